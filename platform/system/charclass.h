@@ -1,0 +1,24 @@
+#pragma once
+// Character classes of UTF-16 code units, the same whatever the process locale.
+
+#include <string_view>
+
+namespace platform {
+
+bool IsLetter(char16_t c);
+bool IsDigit(char16_t c);  // decimal digits
+bool IsAlnum(char16_t c);
+bool IsSpace(char16_t c);  // blank, tab, CR, LF, VT, FF and Unicode spaces
+bool IsUpper(char16_t c);
+bool IsLower(char16_t c);
+char16_t ToUpper(char16_t c);
+char16_t ToLower(char16_t c);
+
+// Case-insensitive comparison: <0, 0, >0 like a three-way compare of the
+// lower-cased texts.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+}  // namespace platform

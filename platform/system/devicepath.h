@@ -1,0 +1,25 @@
+#pragma once
+// Device paths ('\' separated, '\' alone is the root, "\My Documents" the
+// user's folder) and their host counterparts. Code above the platform layer
+// sees only device paths.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The host folder behind "\My Documents": $TESSEL_DOCUMENTS, else
+// $XDG_DOCUMENTS_DIR, else $HOME/Documents when it exists, else $HOME.
+std::string DocumentsFolder();
+
+// Device -> host. '/' is accepted as a separator as well. Components that do
+// not exist with their exact case are looked up case-insensitively in their
+// folder, so "\Work\StdAfx.cpp" finds /work/stdafx.cpp.
+std::string DeviceToHost(std::u16string_view devicePath);
+
+// Host -> device, for paths from the command line and the host: relative paths
+// are resolved against the working directory first; a path inside the
+// documents folder comes back under "\My Documents".
+std::u16string HostToDevice(std::string_view hostPath);
+
+}  // namespace platform

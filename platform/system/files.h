@@ -1,0 +1,87 @@
+#pragma once
+// Files on device paths. Every failing call returns false (or an invalid
+// File) and sets LastError() to the device's number for the failure.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FileAttributes {
+    bool exists = false;
+    bool directory = false;
+    bool readOnly = false;  // the user cannot write it
+};
+
+// Attributes of the file or folder at a device path; false (and LastError 2
+// or 3) when nothing is there.
+bool GetFileAttributes(std::u16string_view path, FileAttributes& out);
+
+enum class FileAccess { Read, Write };
+enum class FileShare { None, Read };      // what others may do while it is open
+enum class FileCreate { OpenExisting, CreateAlways };
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    static File Open(std::u16string_view path, FileAccess access, FileShare share,
+                     FileCreate create);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads up to `size` bytes; `got` < size only at the end of the file.
+    bool Read(void* data, std::size_t size, std::size_t& got);
+    // Writes all `size` bytes; a short write fails with LastError 112 (disk full).
+    bool Write(const void* data, std::size_t size, std::size_t& written);
+    // Flushes the file's data to the disk (fsync).
+    bool Sync();
+    bool Close();
+    std::int64_t Size() const;
+    const std::string& HostPath() const { return hostPath_; }
+
+private:
+    int fd_ = -1;
+    int lockFd_ = -1;
+    std::string hostPath_;
+};
+
+// Makes a new, unique, empty file "<prefix>XXXX.tmp" in the folder (created
+// with O_EXCL, so two callers never get the same name) and returns its device
+// path.
+bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out);
+
+bool DeleteFile(std::u16string_view path);
+// Renames `from` to `to`; fails (LastError 183) when `to` exists.
+bool MoveFile(std::u16string_view from, std::u16string_view to);
+// Atomically replaces `target` by `source` (both in one folder): a symbolic
+// link at `target` is followed, so its target is replaced; the replaced file's
+// permission bits are kept. `source` is gone afterwards.
+bool ReplaceFile(std::u16string_view source, std::u16string_view target);
+bool CreateFolder(std::u16string_view path);
+
+struct FolderEntry {
+    std::u16string name;
+    bool directory = false;
+    bool readOnly = false;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;  // seconds since 1970, UTC
+};
+
+// Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',
+// case-insensitive; "*.*" matches every name). "." and ".." are left out.
+bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out);
+
+// Test seam for failure paths: after `bytes` more bytes are written through
+// File::Write, writes fail with `error` (e.g. ErrDiskFull). -1 switches it off.
+void SetWriteFaultAfter(std::int64_t bytes, std::uint32_t error);
+
+}  // namespace platform
