@@ -14,8 +14,10 @@ enum DeviceError : std::uint32_t {
     ErrAccessDenied = 5,
     ErrInvalidHandle = 6,
     ErrNotEnoughMemory = 8,
+    ErrNotSameDevice = 17,
     ErrWriteFault = 29,
     ErrReadFault = 30,
+    ErrGenFailure = 31,  // an errno with no closer device meaning
     ErrSharingViolation = 32,
     ErrFileExists = 80,
     ErrInvalidParameter = 87,
@@ -24,6 +26,8 @@ enum DeviceError : std::uint32_t {
     ErrDirNotEmpty = 145,
     ErrAlreadyExists = 183,
     ErrFilenameTooLong = 206,
+    ErrFileTooLarge = 223,
+    ErrCantResolveFilename = 1921,  // symbolic-link loop
 };
 
 // Per thread, like the device's: set by every failing platform call.
@@ -31,5 +35,8 @@ std::uint32_t LastError();
 void SetLastError(std::uint32_t code);
 // Maps an errno value to the device number above and stores it.
 void SetLastErrorFromErrno(int err);
+// The mapping alone (ENOENT gives 2; file calls turn it into 3 when the folder
+// is missing).
+std::uint32_t DeviceErrorFromErrno(int err);
 
 }  // namespace platform

@@ -49,8 +49,7 @@ public:
     const std::string& HostPath() const { return hostPath_; }
 
 private:
-    int fd_ = -1;
-    int lockFd_ = -1;
+    int fd_ = -1;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };
 
@@ -74,6 +73,7 @@ struct FolderEntry {
     bool readOnly = false;
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;  // seconds since 1970, UTC
+    bool hidden = false;               // the host's convention: a name starting with '.'
 };
 
 // Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',

@@ -1,0 +1,630 @@
+#include "platform/system/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <random>
+
+#include "platform/system/charclass.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
+#include "platform/system/errors.h"
+#include "platform/system/hostfs.h"
+
+namespace platform {
+
+using detail::HostFolderOf;
+using detail::SetPathError;
+
+namespace {
+
+// The write-fault seam: bytes still allowed (-1: off) and the error to give.
+std::mutex g_faultMutex;
+std::int64_t g_faultLeft = -1;
+std::uint32_t g_faultError = ErrDiskFull;
+
+int RetryOpen(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int RetryFlock(int fd, int op) {
+    int r;
+    do {
+        r = ::flock(fd, op);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+// Fails with 32 when another open of the file (in any Tessel process) holds a
+// lock that forbids removing or replacing it. The returned descriptor keeps the
+// lock until closed; -1 when the file does not exist or cannot be opened.
+int LockForReplace(const std::string& host, bool& shared) {
+    shared = false;
+    int fd = RetryOpen(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0);
+    if (fd < 0) return -1;
+    if (RetryFlock(fd, LOCK_EX | LOCK_NB) != 0) {
+        shared = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ParentIsFolder(const std::string& host) {
+    struct stat st;
+    return ::stat(HostFolderOf(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
+    // Iterative '*'/'?' matcher with one backtrack point.
+    std::size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pat.size() && pat[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pat.size() &&
+                   (pat[p] == u'?' || ToLower(pat[p]) == ToLower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::u16string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == u'*') ++p;
+    return p == pat.size();
+}
+
+std::string TempName(std::u16string_view prefix, unsigned number) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string name = ToUtf8(prefix);
+    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(number >> shift) & 0xF];
+    name += ".tmp";
+    return name;
+}
+
+// Creates a unique empty file "<prefix>XXXX.tmp" in a host folder.
+bool MakeHostTemp(const std::string& folder, std::u16string_view prefix, std::string& outName,
+                  mode_t mode) {
+    static std::mutex seedMutex;
+    static std::mt19937 rng = [] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), static_cast<unsigned>(::getpid()),
+                          static_cast<unsigned>(
+                              std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937(seq);
+    }();
+    unsigned start;
+    {
+        std::lock_guard<std::mutex> lock(seedMutex);
+        start = rng() & 0xFFFF;
+    }
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    for (unsigned k = 0; k < 0x10000; ++k) {
+        unsigned number = (start + k) & 0xFFFF;
+        std::string name = TempName(prefix, number);
+        std::string full = base + name;
+        int fd = RetryOpen(full.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (fd >= 0) {
+            ::close(fd);
+            outName = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            SetPathError(errno, full);
+            return false;
+        }
+    }
+    SetLastError(ErrFileExists);
+    return false;
+}
+
+bool CopyFileData(int from, int to) {
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(from, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            SetLastError(ErrReadFault);
+            return false;
+        }
+        if (got == 0) return true;
+        ssize_t off = 0;
+        while (off < got) {
+            ssize_t put = ::write(to, buf + off, static_cast<std::size_t>(got - off));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                SetLastErrorFromErrno(put < 0 ? errno : ENOSPC);
+                return false;
+            }
+            off += put;
+        }
+    }
+}
+
+// The file a chain of symbolic links at `host` ends at (which may not exist yet).
+bool ResolveLinks(const std::string& host, std::string& out) {
+    std::string path = host;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = path;
+            return true;
+        }
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n < 0) {
+            SetPathError(errno, path);
+            return false;
+        }
+        std::string link(buf, static_cast<std::size_t>(n));
+        if (link.empty() || link[0] != '/') {
+            std::string folder = HostFolderOf(path);
+            link = (folder == "/" ? std::string("/") : folder + "/") + link;
+        }
+        path = link;
+    }
+    SetLastError(ErrCantResolveFilename);
+    return false;
+}
+
+std::string RealFolder(const std::string& host) {
+    char buf[PATH_MAX];
+    std::string folder = HostFolderOf(host);
+    if (::realpath(folder.c_str(), buf) == nullptr) return folder;
+    return std::string(buf);
+}
+
+}  // namespace
+
+bool GetFileAttributes(std::u16string_view path, FileAttributes& out) {
+    out = FileAttributes();
+    std::string host = DeviceToHost(path);
+    if (host.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        SetPathError(errno, host);
+        return false;
+    }
+    out.exists = true;
+    out.directory = S_ISDIR(st.st_mode);
+    out.readOnly = ::access(host.c_str(), W_OK) != 0;
+    return true;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_), hostPath_(std::move(other.hostPath_)) {
+    other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        hostPath_ = std::move(other.hostPath_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+File File::Open(std::u16string_view path, FileAccess access, FileShare share,
+                FileCreate create) {
+    File file;
+    std::string host = DeviceToHost(path);
+    if (host.empty()) {
+        SetLastError(ErrPathNotFound);
+        return file;
+    }
+    // Truncation waits until the lock is ours: a file another editor holds
+    // must not be emptied by a failing open.
+    int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY;
+    if (create == FileCreate::CreateAlways) flags |= O_CREAT;
+    int fd = RetryOpen(host.c_str(), flags, 0666);
+    if (fd < 0) {
+        SetPathError(errno, host);
+        return file;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ErrAccessDenied);
+        return file;
+    }
+    // Readers that let others read share the file; any other open excludes
+    // every other open (a writer always conflicts with a reader's "read only").
+    bool sharedLock = access == FileAccess::Read && share == FileShare::Read;
+    if (RetryFlock(fd, (sharedLock ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) SetLastError(ErrSharingViolation);
+        else SetLastErrorFromErrno(err);
+        return file;
+    }
+    if (create == FileCreate::CreateAlways && access == FileAccess::Write && st.st_size != 0 &&
+        ::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        SetLastErrorFromErrno(err);
+        return file;
+    }
+    file.fd_ = fd;
+    file.hostPath_ = std::move(host);
+    return file;
+}
+
+bool File::Read(void* data, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) {
+        SetLastError(ErrInvalidHandle);
+        return false;
+    }
+    auto* p = static_cast<char*>(data);
+    while (got < size) {
+        ssize_t n = ::read(fd_, p + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetLastError(errno == EIO ? ErrReadFault : DeviceErrorFromErrno(errno));
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool File::Write(const void* data, std::size_t size, std::size_t& written) {
+    written = 0;
+    if (fd_ < 0) {
+        SetLastError(ErrInvalidHandle);
+        return false;
+    }
+    std::size_t allowed = size;
+    std::uint32_t faultError = ErrNone;
+    {
+        std::lock_guard<std::mutex> lock(g_faultMutex);
+        if (g_faultLeft >= 0) {
+            if (static_cast<std::uint64_t>(g_faultLeft) < size) {
+                allowed = static_cast<std::size_t>(g_faultLeft);
+                faultError = g_faultError;
+            }
+            g_faultLeft -= static_cast<std::int64_t>(allowed);
+        }
+    }
+    const auto* p = static_cast<const char*>(data);
+    while (written < allowed) {
+        ssize_t n = ::write(fd_, p + written, allowed - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetLastErrorFromErrno(errno);
+            return false;
+        }
+        if (n == 0) {
+            SetLastError(ErrDiskFull);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (faultError != ErrNone) {
+        SetLastError(faultError);
+        return false;
+    }
+    return true;
+}
+
+bool File::Sync() {
+    if (fd_ < 0) {
+        SetLastError(ErrInvalidHandle);
+        return false;
+    }
+    if (::fsync(fd_) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool File::Close() {
+    if (fd_ < 0) {
+        SetLastError(ErrInvalidHandle);
+        return false;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    // Closing releases the lock as well. Errors of delayed writes show up here.
+    if (::close(fd) != 0 && errno != EINTR) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t File::Size() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out) {
+    std::u16string deviceFolder(folder);
+    if (deviceFolder.empty()) deviceFolder = u"\\";
+    std::string host = DeviceToHost(deviceFolder);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound
+                                                         : DeviceErrorFromErrno(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    std::string name;
+    if (!MakeHostTemp(host, prefix, name, 0666)) return false;
+    if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/') deviceFolder += u'\\';
+    out = deviceFolder + FromUtf8(name);
+    return true;
+}
+
+bool DeleteFile(std::u16string_view path) {
+    std::string host = DeviceToHost(path);
+    if (host.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) {
+        SetPathError(errno, host);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        SetLastError(ErrAccessDenied);
+        return false;
+    }
+    bool busy = false;
+    int lockFd = S_ISREG(st.st_mode) ? LockForReplace(host, busy) : -1;
+    if (busy) {
+        SetLastError(ErrSharingViolation);
+        return false;
+    }
+    int r = ::unlink(host.c_str());
+    int err = errno;
+    if (lockFd >= 0) ::close(lockFd);
+    if (r != 0) {
+        SetPathError(err, host);
+        return false;
+    }
+    return true;
+}
+
+bool MoveFile(std::u16string_view from, std::u16string_view to) {
+    std::string src = DeviceToHost(from);
+    // The new name as written (its folders found as usual), so that a rename to
+    // another spelling of the same name takes effect.
+    std::string dst = detail::DeviceToHostPath(to, false);
+    if (src.empty() || dst.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    struct stat sst;
+    if (::lstat(src.c_str(), &sst) != 0) {
+        SetPathError(errno, src);
+        return false;
+    }
+    // Names that differ only in case are the same name: such a file is "there".
+    struct stat dstSt;
+    std::string existing = DeviceToHost(to);
+    if (::lstat(existing.c_str(), &dstSt) == 0 &&
+        !(dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)) {
+        SetLastError(ErrAlreadyExists);
+        return false;
+    }
+    if (!ParentIsFolder(dst)) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    if (src == dst) return true;
+    if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without no-replace renames: the checks above must do.
+        if (::lstat(dst.c_str(), &dstSt) == 0) {
+            SetLastError(ErrAlreadyExists);
+            return false;
+        }
+        if (::rename(src.c_str(), dst.c_str()) == 0) return true;
+        err = errno;
+    }
+    if (err == EEXIST) SetLastError(ErrAlreadyExists);
+    else SetPathError(err, dst);
+    return false;
+}
+
+bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
+    std::string src = DeviceToHost(source);
+    std::string dstLink = DeviceToHost(target);
+    if (src.empty() || dstLink.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    struct stat sst;
+    if (::stat(src.c_str(), &sst) != 0) {
+        SetPathError(errno, src);
+        return false;
+    }
+    std::string dst;
+    if (!ResolveLinks(dstLink, dst)) return false;
+    if (!ParentIsFolder(dst)) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+
+    struct stat dstSt;
+    bool targetExists = ::stat(dst.c_str(), &dstSt) == 0;
+    if (targetExists && S_ISDIR(dstSt.st_mode)) {
+        SetLastError(ErrAccessDenied);
+        return false;
+    }
+    // A file the user cannot write is not replaced behind his back.
+    if (targetExists && ::access(dst.c_str(), W_OK) != 0) {
+        SetLastError(ErrAccessDenied);
+        return false;
+    }
+    bool busy = false;
+    int lockFd = targetExists ? LockForReplace(dst, busy) : -1;
+    if (busy) {
+        SetLastError(ErrSharingViolation);
+        return false;
+    }
+    struct LockGuard {
+        int fd;
+        ~LockGuard() {
+            if (fd >= 0) ::close(fd);
+        }
+    } guard{lockFd};
+
+    // The new file must sit beside the final target so the rename is atomic; a
+    // link into another folder gets a copy made there first.
+    std::string staged = src;
+    bool copied = false;
+    std::string dstFolder = HostFolderOf(dst);
+    if (RealFolder(src) != RealFolder(dst)) {
+        std::string name;
+        if (!MakeHostTemp(dstFolder, u"TES", name, targetExists ? 0600 : 0666)) return false;
+        staged = (dstFolder == "/" ? std::string("/") : dstFolder + "/") + name;
+        int in = RetryOpen(src.c_str(), O_RDONLY, 0);
+        int outFd = in >= 0 ? RetryOpen(staged.c_str(), O_WRONLY | O_TRUNC, 0) : -1;
+        bool ok = in >= 0 && outFd >= 0 && CopyFileData(in, outFd);
+        if (in < 0 || outFd < 0) SetLastErrorFromErrno(errno);
+        if (ok && ::fsync(outFd) != 0) {
+            SetLastErrorFromErrno(errno);
+            ok = false;
+        }
+        if (in >= 0) ::close(in);
+        if (outFd >= 0 && ::close(outFd) != 0 && ok) {
+            SetLastErrorFromErrno(errno);
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(staged.c_str());
+            return false;
+        }
+        copied = true;
+    }
+    if (targetExists) {
+        if (::chmod(staged.c_str(), dstSt.st_mode & 07777) != 0) {
+            SetLastErrorFromErrno(errno);
+            if (copied) ::unlink(staged.c_str());
+            return false;
+        }
+        // Keeping the owner only works for the owner's group or root; best effort.
+        if (dstSt.st_uid != sst.st_uid || dstSt.st_gid != sst.st_gid) {
+            [[maybe_unused]] int r = ::chown(staged.c_str(), dstSt.st_uid, dstSt.st_gid);
+        }
+    }
+    if (::rename(staged.c_str(), dst.c_str()) != 0) {
+        SetPathError(errno, dst);
+        if (copied) ::unlink(staged.c_str());
+        return false;
+    }
+    detail::SyncFolder(dstFolder);
+    if (copied) ::unlink(src.c_str());
+    return true;
+}
+
+bool CreateFolder(std::u16string_view path) {
+    std::string host = DeviceToHost(path);
+    if (host.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        if (errno == EEXIST) SetLastError(ErrAlreadyExists);
+        else SetPathError(errno, host);
+        return false;
+    }
+    return true;
+}
+
+bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
+    out.clear();
+    std::size_t cut = pattern.find_last_of(u"\\/");
+    std::u16string_view folder = cut == std::u16string_view::npos ? u"\\" : pattern.substr(0, cut + 1);
+    std::u16string_view wild = cut == std::u16string_view::npos ? pattern : pattern.substr(cut + 1);
+    if (wild.empty() || wild == u"*.*") wild = u"*";
+    std::string host = DeviceToHost(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(host.c_str()), ::closedir);
+    if (!dir) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound
+                                                         : DeviceErrorFromErrno(errno));
+        return false;
+    }
+    int dfd = ::dirfd(dir.get());
+    while (dirent* e = ::readdir(dir.get())) {
+        std::string_view raw(e->d_name);
+        if (raw == "." || raw == "..") continue;
+        std::u16string name = FromUtf8(raw);
+        if (!NoCaseWildMatch(wild, name)) continue;
+        FolderEntry entry;
+        entry.name = std::move(name);
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, 0) == 0 ||
+            ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.directory = S_ISDIR(st.st_mode);
+            entry.size = entry.directory ? 0 : static_cast<std::int64_t>(st.st_size);
+            entry.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        }
+        entry.readOnly = ::faccessat(dfd, e->d_name, W_OK, 0) != 0;
+        entry.hidden = raw[0] == '.';
+        out.push_back(std::move(entry));
+    }
+    std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        int c = CompareNoCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return true;
+}
+
+void SetWriteFaultAfter(std::int64_t bytes, std::uint32_t error) {
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    g_faultLeft = bytes < 0 ? -1 : bytes;
+    g_faultError = error;
+}
+
+namespace detail {
+
+void SyncFolder(const std::string& hostFolder) {
+    int fd = RetryOpen(hostFolder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace detail
+
+}  // namespace platform
