@@ -1,0 +1,41 @@
+#pragma once
+// What one change did, handed to every view so it can move its own positions
+// (caret, selection, anchors) across the change. Lives only for the duration
+// of the notification.
+
+#include <cstdint>
+
+#include "buffer/textpos.h"
+
+// Hints passed with every change notification.
+inline constexpr unsigned HINT_LENGTHS = 0x0001;     // the length of at least one line changed
+inline constexpr unsigned HINT_LINECOUNT = 0x0002;   // lines were added or removed
+inline constexpr unsigned HINT_SINGLELINE = 0x0100;  // only the given line changed
+inline constexpr unsigned HINT_LINEFLAGS = 0x0200;   // only flag bits changed
+inline constexpr unsigned HINT_RESET = 0x1000;       // the whole content was replaced
+
+class ChangeContext {
+public:
+    ChangeContext(TextPos start, TextPos end) : Start(start), End(end) {}
+    virtual ~ChangeContext() = default;
+
+    // Moves a view's position across the change.
+    virtual void AdjustPos(TextPos& pos) const = 0;
+
+    TextPos Start;
+    TextPos End;
+};
+
+// Start = insertion point, End = position after the inserted text.
+class InsertionContext : public ChangeContext {
+public:
+    using ChangeContext::ChangeContext;
+    void AdjustPos(TextPos& pos) const override;
+};
+
+// Start and End = the deleted range.
+class DeletionContext : public ChangeContext {
+public:
+    using ChangeContext::ChangeContext;
+    void AdjustPos(TextPos& pos) const override;
+};

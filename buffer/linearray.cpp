@@ -1,0 +1,167 @@
+#include "buffer/linearray.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<LineRecord>);
+
+namespace {
+
+// Bulk storage comes in chunks of this many units; a line too long for a
+// chunk of its own size gets a private allocation.
+constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 20;
+constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
+
+void* CheckedAlloc(void* p) {
+    if (p == nullptr) {
+        std::abort();  // out of memory is not recoverable here
+    }
+    return p;
+}
+
+char16_t* AllocText(std::int32_t capacity) {
+    return static_cast<char16_t*>(
+        CheckedAlloc(std::malloc(static_cast<std::size_t>(capacity) * sizeof(char16_t))));
+}
+
+}  // namespace
+
+LineArray::~LineArray() { Clear(); }
+
+std::int32_t LineArray::CapacityFor(std::int64_t n) {
+    return static_cast<std::int32_t>((n / 16 + 1) * 16);
+}
+
+void LineArray::FreeText(LineRecord& line) {
+    if (!line.Pooled) {
+        std::free(line.Text);
+    }
+    line.Text = nullptr;
+}
+
+void LineArray::Clear() {
+    for (std::size_t i = 0; i < size_; ++i) {
+        FreeText(data_[i]);
+    }
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    pool_.clear();
+    poolNext_ = nullptr;
+    poolLeft_ = 0;
+    poolChunk_ = 0;
+}
+
+void LineArray::Reserve(std::size_t count) {
+    if (count > capacity_) {
+        // realloc lets large arrays grow by remapping instead of copying, and
+        // untouched capacity costs no memory.
+        data_ = static_cast<LineRecord*>(
+            CheckedAlloc(std::realloc(data_, count * sizeof(LineRecord))));
+        capacity_ = count;
+    }
+}
+
+void LineArray::Grow(std::size_t minCount) {
+    if (minCount > capacity_) {
+        Reserve(std::max({minCount, capacity_ + capacity_ / 2, std::size_t{16}}));
+    }
+}
+
+void LineArray::PushBack(const char16_t* text, std::int32_t count) {
+    Grow(size_ + 1);
+    LineRecord& line = data_[size_];
+    line = LineRecord{};
+    line.Capacity = CapacityFor(count);
+    line.Text = AllocText(line.Capacity);
+    if (count > 0) {
+        std::memcpy(line.Text, text, static_cast<std::size_t>(count) * sizeof(char16_t));
+    }
+    line.Length = count;
+    ++size_;
+}
+
+void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
+                            const std::int32_t* lengths) {
+    if (count <= 0) {
+        return;
+    }
+    Grow(size_ + static_cast<std::size_t>(count));
+    std::memmove(data_ + at + count, data_ + at,
+                 (size_ - static_cast<std::size_t>(at)) * sizeof(LineRecord));
+    for (int i = 0; i < count; ++i) {
+        LineRecord& line = data_[at + i];
+        line = LineRecord{};
+        line.Capacity = CapacityFor(lengths[i]);
+        line.Text = AllocText(line.Capacity);
+        if (lengths[i] > 0) {
+            std::memcpy(line.Text, texts[i], static_cast<std::size_t>(lengths[i]) * sizeof(char16_t));
+        }
+        line.Length = lengths[i];
+    }
+    size_ += static_cast<std::size_t>(count);
+}
+
+void LineArray::EraseLines(int at, int count) {
+    if (count <= 0) {
+        return;
+    }
+    for (int i = at; i < at + count; ++i) {
+        FreeText(data_[i]);
+    }
+    std::memmove(data_ + at, data_ + at + count,
+                 (size_ - static_cast<std::size_t>(at + count)) * sizeof(LineRecord));
+    size_ -= static_cast<std::size_t>(count);
+}
+
+void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t count) {
+    if (count <= 0) {
+        return;
+    }
+    const std::int64_t needed = std::int64_t{line.Length} + count;
+    if (needed > line.Capacity) {
+        const std::int32_t capacity = CapacityFor(needed);
+        char16_t* grown = AllocText(capacity);
+        if (line.Length > 0) {
+            std::memcpy(grown, line.Text, static_cast<std::size_t>(line.Length) * sizeof(char16_t));
+        }
+        FreeText(line);
+        line.Text = grown;
+        line.Capacity = capacity;
+        line.Pooled = 0;
+    }
+    std::memmove(line.Text + line.Length, text, static_cast<std::size_t>(count) * sizeof(char16_t));
+    line.Length += count;
+}
+
+char16_t* LineArray::PoolSpace(std::size_t units) {
+    if (units > kPoolMaxLineUnits) {
+        return AllocText(static_cast<std::int32_t>(units));
+    }
+    if (units > poolLeft_) {
+        // The first chunk is sized for small files; later ones are full size.
+        poolChunk_ = poolChunk_ == 0 ? std::max<std::size_t>(4096, units)
+                                     : std::max(std::min(poolChunk_ * 4, kPoolChunkUnits), units);
+        pool_.push_back(std::make_unique_for_overwrite<char16_t[]>(poolChunk_));
+        poolNext_ = pool_.back().get();
+        poolLeft_ = poolChunk_;
+    }
+    return poolNext_;
+}
+
+void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
+    Grow(size_ + 1);
+    LineRecord& line = data_[size_];
+    line = LineRecord{};
+    line.Text = text;
+    line.Length = length;
+    line.Capacity = CapacityFor(length);
+    if (text == poolNext_) {
+        line.Pooled = 1;
+        poolNext_ += line.Capacity;
+        poolLeft_ -= static_cast<std::size_t>(line.Capacity);
+    }
+    ++size_;
+}

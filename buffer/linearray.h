@@ -1,0 +1,70 @@
+#pragma once
+// The lines of a buffer: a growable array of line records together with the
+// storage of their texts. This is the low-level container; CTextBuffer says
+// what the lines mean.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct LineRecord {
+    char16_t* Text = nullptr;  // exactly Length units are valid; not terminated
+    std::int32_t Length = 0;
+    std::int32_t Capacity = 0;  // units that Text can hold
+    std::uint32_t Flags = 0;    // bookmark bits
+    // Text is a slice of the array's bulk storage (filled by a load) rather
+    // than an allocation of its own; such a slice is never freed on its own.
+    std::uint32_t Pooled = 0;
+};
+
+class LineArray {
+public:
+    LineArray() = default;
+    ~LineArray();
+    LineArray(const LineArray&) = delete;
+    LineArray& operator=(const LineArray&) = delete;
+
+    // The smallest multiple of 16 strictly greater than n: even an empty line
+    // owns 16 units, and typing rarely reallocates.
+    static std::int32_t CapacityFor(std::int64_t n);
+
+    int Size() const { return static_cast<int>(size_); }
+    bool Empty() const { return size_ == 0; }
+    LineRecord& operator[](int i) { return data_[i]; }
+    const LineRecord& operator[](int i) const { return data_[i]; }
+
+    // Frees every text and the bulk storage; no records remain.
+    void Clear();
+    void Reserve(std::size_t count);
+
+    // Appends a line holding a copy of `count` units.
+    void PushBack(const char16_t* text, std::int32_t count);
+    // Inserts `count` lines at `at`, line i holding a copy of the units
+    // [texts[i], texts[i] + lengths[i]).
+    void InsertLines(int at, int count, const char16_t* const* texts,
+                     const std::int32_t* lengths);
+    // Removes lines [at, at + count) and frees their texts.
+    void EraseLines(int at, int count);
+
+    // Appends units to a line, reallocating when Capacity is exceeded.
+    void AppendText(LineRecord& line, const char16_t* text, std::int32_t count);
+
+    // Bulk storage for a load: room for `units` units that the caller fills and
+    // then hands to AddPooledLine with the capacity it actually used.
+    char16_t* PoolSpace(std::size_t units);
+    void AddPooledLine(char16_t* text, std::int32_t length);
+
+private:
+    void Grow(std::size_t minCount);
+    static void FreeText(LineRecord& line);
+
+    LineRecord* data_ = nullptr;  // malloc'ed, grown with realloc (records are trivial)
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+
+    std::vector<std::unique_ptr<char16_t[]>> pool_;
+    char16_t* poolNext_ = nullptr;
+    std::size_t poolLeft_ = 0;
+    std::size_t poolChunk_ = 0;
+};

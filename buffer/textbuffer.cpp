@@ -1,0 +1,285 @@
+#include "buffer/textbuffer.h"
+
+#include <algorithm>
+
+void CTextBuffer::SetModifiedState(bool modified) { modified_ = modified; }
+
+int CTextBuffer::LineLength(int line) const {
+    if (line < 0 || line >= lines_.Size()) {
+        return 0;
+    }
+    return lines_[line].Length;
+}
+
+const char16_t* CTextBuffer::LineText(int line) const {
+    if (line < 0 || line >= lines_.Size()) {
+        return nullptr;
+    }
+    return lines_[line].Text;
+}
+
+char16_t* CTextBuffer::WritableLineText(int line) {
+    if (line < 0 || line >= lines_.Size()) {
+        return nullptr;
+    }
+    return lines_[line].Text;
+}
+
+void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endChar,
+                            std::u16string& out, std::u16string_view separator) const {
+    out.clear();
+    if (startLine == endLine) {
+        out.assign(lines_[startLine].Text + startChar, lines_[startLine].Text + endChar);
+        return;
+    }
+    std::size_t size = 0;
+    for (int i = startLine; i <= endLine; ++i) {
+        size += static_cast<std::size_t>(lines_[i].Length) + separator.size();
+    }
+    out.reserve(size);
+    const LineRecord& first = lines_[startLine];
+    out.append(first.Text + startChar, first.Text + first.Length);
+    out.append(separator);
+    for (int i = startLine + 1; i < endLine; ++i) {
+        out.append(lines_[i].Text, lines_[i].Text + lines_[i].Length);
+        out.append(separator);
+    }
+    out.append(lines_[endLine].Text, lines_[endLine].Text + endChar);
+}
+
+void CTextBuffer::AttachView(CTextBufferView* view) { views_.push_back(view); }
+
+void CTextBuffer::DetachView(CTextBufferView* view) {
+    auto it = std::find(views_.begin(), views_.end(), view);
+    if (it != views_.end()) {
+        views_.erase(it);
+    }
+}
+
+void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* context,
+                              unsigned hints, int line) {
+    // By index: a view may detach itself while being told.
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        views_[i]->OnTextChanged(sourceView, context, hints, line);
+    }
+}
+
+int CTextBuffer::FirstLineWithFlag(std::uint32_t mask) const {
+    for (int i = 0; i < lines_.Size(); ++i) {
+        if (lines_[i].Flags & mask) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+namespace {
+bool SingleBit(std::uint32_t flag) { return flag != 0 && (flag & (flag - 1)) == 0; }
+}  // namespace
+
+int CTextBuffer::FindFlaggedLine(std::uint32_t flag) const {
+    if (!SingleBit(flag)) {
+        return -1;
+    }
+    return FirstLineWithFlag(flag);
+}
+
+void CTextBuffer::ChangeLineFlag(int line, std::uint32_t flag, bool on, bool exclusive) {
+    if (!SingleBit(flag)) {
+        return;
+    }
+    if (line == -1) {
+        line = FirstLineWithFlag(flag);
+        if (line == -1) {
+            return;
+        }
+        exclusive = false;
+    }
+    if (line < 0 || line >= lines_.Size()) {
+        return;
+    }
+    const std::uint32_t old = lines_[line].Flags;
+    const std::uint32_t flags = on ? (old | flag) : (old & ~flag);
+    if (flags == old) {
+        return;
+    }
+    if (exclusive && on) {
+        const int other = FirstLineWithFlag(flag);
+        if (other != -1) {
+            lines_[other].Flags &= ~flag;
+            NotifyViews(nullptr, nullptr, HINT_SINGLELINE | HINT_LINEFLAGS, other);
+        }
+    }
+    lines_[line].Flags = flags;
+    NotifyViews(nullptr, nullptr, HINT_SINGLELINE | HINT_LINEFLAGS, line);
+}
+
+bool CTextBuffer::InsertRaw(CTextBufferView* sourceView, int line, int pos,
+                            std::u16string_view text, int& endLine, int& endChar) {
+    if (readOnly_) {
+        return false;
+    }
+    // A piece ends at a CR; one LF directly after that CR belongs to the line
+    // break. A LF on its own is an ordinary character.
+    std::vector<Piece> pieces;
+    std::int32_t begin = 0;
+    const auto size = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < size; ++i) {
+        if (text[i] == u'\r') {
+            pieces.push_back({begin, i - begin});
+            if (i + 1 < size && text[i + 1] == u'\n') {
+                ++i;
+            }
+            begin = i + 1;
+        }
+    }
+    pieces.push_back({begin, size - begin});
+    return InsertPieces(sourceView, line, pos, text, pieces, endLine, endChar);
+}
+
+bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
+                               std::u16string_view text, const std::vector<Piece>& pieces,
+                               int& endLine, int& endChar) {
+    if (readOnly_) {
+        return false;
+    }
+    std::u16string tail;
+    {
+        LineRecord& target = lines_[line];
+        if (target.Length > pos) {
+            tail.assign(target.Text + pos, target.Text + target.Length);
+            target.Length = pos;
+        }
+        lines_.AppendText(target, text.data() + pieces[0].offset, pieces[0].length);
+    }
+    const int added = static_cast<int>(pieces.size()) - 1;
+    if (added > 0) {
+        std::vector<const char16_t*> texts(static_cast<std::size_t>(added));
+        std::vector<std::int32_t> lengths(static_cast<std::size_t>(added));
+        for (int i = 0; i < added; ++i) {
+            texts[i] = text.data() + pieces[i + 1].offset;
+            lengths[i] = pieces[i + 1].length;
+        }
+        lines_.InsertLines(line + 1, added, texts.data(), lengths.data());
+    }
+    endLine = line + added;
+    endChar = lines_[endLine].Length;
+    lines_.AppendText(lines_[endLine], tail.data(), static_cast<std::int32_t>(tail.size()));
+
+    const InsertionContext context({pos, line}, {endChar, endLine});
+    NotifyViews(sourceView, &context,
+                added > 0 ? (HINT_LENGTHS | HINT_LINECOUNT) : (HINT_LENGTHS | HINT_SINGLELINE),
+                line);
+    if (!modified_) {
+        SetModifiedState(true);
+    }
+    return true;
+}
+
+bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int startChar,
+                            int endLine, int endChar) {
+    if (readOnly_) {
+        return false;
+    }
+    unsigned hints;
+    if (startLine == endLine) {
+        LineRecord& target = lines_[startLine];
+        std::copy(target.Text + endChar, target.Text + target.Length, target.Text + startChar);
+        target.Length -= endChar - startChar;
+        hints = HINT_LENGTHS | HINT_SINGLELINE;
+    } else {
+        const LineRecord& last = lines_[endLine];
+        std::u16string tail(last.Text + endChar, last.Text + last.Length);
+        lines_.EraseLines(startLine + 1, endLine - startLine);
+        LineRecord& target = lines_[startLine];
+        target.Length = startChar;
+        lines_.AppendText(target, tail.data(), static_cast<std::int32_t>(tail.size()));
+        hints = HINT_LENGTHS | HINT_LINECOUNT;
+    }
+    const DeletionContext context({startChar, startLine}, {endChar, endLine});
+    NotifyViews(sourceView, &context, hints, startLine);
+    if (!modified_) {
+        SetModifiedState(true);
+    }
+    return true;
+}
+
+bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos,
+                           std::u16string_view text, int& endLine, int& endChar) {
+    if (!InsertRaw(sourceView, line, pos, text, endLine, endChar)) {
+        return false;
+    }
+    const bool ownGroup = !inUndoGroup_;
+    if (ownGroup) {
+        OpenUndoGroup(false);
+    }
+    RecordChange(true, {pos, line}, {endChar, endLine}, std::u16string(text), {});
+    if (ownGroup) {
+        CloseUndoGroup();
+    }
+    return true;
+}
+
+bool CTextBuffer::DeleteRange(CTextBufferView* sourceView, int startLine, int startChar,
+                              int endLine, int endChar) {
+    if (readOnly_) {
+        return false;
+    }
+    std::u16string text;
+    CopyRange(startLine, startChar, endLine, endChar, text);
+    std::vector<std::int32_t> breaks;
+    if (endLine > startLine) {
+        breaks.reserve(static_cast<std::size_t>(endLine - startLine));
+        std::int32_t offset = lines_[startLine].Length - startChar;
+        for (int i = startLine; i < endLine; ++i) {
+            if (i > startLine) {
+                offset += 2 + lines_[i].Length;
+            }
+            breaks.push_back(offset);
+        }
+    }
+    if (!DeleteRaw(sourceView, startLine, startChar, endLine, endChar)) {
+        return false;
+    }
+    const bool ownGroup = !inUndoGroup_;
+    if (ownGroup) {
+        OpenUndoGroup(false);
+    }
+    RecordChange(false, {startChar, startLine}, {endChar, endLine}, std::move(text),
+                 std::move(breaks));
+    if (ownGroup) {
+        CloseUndoGroup();
+    }
+    return true;
+}
+
+void CTextBuffer::ResetContentState(int lineEndMode) {
+    lineEndMode_ = lineEndMode;
+    ready_ = true;
+    readOnly_ = false;
+    modified_ = false;  // directly: a fresh content is not a user change
+    undoLimit_ = 1024;
+    undoPosition_ = 0;
+    savedPosition_ = 0;
+    inUndoGroup_ = false;
+    groupStartPending_ = false;
+}
+
+bool CTextBuffer::InitEmpty(int lineEndMode) {
+    if (!lines_.Empty()) {
+        ReleaseAll();  // never stack a second content on the first
+    }
+    lines_.PushBack(nullptr, 0);
+    ResetContentState(lineEndMode);
+    NotifyViews(nullptr, nullptr, HINT_RESET, -1);
+    return true;
+}
+
+void CTextBuffer::ReleaseAll() {
+    lines_.Clear();
+    undoRecords_.clear();
+    undoRecords_.shrink_to_fit();
+    undoPosition_ = 0;
+    savedPosition_ = 0;
+    ready_ = false;
+}

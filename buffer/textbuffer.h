@@ -1,0 +1,135 @@
+#pragma once
+// CTextBuffer: the lines of one open file, the only place where that text
+// changes. Every change is announced to the attached views with a change
+// context; changes made through InsertAt/DeleteRange are recorded for undo.
+//
+// Texts are counted (std::u16string_view): every UTF-16 unit, U+0000
+// included, is an ordinary character.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/changecontext.h"
+#include "buffer/lineend.h"
+#include "buffer/linearray.h"
+#include "buffer/textbufferview.h"
+#include "buffer/textpos.h"
+#include "buffer/undorecord.h"
+
+class CTextBuffer {
+public:
+    CTextBuffer() = default;
+    virtual ~CTextBuffer() = default;  // frees any lines an owner left behind
+    CTextBuffer(const CTextBuffer&) = delete;
+    CTextBuffer& operator=(const CTextBuffer&) = delete;
+
+    // The modified-state hook. The base form stores the value; a document's
+    // buffer forwards it to its document instead.
+    virtual void SetModifiedState(bool modified);
+
+    // --- Read access ---
+    bool IsReady() const { return ready_; }
+    bool IsModified() const { return modified_; }
+    int LineCount() const { return lines_.Size(); }
+    // 0 / null for a line index at or beyond LineCount().
+    int LineLength(int line) const;
+    // The line's units, not terminated; valid until the next change of the line.
+    const char16_t* LineText(int line) const;
+    std::u16string_view LineView(int line) const {
+        return {LineText(line), static_cast<std::size_t>(LineLength(line))};
+    }
+    // For the Basic keyword case correction only, which rewrites letters of a
+    // keyword in place: no notification, no undo record, no modified change.
+    char16_t* WritableLineText(int line);
+    std::uint32_t LineFlags(int line) const { return lines_[line].Flags; }
+    const LineRecord& Line(int line) const { return lines_[line]; }
+
+    // Replaces out with the text from (startChar, startLine) up to, not
+    // including, (endChar, endLine), with separator between lines.
+    void CopyRange(int startLine, int startChar, int endLine, int endChar, std::u16string& out,
+                   std::u16string_view separator = u"\r\n") const;
+
+    bool ReadOnlyFlag() const { return readOnly_; }
+    void SetReadOnlyFlag(bool readOnly) { readOnly_ = readOnly; }
+    int LineEndMode() const { return lineEndMode_; }
+    void SetLineEndMode(int mode) { lineEndMode_ = mode; }
+
+    // --- Views ---
+    void AttachView(CTextBufferView* view);
+    void DetachView(CTextBufferView* view);
+    void NotifyViews(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
+                     int line);
+    const std::vector<CTextBufferView*>& Views() const { return views_; }
+
+    // --- Line flags (numbered bookmarks are bits 0..9) ---
+    int FirstLineWithFlag(std::uint32_t mask) const;
+    int FindFlaggedLine(std::uint32_t flag) const;
+    void ChangeLineFlag(int line, std::uint32_t flag, bool on, bool exclusive);
+
+    // --- Editing. Callers give valid positions, start not after end. ---
+    // Raw forms are for undo and redo; everything else edits through
+    // InsertAt and DeleteRange, which record the change.
+    bool InsertRaw(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
+                   int& endLine, int& endChar);
+    bool DeleteRaw(CTextBufferView* sourceView, int startLine, int startChar, int endLine,
+                   int endChar);
+    bool InsertAt(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
+                  int& endLine, int& endChar);
+    bool DeleteRange(CTextBufferView* sourceView, int startLine, int startChar, int endLine,
+                     int endChar);
+
+    // --- Content ---
+    bool InitEmpty(int lineEndMode);
+    void ReleaseAll();
+    // path is a device path.
+    bool LoadTextFile(std::u16string_view path, int lineEndMode);
+    bool StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified);
+
+    // --- Undo ---
+    void OpenUndoGroup(bool merge);
+    void CloseUndoGroup() { inUndoGroup_ = false; }
+    bool HasUndo() const { return undoPosition_ > 0; }
+    bool HasRedo() const { return undoPosition_ < static_cast<int>(undoRecords_.size()); }
+    // Take back / apply again one whole group and report where the caret
+    // belongs. While the buffer is read-only both refuse (false) and keep
+    // UndoPosition.
+    bool UndoStep(TextPos& caret);
+    bool RedoStep(TextPos& caret);
+
+    const std::vector<UndoRecord>& UndoRecords() const { return undoRecords_; }
+    int UndoPosition() const { return undoPosition_; }
+    // -1 once the saved state can no longer be reached by undo or redo.
+    int SavedPosition() const { return savedPosition_; }
+    int UndoLimit() const { return undoLimit_; }
+    bool InUndoGroup() const { return inUndoGroup_; }
+    bool GroupStartPending() const { return groupStartPending_; }
+
+private:
+    // One piece of text that goes on a line of its own (after the first).
+    struct Piece {
+        std::int32_t offset;
+        std::int32_t length;
+    };
+    bool InsertPieces(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
+                      const std::vector<Piece>& pieces, int& endLine, int& endChar);
+    void RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
+                      std::vector<std::int32_t> breaks);
+    void ResetContentState(int lineEndMode);
+    void ApplyModifiedRule();
+
+    bool ready_ = false;
+    bool readOnly_ = false;
+    bool modified_ = false;
+    int lineEndMode_ = LINEEND_CRLF;
+    LineArray lines_;
+    std::vector<CTextBufferView*> views_;
+
+    std::vector<UndoRecord> undoRecords_;
+    int undoPosition_ = 0;
+    int savedPosition_ = 0;
+    int undoLimit_ = 1024;
+    bool inUndoGroup_ = false;
+    bool groupStartPending_ = false;
+};

@@ -1,0 +1,248 @@
+// Loading and saving the lines of a CTextBuffer.
+
+#include <cstring>
+#include <memory>
+
+#include "buffer/textbuffer.h"
+#include "platform/system/codepage.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/system/notify.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 32768;
+constexpr std::size_t kLongLineLimit = 2048;
+constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+
+struct Separator {
+    const char* bytes;
+    std::size_t size;
+};
+
+// Indexed by line-end mode.
+constexpr Separator kSeparators[3] = {{"\r\n", 2}, {"\n\r", 2}, {"\n", 1}};
+
+int ValidMode(int mode) { return mode >= LINEEND_CRLF && mode <= LINEEND_LF ? mode : LINEEND_CRLF; }
+
+int DetectMode(const char* block, std::size_t size) {
+    const void* lf = std::memchr(block, '\n', size);
+    if (lf == nullptr) {
+        return LINEEND_CRLF;
+    }
+    const std::size_t i = static_cast<const char*>(lf) - block;
+    if (i > 0 && block[i - 1] == '\r') {
+        return LINEEND_CRLF;
+    }
+    if (i + 1 < size && block[i + 1] == '\r') {
+        return LINEEND_LFCR;
+    }
+    return LINEEND_LF;
+}
+
+// Length of the run of `c` that ends just before `end`, not looking before `begin`.
+std::size_t RunBefore(const char* begin, const char* end, char c) {
+    const char* p = end;
+    while (p > begin && p[-1] == c) {
+        --p;
+    }
+    return static_cast<std::size_t>(end - p);
+}
+
+}  // namespace
+
+bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
+    platform::FileAttributes attributes;
+    if (!platform::GetFileAttributes(path, attributes) || !attributes.exists) {
+        return false;
+    }
+    if (attributes.directory) {
+        platform::SetLastError(platform::ErrAccessDenied);
+        return false;
+    }
+    if (!lines_.Empty()) {
+        ReleaseAll();
+    }
+    platform::File file = platform::File::Open(path, platform::FileAccess::Read,
+                                               platform::FileShare::Read,
+                                               platform::FileCreate::OpenExisting);
+    if (!file.IsOpen()) {
+        return false;
+    }
+    auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    std::size_t got = 0;
+    if (!file.Read(block.get(), kBlockSize, got)) {
+        return false;
+    }
+
+    int mode = lineEndMode;
+    if (mode == LINEEND_DETECT) {
+        const void* lf = std::memchr(block.get(), '\n', got);
+        const std::size_t firstLf = lf ? static_cast<const char*>(lf) - block.get() : got;
+        if (firstLf > kLongLineLimit) {
+            InitEmpty(LINEEND_CRLF);
+            platform::ShowUserMessage(
+                u"Tessel is unable to open files that contain more than 2048 characters on a "
+                u"single line.");
+            return false;
+        }
+        mode = DetectMode(block.get(), got);
+    }
+    mode = ValidMode(mode);
+    const Separator sep = kSeparators[mode];
+    const char first = sep.bytes[0];
+    const char last = sep.bytes[sep.size - 1];
+    const platform::CodePage page = platform::ActiveCodePage();
+
+    lines_.Reserve(4096);
+    // Every byte that is not part of a separator stays in its line: a zero
+    // byte becomes U+0000, a stray CR or LF an ordinary character.
+    auto storeLine = [&](const char* bytes, std::size_t count) {
+        char16_t* units = lines_.PoolSpace(static_cast<std::size_t>(LineArray::CapacityFor(
+            static_cast<std::int64_t>(count))));
+        const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
+        lines_.AddPooledLine(units, static_cast<std::int32_t>(n));
+    };
+
+    // The bytes of a line that began in an earlier block.
+    std::string pending;
+    // With a two-byte separator: the previous block ended with a matched first
+    // separator byte.
+    bool matched = false;
+    for (;;) {
+        const char* data = block.get();
+        const char* end = data + got;
+        const char* lineStart = data;
+        const char* scan = data;
+        if (matched && scan < end) {
+            matched = false;
+            if (*scan == last) {
+                // The separator spans the blocks; its first byte ends `pending`.
+                pending.pop_back();
+                storeLine(pending.data(), pending.size());
+                pending.clear();
+                lineStart = scan = data + 1;
+            } else if (*scan == first) {
+                ++scan;  // a mismatching byte is not compared with the first again
+            }
+        }
+        while (scan < end) {
+            const void* hit = std::memchr(scan, last, static_cast<std::size_t>(end - scan));
+            if (hit == nullptr) {
+                break;
+            }
+            const char* at = static_cast<const char*>(hit);
+            // For CR LF: a LF ends a line only after an odd run of CRs, since a
+            // CR that follows a matched CR resets the match (CR CR LF ends
+            // nothing). LF CR works the same way with the roles swapped.
+            const bool ends = sep.size == 1 || RunBefore(scan, at, first) % 2 == 1;
+            scan = at + 1;
+            if (!ends) {
+                continue;
+            }
+            if (pending.empty()) {
+                storeLine(lineStart, static_cast<std::size_t>(at + 1 - sep.size - lineStart));
+            } else {
+                pending.append(lineStart, at + 1);
+                pending.resize(pending.size() - sep.size);
+                storeLine(pending.data(), pending.size());
+                pending.clear();
+            }
+            lineStart = scan;
+        }
+        if (sep.size == 2) {
+            matched = RunBefore(scan, end, first) % 2 == 1;
+        }
+        pending.append(lineStart, end);
+        if (got < kBlockSize) {
+            break;
+        }
+        if (!file.Read(block.get(), kBlockSize, got)) {
+            ReleaseAll();
+            return false;
+        }
+    }
+    storeLine(pending.data(), pending.size());
+
+    ResetContentState(mode);
+    readOnly_ = attributes.readOnly;
+    NotifyViews(nullptr, nullptr, HINT_RESET, -1);
+    return true;
+}
+
+bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified) {
+    // The temporary file goes beside the target, so that replacing is a rename.
+    const std::size_t slash = path.find_last_of(u"\\/");
+    const std::u16string_view folder =
+        slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
+    std::u16string temp;
+    if (!platform::MakeTempFile(folder, u"TES", temp)) {
+        return false;
+    }
+    platform::File out = platform::File::Open(temp, platform::FileAccess::Write,
+                                              platform::FileShare::None,
+                                              platform::FileCreate::CreateAlways);
+    // Clean-up keeps the error of the step that failed.
+    auto fail = [&]() {
+        const std::uint32_t error = platform::LastError();
+        out.Close();
+        platform::DeleteFile(temp);
+        platform::SetLastError(error);
+        return false;
+    };
+    if (!out.IsOpen()) {
+        return fail();
+    }
+
+    const int mode = ValidMode(lineEndMode == LINEEND_DETECT ? lineEndMode_ : lineEndMode);
+    const Separator sep = kSeparators[mode];
+    const platform::CodePage page = platform::ActiveCodePage();
+
+    auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+    std::size_t used = 0;
+    auto write = [&](const char* bytes, std::size_t count) {
+        std::size_t written = 0;
+        return out.Write(bytes, count, written) && written == count;
+    };
+    auto flush = [&]() {
+        const bool ok = used == 0 || write(buffer.get(), used);
+        used = 0;
+        return ok;
+    };
+    const int count = lines_.Size();
+    for (int i = 0; i < count; ++i) {
+        const LineRecord& line = lines_[i];
+        const std::size_t most = 3 * static_cast<std::size_t>(line.Length) + sep.size;
+        if (most > kWriteBufferSize - used && !flush()) {
+            return fail();
+        }
+        if (most > kWriteBufferSize) {
+            std::string bytes(most, '\0');
+            bytes.resize(platform::EncodeText(page, line.Text,
+                                              static_cast<std::size_t>(line.Length), bytes.data()));
+            if (!write(bytes.data(), bytes.size())) {
+                return fail();
+            }
+        } else if (line.Length > 0) {
+            used += platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length),
+                                         buffer.get() + used);
+        }
+        if (i + 1 < count) {
+            std::memcpy(buffer.get() + used, sep.bytes, sep.size);
+            used += sep.size;
+        }
+    }
+    // On disk before it takes the target's place, so a crash leaves one
+    // complete version or the other.
+    if (!flush() || !out.Sync() || !out.Close()) {
+        return fail();
+    }
+    if (!platform::ReplaceFile(temp, path)) {
+        return fail();
+    }
+    if (clearModified) {
+        SetModifiedState(false);
+        savedPosition_ = undoPosition_;
+    }
+    return true;
+}

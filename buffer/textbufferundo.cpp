@@ -1,0 +1,113 @@
+// The undo history of CTextBuffer.
+
+#include "buffer/textbuffer.h"
+
+void CTextBuffer::OpenUndoGroup(bool merge) {
+    inUndoGroup_ = true;
+    groupStartPending_ = !(merge && undoPosition_ > 0);
+}
+
+void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
+                               std::vector<std::int32_t> breaks) {
+    // Discard redo. A saved state that was only reachable by redo is gone.
+    if (undoPosition_ < static_cast<int>(undoRecords_.size())) {
+        undoRecords_.resize(static_cast<std::size_t>(undoPosition_));
+        if (savedPosition_ > undoPosition_) {
+            savedPosition_ = -1;
+        }
+    }
+    // Trim the oldest whole group. The saved position moves with the records,
+    // so undo never reports an unsaved text as saved.
+    if (static_cast<int>(undoRecords_.size()) >= undoLimit_ && !undoRecords_.empty()) {
+        std::size_t j = 1;
+        while (j < undoRecords_.size() && !(undoRecords_[j].Kind & UNDO_GROUP_START)) {
+            ++j;
+        }
+        undoRecords_.erase(undoRecords_.begin(), undoRecords_.begin() + static_cast<long>(j));
+        if (savedPosition_ >= 0) {
+            savedPosition_ -= static_cast<int>(j);
+            if (savedPosition_ < 0) {
+                savedPosition_ = -1;
+            }
+        }
+    }
+    UndoRecord record;
+    record.Kind = insertion ? UNDO_INSERTION : 0;
+    // The first record always starts a group, also when trimming just removed
+    // the group this one was meant to join.
+    if (groupStartPending_ || undoRecords_.empty()) {
+        groupStartPending_ = false;
+        record.Kind |= UNDO_GROUP_START;
+    }
+    record.Start = start;
+    record.End = end;
+    record.Text = std::move(text);
+    record.Breaks = std::move(breaks);
+    undoRecords_.push_back(std::move(record));
+    undoPosition_ = static_cast<int>(undoRecords_.size());
+}
+
+void CTextBuffer::ApplyModifiedRule() {
+    if (modified_ && savedPosition_ == undoPosition_) {
+        SetModifiedState(false);
+    }
+    if (!modified_ && savedPosition_ != undoPosition_) {
+        SetModifiedState(true);
+    }
+}
+
+bool CTextBuffer::UndoStep(TextPos& caret) {
+    if (readOnly_ || undoPosition_ <= 0) {
+        return false;
+    }
+    bool groupStart = false;
+    do {
+        --undoPosition_;
+        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
+        if (r.Kind & UNDO_INSERTION) {
+            DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
+            caret = r.Start;
+        } else {
+            // Put back exactly the recorded line breaks; the text itself may
+            // hold CR characters that were never breaks.
+            std::vector<Piece> pieces;
+            pieces.reserve(r.Breaks.size() + 1);
+            std::int32_t begin = 0;
+            for (std::int32_t at : r.Breaks) {
+                pieces.push_back({begin, at - begin});
+                begin = at + 2;
+            }
+            pieces.push_back({begin, static_cast<std::int32_t>(r.Text.size()) - begin});
+            int endLine = 0;
+            int endChar = 0;
+            InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text, pieces, endLine, endChar);
+            caret = r.End;
+        }
+        groupStart = (r.Kind & UNDO_GROUP_START) != 0;
+    } while (!groupStart && undoPosition_ > 0);
+    ApplyModifiedRule();
+    return true;
+}
+
+bool CTextBuffer::RedoStep(TextPos& caret) {
+    const int count = static_cast<int>(undoRecords_.size());
+    if (readOnly_ || undoPosition_ >= count) {
+        return false;
+    }
+    do {
+        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
+        if (r.Kind & UNDO_INSERTION) {
+            int endLine = 0;
+            int endChar = 0;
+            InsertRaw(nullptr, r.Start.y, r.Start.x, r.Text, endLine, endChar);
+            caret = r.End;
+        } else {
+            DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
+            caret = r.Start;
+        }
+        ++undoPosition_;
+    } while (undoPosition_ < count &&
+             !(undoRecords_[static_cast<std::size_t>(undoPosition_)].Kind & UNDO_GROUP_START));
+    ApplyModifiedRule();
+    return true;
+}

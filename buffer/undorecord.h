@@ -1,0 +1,24 @@
+#pragma once
+// One recorded change of the undo history.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "buffer/textpos.h"
+
+inline constexpr std::uint32_t UNDO_INSERTION = 0x0001;    // inserted text; clear: deleted text
+inline constexpr std::uint32_t UNDO_GROUP_START = 0x0100;  // first record of a group
+
+struct UndoRecord {
+    std::uint32_t Kind = 0;
+    TextPos Start;
+    TextPos End;  // after the inserted text, or the end of the deleted range
+    // The inserted text, or the deleted text with its lines joined by CR LF.
+    // Counted: any unit, U+0000 included, survives.
+    std::u16string Text;
+    // Deletions only: where in Text each joining CR LF starts. A deleted line
+    // may itself hold CR or CR LF, so undo puts the line breaks back from here
+    // instead of splitting Text again.
+    std::vector<std::int32_t> Breaks;
+};
