@@ -14,6 +14,7 @@ enum DeviceError : std::uint32_t {
     ErrAccessDenied = 5,
     ErrInvalidHandle = 6,
     ErrNotEnoughMemory = 8,
+    ErrInvalidData = 13,  // a settings value of the other type
     ErrNotSameDevice = 17,
     ErrWriteFault = 29,
     ErrReadFault = 30,

@@ -1,10 +1,744 @@
 #include "platform/system/settings.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
+#include "platform/system/debug.h"
+#include "platform/system/errors.h"
+#include "platform/system/hostfs.h"
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kRootNames[2] = {"HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT"};
+
+struct Value {
+    std::u16string name;
+    bool isNumber = false;
+    std::uint32_t number = 0;
+    std::u16string text;
+};
+
+struct Key {
+    std::u16string path;  // as first created
+    std::vector<Value> values;
+
+    Value* Find(std::u16string_view name) {
+        for (Value& v : values) {
+            if (EqualNoCase(v.name, name)) return &v;
+        }
+        return nullptr;
+    }
+};
+
+using KeyMap = std::map<std::u16string, Key>;  // by lower-cased path
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp s;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+// "a\\b\\" and "\\a\\\\b" are the key "a\\b".
+std::u16string CleanKey(std::u16string_view key) {
+    std::u16string out;
+    for (char16_t c : key) {
+        if (c == u'\\' && (out.empty() || out.back() == u'\\')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == u'\\') out.pop_back();
+    return out;
+}
+
+std::u16string Lower(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) c = ToLower(c);
+    return out;
+}
+
+Key& MakeKey(KeyMap& keys, std::u16string_view cleanPath) {
+    // Parents first, so every level of the path exists.
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t sep = cleanPath.find(u'\\', pos);
+        std::u16string_view prefix =
+            sep == std::u16string_view::npos ? cleanPath : cleanPath.substr(0, sep);
+        auto [it, inserted] = keys.try_emplace(Lower(prefix));
+        if (inserted) it->second.path = std::u16string(prefix);
+        if (sep == std::u16string_view::npos) return it->second;
+        pos = sep + 1;
+    }
+}
+
+void RemoveKeyTree(KeyMap& keys, std::u16string_view cleanPath) {
+    std::u16string lower = Lower(cleanPath);
+    for (auto it = keys.begin(); it != keys.end();) {
+        const std::u16string& k = it->first;
+        bool inTree = k == lower || lower.empty() ||
+                      (k.size() > lower.size() && k.compare(0, lower.size(), lower) == 0 &&
+                       k[lower.size()] == u'\\');
+        it = inTree ? keys.erase(it) : std::next(it);
+    }
+}
+
+// ---- Reading the export form ----
+
+class Parser {
+public:
+    Parser(std::u16string text, KeyMap (&roots)[2]) : text_(std::move(text)), roots_(roots) {}
+
+    bool Run() {
+        SplitLines();
+        std::size_t i = 0;
+        while (i < lines_.size() && Trim(lines_[i]).empty()) ++i;
+        if (i == lines_.size() || Trim(lines_[i]) != FromUtf8(kHeader)) return false;
+        for (++i; i < lines_.size(); ++i) {
+            std::u16string line(Trim(lines_[i]));
+            if (line.empty() || line[0] == u';') continue;
+            if (line[0] == u'[') {
+                if (!Section(line)) return false;
+                continue;
+            }
+            // Long hex data is wrapped with a trailing backslash.
+            while (IsHexValue(line) && !line.empty() && line.back() == u'\\' &&
+                   i + 1 < lines_.size()) {
+                line.pop_back();
+                line += Trim(lines_[++i]);
+            }
+            if (!ValueLine(line)) return false;
+        }
+        return true;
+    }
+
+private:
+    static std::u16string_view Trim(std::u16string_view s) {
+        std::size_t b = 0, e = s.size();
+        while (b < e && (s[b] == u' ' || s[b] == u'\t' || s[b] == u'\r')) ++b;
+        while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t' || s[e - 1] == u'\r')) --e;
+        return s.substr(b, e - b);
+    }
+
+    void SplitLines() {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text_.size(); ++i) {
+            if (i == text_.size() || text_[i] == u'\n') {
+                lines_.push_back(std::u16string_view(text_).substr(start, i - start));
+                start = i + 1;
+            }
+        }
+    }
+
+    static bool IsHexValue(std::u16string_view line) {
+        std::size_t eq = line.find(u"=hex");
+        return eq != std::u16string_view::npos;
+    }
+
+    bool Section(std::u16string_view line) {
+        if (line.size() < 2 || line.back() != u']') return false;
+        std::u16string_view inner = line.substr(1, line.size() - 2);
+        bool remove = !inner.empty() && inner[0] == u'-';
+        if (remove) inner.remove_prefix(1);
+        std::size_t sep = inner.find(u'\\');
+        std::u16string_view rootName = inner.substr(0, sep);
+        std::u16string_view path =
+            sep == std::u16string_view::npos ? std::u16string_view() : inner.substr(sep + 1);
+        int root = -1;
+        for (int r = 0; r < 2; ++r) {
+            if (EqualNoCase(rootName, FromUtf8(kRootNames[r]))) root = r;
+        }
+        if (root < 0 && EqualNoCase(rootName, u"HKCU")) root = 0;
+        if (root < 0 && EqualNoCase(rootName, u"HKCR")) root = 1;
+        if (root < 0) return false;
+        std::u16string clean = CleanKey(path);
+        if (remove) {
+            RemoveKeyTree(roots_[root], clean);
+            current_ = nullptr;
+        } else {
+            current_ = &MakeKey(roots_[root], clean);
+        }
+        return true;
+    }
+
+    // A quoted text with \\ and \" escapes starting at s[pos]; pos ends after it.
+    static bool Quoted(std::u16string_view s, std::size_t& pos, std::u16string& out) {
+        if (pos >= s.size() || s[pos] != u'"') return false;
+        out.clear();
+        for (++pos; pos < s.size(); ++pos) {
+            char16_t c = s[pos];
+            if (c == u'"') {
+                ++pos;
+                return true;
+            }
+            if (c == u'\\' && pos + 1 < s.size() && (s[pos + 1] == u'\\' || s[pos + 1] == u'"')) {
+                c = s[++pos];
+            }
+            out += c;
+        }
+        return false;
+    }
+
+    static int HexDigit(char16_t c) {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
+    }
+
+    static bool HexBytes(std::u16string_view s, std::vector<unsigned char>& out) {
+        std::size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+            if (i == s.size()) break;
+            if (i + 1 >= s.size() || HexDigit(s[i]) < 0 || HexDigit(s[i + 1]) < 0) return false;
+            out.push_back(static_cast<unsigned char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1])));
+            i += 2;
+            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+            if (i < s.size() && s[i] != u',') return false;
+            ++i;
+        }
+        return true;
+    }
+
+    bool ValueLine(std::u16string_view line) {
+        if (!current_) return false;  // a value outside a key, or in a deleted key
+        std::size_t pos = 0;
+        std::u16string name;
+        if (line[0] == u'@') {
+            pos = 1;
+        } else if (!Quoted(line, pos, name)) {
+            return false;
+        }
+        std::u16string_view rest = Trim(line.substr(pos));
+        if (rest.empty() || rest[0] != u'=') return false;
+        std::u16string_view data = Trim(rest.substr(1));
+
+        Value value;
+        value.name = name;
+        if (data == u"-") {
+            auto& vals = current_->values;
+            for (auto it = vals.begin(); it != vals.end(); ++it) {
+                if (EqualNoCase(it->name, name)) {
+                    vals.erase(it);
+                    break;
+                }
+            }
+            return true;
+        }
+        if (!data.empty() && data[0] == u'"') {
+            std::size_t p = 0;
+            if (!Quoted(data, p, value.text) || p != data.size()) return false;
+        } else if (data.size() > 6 && EqualNoCase(data.substr(0, 6), u"dword:")) {
+            std::u16string_view digits = data.substr(6);
+            if (digits.empty() || digits.size() > 8) return false;
+            std::uint32_t n = 0;
+            for (char16_t c : digits) {
+                int d = HexDigit(c);
+                if (d < 0) return false;
+                n = n * 16 + static_cast<std::uint32_t>(d);
+            }
+            value.isNumber = true;
+            value.number = n;
+        } else if (data.size() >= 7 && EqualNoCase(data.substr(0, 7), u"hex(1):")) {
+            std::vector<unsigned char> bytes;
+            if (!HexBytes(data.substr(7), bytes) || bytes.size() % 2 != 0) return false;
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                value.text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+            }
+            if (!value.text.empty() && value.text.back() == u'\0') value.text.pop_back();
+        } else {
+            // Other value types have no place in this store; better set the file
+            // aside than drop them silently on the next write.
+            return false;
+        }
+        if (Value* old = current_->Find(name)) {
+            *old = std::move(value);
+        } else {
+            current_->values.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    std::u16string text_;
+    KeyMap (&roots_)[2];
+    std::vector<std::u16string_view> lines_;
+    Key* current_ = nullptr;
+};
+
+// ---- Writing it ----
+
+std::string Escaped(std::u16string_view s) {
+    std::string out = "\"";
+    for (char c : ToUtf8(s)) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// Texts that would not survive a line-based, UTF-8 file go out as hex(1).
+bool NeedsHex(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (c < 0x20 && c != u'\t') return true;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) return true;
+    }
+    return false;
+}
+
+std::string HexText(std::u16string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "hex(1):";
+    std::size_t column = out.size();
+    auto byte = [&](unsigned b, bool last) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+        if (!last) {
+            out += ',';
+            column += 3;
+            if (column > 76) {
+                out += "\\\n  ";
+                column = 2;
+            }
+        }
+    };
+    for (char16_t c : s) {
+        byte(c & 0xFF, false);
+        byte(c >> 8, false);
+    }
+    byte(0, false);
+    byte(0, true);
+    return out;
+}
+
+std::string Serialize(const KeyMap (&roots)[2]) {
+    std::string out(kHeader);
+    out += "\n\n";
+    for (int r = 0; r < 2; ++r) {
+        for (const auto& [lower, key] : roots[r]) {
+            out += '[';
+            out += kRootNames[r];
+            if (!key.path.empty()) {
+                out += '\\';
+                out += ToUtf8(key.path);
+            }
+            out += "]\n";
+            for (const Value& v : key.values) {
+                out += v.name.empty() ? std::string("@") : Escaped(v.name);
+                out += '=';
+                if (v.isNumber) {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "dword:%08x", v.number);
+                    out += buf;
+                } else if (NeedsHex(v.text)) {
+                    out += HexText(v.text);
+                } else {
+                    out += Escaped(v.text);
+                }
+                out += '\n';
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty() || folder == "/" || folder == ".") return true;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    if (!MakeFolders(detail::HostFolderOf(folder))) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        detail::SetPathError(errno, folder);
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            SetLastErrorFromErrno(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(const std::string& path, std::string& out, bool& missing) {
+    missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        if (!missing) SetLastErrorFromErrno(errno);
+        return missing;
+    }
+    out.clear();
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetLastError(ErrReadFault);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::u16string DecodeFile(const std::string& bytes) {
+    // Accept a UTF-16 export as a person might drop one in; ours are UTF-8.
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        std::u16string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        }
+        return text;
+    }
+    std::string_view view(bytes);
+    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    return FromUtf8(view);
+}
+
+// Holds an exclusive flock on the folder of the settings file, so the
+// read-modify-write of two running copies does not lose either one's change.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    std::string path;
+    std::string setAside;
+    KeyMap roots[2];
+    FileStamp stamp;      // the file as last loaded or written
+    bool frozen = false;  // a file we could not read or set aside: never overwrite it
+    std::mutex mutex;
+
+    // Reads the file. On a failure the store keeps what it holds (empty at
+    // start): a damaged file is set aside, an unreadable one is never replaced.
+    void Load() {
+        std::string bytes;
+        bool missing = false;
+        FileStamp before = StampOf(path);
+        stamp = before;
+        if (!ReadAll(path, bytes, missing)) {
+            std::fprintf(stderr, "tessel: cannot read the settings file %s; settings are not saved\n",
+                         path.c_str());
+            frozen = true;
+            return;
+        }
+        frozen = false;
+        if (missing) {
+            roots[0].clear();
+            roots[1].clear();
+            return;
+        }
+        KeyMap parsed[2];
+        if (Parser(DecodeFile(bytes), parsed).Run()) {
+            roots[0] = std::move(parsed[0]);
+            roots[1] = std::move(parsed[1]);
+            return;
+        }
+        SetAside();
+    }
+
+    void SetAside() {
+        char stampText[32];
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        ::gmtime_r(&now, &tm);
+        std::strftime(stampText, sizeof stampText, "%Y%m%d-%H%M%S", &tm);
+        std::string base = path + ".damaged-" + stampText;
+        std::string target = base;
+        struct stat st;
+        for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) {
+            target = base + "-" + std::to_string(n);
+        }
+        if (::rename(path.c_str(), target.c_str()) == 0) {
+            setAside = target;
+            stamp = StampOf(path);
+            std::fprintf(stderr,
+                         "tessel: the settings file %s could not be read; it was kept as %s and "
+                         "the settings start empty\n",
+                         path.c_str(), target.c_str());
+            DebugOutput("settings: damaged file set aside as " + target);
+        } else {
+            frozen = true;
+            std::fprintf(stderr,
+                         "tessel: the settings file %s could not be read nor set aside; settings "
+                         "are not saved\n",
+                         path.c_str());
+        }
+    }
+
+    // Picks up what another running copy wrote since we last looked.
+    void Refresh() {
+        if (!(StampOf(path) == stamp)) Load();
+    }
+
+    bool Persist() {
+        if (frozen) {
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        std::string folder = detail::HostFolderOf(path);
+        std::string data = Serialize(roots);
+        std::string temp;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) {
+            detail::SetPathError(errno, temp);
+            return false;
+        }
+        bool ok = WriteAll(fd, data);
+        if (ok && ::fsync(fd) != 0) {
+            SetLastErrorFromErrno(errno);
+            ok = false;
+        }
+        if (::close(fd) != 0 && ok) {
+            SetLastErrorFromErrno(errno);
+            ok = false;
+        }
+        if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+            SetLastErrorFromErrno(errno);
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        detail::SyncFolder(folder);
+        stamp = StampOf(path);
+        return true;
+    }
+
+    // Runs a change under the cross-process lock; `change` returns whether
+    // anything differs, so unchanged writes cost no file replacement.
+    template <typename Change>
+    bool Modify(Change&& change) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string folder = detail::HostFolderOf(path);
+        if (!MakeFolders(folder)) return false;
+        FolderLock folderLock(folder);
+        Refresh();
+        if (!change()) return true;
+        return Persist();
+    }
+
+    const Key* FindKey(SettingsRoot root, std::u16string_view key) {
+        const KeyMap& keys = roots[static_cast<int>(root)];
+        auto it = keys.find(Lower(CleanKey(key)));
+        return it == keys.end() ? nullptr : &it->second;
+    }
+
+    const Value* FindValue(SettingsRoot root, std::u16string_view key, std::u16string_view name) {
+        const Key* k = FindKey(root, key);
+        if (!k) {
+            SetLastError(ErrFileNotFound);
+            return nullptr;
+        }
+        for (const Value& v : k->values) {
+            if (EqualNoCase(v.name, name)) return &v;
+        }
+        SetLastError(ErrFileNotFound);
+        return nullptr;
+    }
+};
+
+SettingsStore::SettingsStore(std::string filePath) : impl_(std::make_unique<Impl>()) {
+    impl_->path = std::move(filePath);
+    impl_->Load();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore& SettingsStore::Instance() {
+    static SettingsStore store(ProfileFolder() + "/registry.reg");
+    return store;
+}
+
+bool SettingsStore::KeyExists(SettingsRoot root, std::u16string_view key) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->Refresh();
+    return impl_->FindKey(root, key) != nullptr;
+}
+
+bool SettingsStore::CreateKey(SettingsRoot root, std::u16string_view key) {
+    return impl_->Modify([&] {
+        KeyMap& keys = impl_->roots[static_cast<int>(root)];
+        std::size_t before = keys.size();
+        MakeKey(keys, CleanKey(key));
+        return keys.size() != before;
+    });
+}
+
+bool SettingsStore::ReadNumber(SettingsRoot root, std::u16string_view key, std::u16string_view name,
+                               std::uint32_t& out) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->Refresh();
+    const Value* v = impl_->FindValue(root, key, name);
+    if (!v) return false;
+    if (!v->isNumber) {
+        SetLastError(ErrInvalidData);
+        return false;
+    }
+    out = v->number;
+    return true;
+}
+
+bool SettingsStore::ReadString(SettingsRoot root, std::u16string_view key, std::u16string_view name,
+                               std::u16string& out) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->Refresh();
+    const Value* v = impl_->FindValue(root, key, name);
+    if (!v) return false;
+    if (v->isNumber) {
+        SetLastError(ErrInvalidData);
+        return false;
+    }
+    out = v->text;
+    return true;
+}
+
+namespace {
+
+bool SetValue(KeyMap& keys, std::u16string_view key, std::u16string_view name, Value value) {
+    std::size_t before = keys.size();
+    Key& k = MakeKey(keys, CleanKey(key));
+    bool changed = keys.size() != before;
+    if (Value* old = k.Find(name)) {
+        if (old->isNumber == value.isNumber && old->number == value.number &&
+            old->text == value.text) {
+            return changed;
+        }
+        value.name = old->name;
+        *old = std::move(value);
+        return true;
+    }
+    value.name = std::u16string(name);
+    k.values.push_back(std::move(value));
+    return true;
+}
+
+}  // namespace
+
+bool SettingsStore::WriteNumber(SettingsRoot root, std::u16string_view key,
+                                std::u16string_view name, std::uint32_t value) {
+    return impl_->Modify([&] {
+        Value v;
+        v.isNumber = true;
+        v.number = value;
+        return SetValue(impl_->roots[static_cast<int>(root)], key, name, std::move(v));
+    });
+}
+
+bool SettingsStore::WriteString(SettingsRoot root, std::u16string_view key,
+                                std::u16string_view name, std::u16string_view value) {
+    return impl_->Modify([&] {
+        Value v;
+        v.text = std::u16string(value);
+        return SetValue(impl_->roots[static_cast<int>(root)], key, name, std::move(v));
+    });
+}
+
+bool SettingsStore::DeleteValue(SettingsRoot root, std::u16string_view key,
+                                std::u16string_view name) {
+    bool found = false;
+    bool ok = impl_->Modify([&] {
+        KeyMap& keys = impl_->roots[static_cast<int>(root)];
+        auto it = keys.find(Lower(CleanKey(key)));
+        if (it == keys.end()) return false;
+        auto& vals = it->second.values;
+        for (auto v = vals.begin(); v != vals.end(); ++v) {
+            if (EqualNoCase(v->name, name)) {
+                vals.erase(v);
+                found = true;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (ok && !found) {
+        SetLastError(ErrFileNotFound);
+        return false;
+    }
+    return ok;
+}
+
+const std::string& SettingsStore::FilePath() const { return impl_->path; }
+
+const std::string& SettingsStore::SetAsidePath() const { return impl_->setAside; }
 
 std::string ProfileFolder() {
     const char* v = std::getenv("TESSEL_PROFILE");
@@ -15,7 +749,28 @@ std::string ProfileFolder() {
     return std::string(home && *home ? home : "") + "/.config/tessel";
 }
 
-// The settings store is not wired in yet; the environment alone chooses.
-bool StoredCodePage(CodePage&) { return false; }
+// The code page kept in the settings: "Options"/"CodePage", the number 1252 or
+// 65001 (or the same as text, or "utf-8").
+bool StoredCodePage(CodePage& out) {
+    const std::u16string_view key = u"software\\Brannock Tessel\\tessel\\Options";
+    SettingsStore& store = SettingsStore::Instance();
+    std::uint32_t number = 0;
+    std::u16string text;
+    if (store.ReadNumber(SettingsRoot::CurrentUser, key, u"CodePage", number)) {
+        text = number == 1252 ? u"1252" : number == 65001 ? u"65001" : u"";
+    } else if (!store.ReadString(SettingsRoot::CurrentUser, key, u"CodePage", text)) {
+        return false;
+    }
+    std::u16string lower = Lower(text);
+    if (lower == u"1252" || lower == u"windows-1252" || lower == u"cp1252") {
+        out = CodePage::Windows1252;
+        return true;
+    }
+    if (lower == u"65001" || lower == u"utf-8" || lower == u"utf8") {
+        out = CodePage::Utf8;
+        return true;
+    }
+    return false;
+}
 
 }  // namespace platform
