@@ -1,0 +1,503 @@
+#include "platform/ui/gfx/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+#include "platform/ui/gfx/glyph_cache.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------- description
+
+void FontDescription::SetFaceName(std::u16string_view name) {
+    std::fill(std::begin(faceName), std::end(faceName), u'\0');
+    const std::size_t n = std::min<std::size_t>(name.size(), 31);
+    std::copy_n(name.begin(), n, faceName);
+}
+
+std::u16string_view FontDescription::FaceName() const {
+    std::size_t n = 0;
+    while (n < 32 && faceName[n] != 0) ++n;
+    return {faceName, n};
+}
+
+namespace {
+
+int g_dpi = 96;
+
+// FreeType for the whole program, made on first use and freed at exit
+// after every font (it is constructed before the first one).
+FT_Library Library() {
+    struct Holder {
+        FT_Library lib = nullptr;
+        Holder() {
+            if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        }
+        ~Holder() {
+            if (lib) FT_Done_FreeType(lib);
+        }
+    };
+    static Holder holder;
+    return holder.lib;
+}
+
+bool FontconfigReady() {
+    static bool ok = FcInit() == FcTrue;
+    return ok;
+}
+
+std::string ToUtf8(std::u16string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+};
+
+bool ReadMatch(FcPattern* match, FaceFile& out) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+    out.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    out.index = index;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+        out.family = reinterpret_cast<const char*>(family);
+    }
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
+    return true;
+}
+
+FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The face fontconfig offers for a family; with `exact`, only that family.
+bool Lookup(const std::string& family, bool bold, bool italic, bool exact, FaceFile& out) {
+    if (!FontconfigReady()) return false;
+    FcPattern* pattern = MakePattern(family, bold, italic);
+    if (!pattern) return false;
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool ok = ReadMatch(match, out);
+    FcPatternDestroy(match);
+    if (ok && exact) ok = Lower(out.family) == Lower(family);
+    return ok;
+}
+
+// A face near `family` that has the code point.
+bool LookupFor(const std::string& family, char32_t cp, FaceFile& out) {
+    if (!FontconfigReady()) return false;
+    FcPattern* pattern = MakePattern(family, false, false);
+    if (!pattern) return false;
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!set) return false;
+    bool found = false;
+    for (int i = 0; i < set->nfont && !found; ++i) {
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch) continue;
+        if (FcCharSetHasChar(chars, cp) && ReadMatch(set->fonts[i], out)) found = true;
+    }
+    FcFontSetDestroy(set);
+    return found;
+}
+
+// Faces the editor names, in order of preference, then a generic family.
+std::vector<std::pair<std::string, bool>> Candidates(const FontDescription& d) {
+    std::string name = ToUtf8(d.FaceName());
+    std::string lower = Lower(name);
+    bool fixed = (d.pitchAndFamily & 3) == kFixedPitch;
+    std::vector<std::pair<std::string, bool>> list;
+    if (lower == "courier new" || lower == "courier") {
+        list = {{"Liberation Mono", true}, {"DejaVu Sans Mono", true}};
+        fixed = true;
+    } else if (lower == "tahoma") {
+        list = {{"DejaVu Sans", true}, {"Liberation Sans", true}};
+    } else if (!name.empty()) {
+        list = {{name, true}};
+    }
+    list.push_back({fixed ? "monospace" : "sans-serif", false});
+    return list;
+}
+
+int RoundDiv(long long num, long long den) {
+    if (den == 0) return 0;
+    return static_cast<int>((num * 2 + den) / (den * 2));
+}
+
+}  // namespace
+
+int LogicalDpi() { return g_dpi; }
+void SetLogicalDpi(int dpi) {
+    if (dpi > 0 && dpi <= 1200) g_dpi = dpi;
+}
+
+// ---------------------------------------------------------------- faces
+
+struct GlyphCache::Face {
+    FT_Face face = nullptr;
+    bool bold = false;
+    bool italic = false;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+std::unique_ptr<GlyphCache::Face> OpenFace(const FaceFile& file) {
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    auto face = std::make_unique<GlyphCache::Face>();
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &face->face) != 0) {
+        face->face = nullptr;
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face->face)) return nullptr;
+    face->bold = file.bold;
+    face->italic = file.italic;
+    return face;
+}
+
+}  // namespace
+
+GlyphCache::~GlyphCache() = default;
+
+std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
+    const FontDescription& d = font.description_;
+    std::unique_ptr<GlyphCache> cache(new GlyphCache());
+    std::fill(std::begin(cache->low_), std::end(cache->low_), -1);
+    cache->wantBold_ = d.weight >= 600;
+    cache->wantItalic_ = d.italic != 0;
+
+    FaceFile file;
+    for (const auto& [family, exact] : Candidates(d)) {
+        if (!Lookup(family, cache->wantBold_, cache->wantItalic_, exact, file)) continue;
+        cache->primary_ = OpenFace(file);
+        if (cache->primary_) break;
+    }
+    FontMetrics& m = font.metrics_;
+    const int defaultEm = (9 * g_dpi + 36) / 72;  // 9 points
+    if (!cache->primary_) {
+        // No face at all: boxes in a plausible cell, so drawing still shows
+        // where the characters are.
+        cache->em_ = d.height < 0 ? -d.height : d.height > 0 ? d.height : defaultEm;
+        m.ascent = cache->em_ * 4 / 5 + 1;
+        m.descent = cache->em_ - m.ascent + cache->em_ / 5 + 1;
+        m.height = m.ascent + m.descent;
+        m.internalLeading = m.height - cache->em_;
+        m.averageCharWidth = m.maxCharWidth = std::max(3, cache->em_ * 3 / 5);
+        m.fixedPitch = true;
+        cache->ascent_ = m.ascent;
+        cache->cellWidth_ = m.averageCharWidth;
+        cache->fixed_ = true;
+        font.family_ = "";
+        return cache;
+    }
+    FT_Face face = cache->primary_->face;
+    cache->family_ = file.family;
+    font.family_ = file.family;
+
+    const long upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    long asc = face->ascender, desc = -face->descender;
+    long avg = 0;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        if (os2->usWinAscent + os2->usWinDescent > 0) {
+            asc = os2->usWinAscent;
+            desc = os2->usWinDescent;
+        }
+        avg = os2->xAvgCharWidth;
+    }
+    if (asc + desc <= 0) {
+        asc = upem * 4 / 5;
+        desc = upem / 5;
+    }
+    int em;
+    if (d.height < 0) {
+        em = -d.height;
+    } else if (d.height > 0) {
+        em = std::max(1, RoundDiv(static_cast<long long>(d.height) * upem, asc + desc));
+    } else {
+        em = defaultEm;
+    }
+    int emX = em;
+    if (d.width > 0) {
+        if (avg <= 0) avg = upem / 2;
+        emX = std::max(1, RoundDiv(static_cast<long long>(d.width) * upem, avg));
+    }
+    if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em)) != 0) {
+        return nullptr;
+    }
+    cache->em_ = em;
+    cache->emX_ = emX;
+    cache->synthBold_ = cache->wantBold_ && !cache->primary_->bold;
+    cache->synthItalic_ = cache->wantItalic_ && !cache->primary_->italic;
+
+    m.ascent = RoundDiv(asc * em, upem);
+    m.descent = RoundDiv(desc * em, upem);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = m.height - em;
+    m.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+    m.maxCharWidth = std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
+    cache->ascent_ = m.ascent;
+    if (m.fixedPitch) {
+        // The cell is the hinted advance, so columns line up with the glyphs.
+        int cell = 0;
+        FT_UInt index = FT_Get_Char_Index(face, 'X');
+        if (index && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+            cell = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+        }
+        if (cell <= 0) cell = std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
+        m.averageCharWidth = cell;
+        m.maxCharWidth = cell;
+        cache->cellWidth_ = cell;
+        cache->fixed_ = true;
+    } else {
+        m.averageCharWidth = std::max(1, RoundDiv(avg > 0 ? avg * emX : upem * emX / 2, upem));
+    }
+    return cache;
+}
+
+bool GlyphCache::RenderFrom(Face& f, char32_t cp, Glyph& g) {
+    FT_UInt index = FT_Get_Char_Index(f.face, cp);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = f.face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (wantBold_ && !f.bold) FT_GlyphSlot_Embolden(slot);
+        if (wantItalic_ && !f.italic) FT_GlyphSlot_Oblique(slot);
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        return false;
+    }
+    const FT_Bitmap& bm = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.coverage.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        const unsigned char* row =
+            bm.pitch >= 0 ? bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch
+                          : bm.buffer + static_cast<std::ptrdiff_t>(g.height - 1 - y) * -bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            std::uint8_t v;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                v = bm.num_grays == 256 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
+            } else {
+                return false;
+            }
+            g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
+        }
+    }
+    return true;
+}
+
+GlyphCache::Face* GlyphCache::FallbackFor(char32_t cp) {
+    auto known = fallbackOf_.find(cp);
+    if (known != fallbackOf_.end()) return known->second;
+    Face* result = nullptr;
+    FaceFile file;
+    if (LookupFor(family_.empty() ? (fixed_ ? "monospace" : "sans-serif") : family_, cp, file)) {
+        std::string key = file.path + "#" + std::to_string(file.index);
+        auto it = fallbacks_.find(key);
+        if (it == fallbacks_.end()) {
+            auto face = OpenFace(file);
+            if (face && FT_Set_Pixel_Sizes(face->face, static_cast<FT_UInt>(emX_),
+                                           static_cast<FT_UInt>(em_)) != 0) {
+                face.reset();
+            }
+            it = fallbacks_.emplace(key, std::move(face)).first;
+        }
+        result = it->second.get();
+    }
+    fallbackOf_[cp] = result;
+    return result;
+}
+
+Glyph GlyphCache::Box() const {
+    Glyph g;
+    int cell = fixed_ ? cellWidth_ : std::max(4, em_ * 3 / 5);
+    g.width = std::max(3, cell - 2);
+    g.height = std::max(3, ascent_ * 7 / 10);
+    g.left = (cell - g.width) / 2;
+    g.top = g.height;
+    g.advance = cell;
+    g.coverage.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            if (y == 0 || y == g.height - 1 || x == 0 || x == g.width - 1) {
+                g.coverage[static_cast<std::size_t>(y) * g.width + x] = 255;
+            }
+        }
+    }
+    return g;
+}
+
+Glyph GlyphCache::Render(char32_t cp) {
+    Glyph g;
+    bool ok = false;
+    if (cp != kBoxGlyph && !(cp >= 0xD800 && cp < 0xE000) && cp <= 0x10FFFF) {
+        // Control characters show as their pictures, so every cell has a mark.
+        char32_t shown = cp < 0x20 ? 0x2400 + cp : cp == 0x7F ? 0x2421 : cp;
+        if (primary_) ok = RenderFrom(*primary_, shown, g);
+        if (!ok) {
+            if (Face* fallback = FallbackFor(shown)) {
+                ok = RenderFrom(*fallback, shown, g);
+                if (ok && fixed_ && g.advance != cellWidth_) {
+                    // Centre a foreign glyph in its cell.
+                    g.left += (cellWidth_ - g.advance) / 2;
+                }
+            }
+        }
+    }
+    if (!ok) g = Box();
+    if (fixed_) g.advance = cellWidth_;
+    return g;
+}
+
+const Glyph& GlyphCache::Get(char32_t cp) {
+    if (cp < 256) {
+        std::int32_t i = low_[cp];
+        if (i >= 0) return glyphs_[static_cast<std::size_t>(i)];
+    } else {
+        auto it = high_.find(cp);
+        if (it != high_.end()) return glyphs_[it->second];
+    }
+    glyphs_.push_back(Render(cp));
+    ++rasterised_;
+    const auto index = static_cast<std::uint32_t>(glyphs_.size() - 1);
+    if (cp < 256) {
+        low_[cp] = static_cast<std::int32_t>(index);
+    } else {
+        high_[cp] = index;
+    }
+    return glyphs_.back();
+}
+
+// ---------------------------------------------------------------- fonts
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Create(const FontDescription& description) {
+    const FontDescription& d = description;
+    if (d.height < -2048 || d.height > 2048 || d.width < 0 || d.width > 2048 || d.weight < 0 ||
+        d.weight > 1000) {
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font());
+    font->description_ = description;
+    font->glyphs_ = GlyphCache::Open(*font);
+    if (!font->glyphs_ || font->family_.empty()) return nullptr;
+    return font;
+}
+
+const Font& Font::Default() {
+    static const std::unique_ptr<Font> font = [] {
+        FontDescription d;
+        d.weight = kFontWeightNormal;
+        d.SetFaceName(u"Tahoma");
+        std::unique_ptr<Font> f(new Font());
+        f->description_ = d;
+        f->glyphs_ = GlyphCache::Open(*f);
+        return f;
+    }();
+    return *font;
+}
+
+int Font::AdvanceAt(std::u16string_view text, std::size_t index) const {
+    if (index >= text.size()) return 0;
+    if (metrics_.fixedPitch) return metrics_.averageCharWidth;
+    char16_t u = text[index];
+    if (u >= 0xDC00 && u < 0xE000 && index > 0 && text[index - 1] >= 0xD800 &&
+        text[index - 1] < 0xDC00) {
+        return 0;  // second half of a pair: the glyph sits in the first unit
+    }
+    char32_t cp = u;
+    if (u >= 0xD800 && u < 0xDC00 && index + 1 < text.size() && text[index + 1] >= 0xDC00 &&
+        text[index + 1] < 0xE000) {
+        cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[index + 1] - 0xDC00);
+    }
+    return glyphs_->Get(cp).advance;
+}
+
+Size Font::TextExtent(std::u16string_view text) const {
+    int width = 0;
+    if (metrics_.fixedPitch) {
+        width = static_cast<int>(text.size()) * metrics_.averageCharWidth;
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) width += AdvanceAt(text, i);
+    }
+    return {width, metrics_.height};
+}
+
+std::uint64_t Font::RasterisedGlyphs() const { return glyphs_->Rasterised(); }
+
+}  // namespace platform

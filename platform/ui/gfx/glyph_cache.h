@@ -1,0 +1,66 @@
+#pragma once
+// Inside the drawing library: the FreeType faces of one font and the glyphs
+// rasterised from them, each at most once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <deque>
+#include <vector>
+
+#include "platform/ui/gfx/font.h"
+
+namespace platform {
+
+struct Glyph {
+    int left = 0;     // from the pen to the first column of the coverage
+    int top = 0;      // from the baseline up to the first row
+    int width = 0;
+    int height = 0;
+    int advance = 0;  // pixels
+    std::vector<std::uint8_t> coverage;  // width x height, 0..255
+};
+
+// Code point of the drawn box for characters no face can show.
+inline constexpr char32_t kBoxGlyph = 0xFFFFFFFFu;
+
+class GlyphCache {
+public:
+    struct Face;
+    // Resolves the face and fills the font's metrics; false when impossible.
+    static std::unique_ptr<GlyphCache> Open(Font& font);
+    ~GlyphCache();
+
+    // The glyph drawn for a code point (control characters as their
+    // pictures, anything no face has as a box).
+    const Glyph& Get(char32_t cp);
+    std::uint64_t Rasterised() const { return rasterised_; }
+
+private:
+    GlyphCache() = default;
+    Glyph Render(char32_t cp);
+    bool RenderFrom(Face& face, char32_t cp, Glyph& out);
+    Glyph Box() const;
+    Face* FallbackFor(char32_t cp);
+
+    std::unique_ptr<Face> primary_;
+    std::unordered_map<std::string, std::unique_ptr<Face>> fallbacks_;
+    std::unordered_map<char32_t, Face*> fallbackOf_;
+    std::deque<Glyph> glyphs_;
+    std::int32_t low_[256];  // index into glyphs_ for code points below 256, -1 = none yet
+    std::unordered_map<char32_t, std::uint32_t> high_;
+    std::uint64_t rasterised_ = 0;
+    int em_ = 0;
+    int emX_ = 0;
+    int ascent_ = 0;
+    int cellWidth_ = 0;
+    bool fixed_ = false;
+    bool synthBold_ = false;
+    bool synthItalic_ = false;
+    bool wantBold_ = false;
+    bool wantItalic_ = false;
+    std::string family_;
+};
+
+}  // namespace platform
