@@ -1,0 +1,244 @@
+#include "platform/framework/single_instance.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/codepage.h"
+#include "platform/system/settings.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kRequest[] = "tessel-activate\n";
+
+bool EnsurePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    // Only a real folder of ours: another user's or a link would let them
+    // see or spoof our requests.
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+}
+
+std::uint64_t Fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        return false;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::size_t CountLines(const std::string& s) {
+    std::size_t n = 0;
+    for (char c : s) {
+        n += c == '\n' ? 1 : 0;
+    }
+    return n;
+}
+
+// Reads until `lines` line ends have arrived; false on timeout, error or a
+// peer that closes early.
+bool ReadLines(int fd, std::size_t lines, std::string& out, int timeoutMs, std::size_t limit) {
+    while (CountLines(out) < lines) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r <= 0) {
+            return false;
+        }
+        char buf[256];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string InstanceChannel::ChannelFolder() {
+    std::string base;
+    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt != nullptr && *rt == '/') {
+        struct stat st {};
+        if (stat(rt, &st) == 0 && S_ISDIR(st.st_mode) && access(rt, W_OK) == 0) {
+            base = rt;
+        }
+    }
+    if (base.empty()) {
+        base = "/tmp/tessel-" + std::to_string(getuid());
+        if (!EnsurePrivateFolder(base)) {
+            return {};
+        }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/tessel-%016llx",
+                  static_cast<unsigned long long>(Fnv1a(ProfileFolder())));
+    std::string folder = base + name;
+    if (!EnsurePrivateFolder(folder)) {
+        return {};
+    }
+    return folder;
+}
+
+bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs) {
+    const std::string folder = ChannelFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    std::vector<std::string> sockets;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) {
+                sockets.push_back(folder + "/" + name);
+            }
+        }
+        closedir(dir);
+    }
+    const std::string request = kRequest + ToUtf8(caption) + "\n";
+    const std::string own = folder + "/" + std::to_string(getpid()) + ".sock";
+    for (const std::string& path : sockets) {
+        if (path == own) {
+            continue;
+        }
+        sockaddr_un addr;
+        if (!MakeAddress(path, addr)) {
+            continue;
+        }
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return false;
+        }
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            const int err = errno;
+            close(fd);
+            // Nobody listens there any more: the copy that made it is gone.
+            if (err == ECONNREFUSED || err == ENOENT) {
+                unlink(path.c_str());
+            }
+            continue;
+        }
+        std::string reply;
+        const bool yes = WriteAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
+                         reply.rfind("1", 0) == 0;
+        close(fd);
+        if (yes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InstanceChannel::Listen(Activator activator) {
+    Close();
+    const std::string folder = ChannelFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string path = folder + "/" + std::to_string(getpid()) + ".sock";
+    sockaddr_un addr;
+    if (!MakeAddress(path, addr)) {
+        return false;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // A file with our number can only be the leftover of a dead copy whose
+    // process number has come round again.
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    activator_ = std::move(activator);
+    return true;
+}
+
+void InstanceChannel::Poll() {
+    if (fd_ < 0) {
+        return;
+    }
+    for (;;) {
+        const int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;  // EAGAIN: nothing waits
+        }
+        std::string request;
+        bool answer = false;
+        const std::size_t head = std::strlen(kRequest);
+        if (ReadLines(conn, 2, request, 500, 4096) && request.compare(0, head, kRequest) == 0 &&
+            activator_) {
+            const std::size_t end = request.find('\n', head);
+            answer = activator_(FromUtf8(std::string_view(request).substr(head, end - head)));
+        }
+        WriteAll(conn, answer ? "1\n" : "0\n");
+        close(conn);
+    }
+}
+
+void InstanceChannel::Close() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+        unlink(path_.c_str());
+        path_.clear();
+    }
+}
+
+InstanceChannel::~InstanceChannel() { Close(); }
+
+}  // namespace platform

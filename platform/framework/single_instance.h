@@ -1,0 +1,49 @@
+#pragma once
+// Lets copies of the program that share one settings profile find each other.
+// Each running copy listens on a socket of its own in a per-user runtime folder
+// for that profile; a new copy asks each of them whether it shows a top-level
+// window with a given caption, and the one that does brings it to the front.
+// A copy that died leaves a socket nobody answers on; it is removed and never
+// blocks a start.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class InstanceChannel {
+public:
+    // Answers a request: true when this copy had a top-level window with the
+    // exact caption and brought it to the front.
+    using Activator = std::function<bool(std::u16string_view caption)>;
+
+    InstanceChannel() = default;
+    ~InstanceChannel();
+    InstanceChannel(const InstanceChannel&) = delete;
+    InstanceChannel& operator=(const InstanceChannel&) = delete;
+
+    // $XDG_RUNTIME_DIR (else a private folder under /tmp) / a folder named
+    // after the profile folder. Created (mode 0700) when missing.
+    static std::string ChannelFolder();
+
+    // Asks every other copy of this profile; true when one of them answered yes.
+    // Leftover sockets of dead copies are deleted on the way.
+    static bool ActivateRunning(std::u16string_view caption, int timeoutMs = 2000);
+
+    // Makes this copy findable. False when the socket cannot be made.
+    bool Listen(Activator activator);
+    bool Listening() const { return fd_ >= 0; }
+    // The listening socket, for a message loop that waits on descriptors.
+    int Fd() const { return fd_; }
+    // Answers the requests that wait now; returns at once when there are none.
+    void Poll();
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    Activator activator_;
+};
+
+}  // namespace platform
