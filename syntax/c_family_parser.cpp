@@ -1,0 +1,267 @@
+#include "syntax/c_family_parser.h"
+
+#include <algorithm>
+
+#include "platform/system/charclass.h"
+#include "syntax/basic_keywords.h"
+#include "syntax/markup_parser.h"
+
+const std::u16string_view kCKeywords[] = {
+    u"__asm",        u"enum",        u"__multiple_inheritance", u"template",
+    u"auto",         u"__except",    u"__single_inheritance",   u"this",
+    u"__based",      u"explicit",    u"__virtual_inheritance",  u"thread",
+    u"bool",         u"extern",      u"mutable",                u"throw",
+    u"break",        u"false",       u"naked",                  u"true",
+    u"case",         u"__fastcall",  u"namespace",              u"try",
+    u"catch",        u"__finally",   u"new",                    u"__try",
+    u"__cdecl",      u"float",       u"operator",               u"typedef",
+    u"char",         u"for",         u"private",                u"typeid",
+    u"class",        u"friend",      u"protected",              u"typename",
+    u"const",        u"goto",        u"public",                 u"union",
+    u"const_cast",   u"if",          u"register",               u"unsigned",
+    u"continue",     u"inline",      u"reinterpret_cast",       u"using",
+    u"__declspec",   u"__inline",    u"return",                 u"uuid",
+    u"default",      u"int",         u"short",                  u"__uuidof",
+    u"delete",       u"__int8",      u"signed",                 u"virtual",
+    u"dllexport",    u"__int16",     u"sizeof",                 u"void",
+    u"dllimport",    u"__int32",     u"static",                 u"volatile",
+    u"do",           u"__int64",     u"static_cast",            u"wmain",
+    u"double",       u"__leave",     u"__stdcall",              u"while",
+    u"dynamic_cast", u"long",        u"struct",                 u"xalloc",
+    u"else",         u"main",        u"switch",                 u"interface",
+    u"persistent",   u"_persistent", u"transient",              u"depend",
+    u"ondemand",     u"transient",   u"cset",                   u"useindex",
+    u"indexdef",     u"until",       u"event",                  u"get",
+    u"set",          u"internal",    u"override",               u"bool",
+    u"string",       u"event",       u"delegate",               u"base",
+};
+const int kCKeywordCount = static_cast<int>(std::size(kCKeywords));
+static_assert(std::size(kCKeywords) == 108);
+
+bool IsCKeyword(const char16_t* text, int length) {
+    if (text == nullptr || length <= 0) return false;
+    const std::u16string_view word(text, static_cast<size_t>(length));
+    for (const std::u16string_view& entry : kCKeywords) {
+        if (entry == word) return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool IsHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+}  // namespace
+
+bool IsCNumber(const char16_t* text, int length) {
+    if (text == nullptr || length <= 0) return false;
+    if (length > 2 && text[0] == u'0' && text[1] == u'x') {
+        return std::all_of(text + 2, text + length, IsHexDigit);
+    }
+    if (!platform::IsDigit(text[0])) return false;
+    return std::all_of(text + 1, text + length, [](char16_t c) {
+        return platform::IsDigit(c) || c == u'+' || c == u'-' || c == u'.' || c == u'E' ||
+               c == u'e';
+    });
+}
+
+bool IsKeyword(char16_t* text, int length) {
+    switch (SourceLanguage) {
+        case Basic:
+            return IsBasicKeyword(text, length);
+        case Markup:
+            return true;
+        case PlainText:
+            return false;
+        default:  // CFamily, and the C rules for any unknown value as in the parser
+            return IsCKeyword(text, length);
+    }
+}
+
+namespace {
+
+inline bool IsWordChar(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+               (c >= u'0' && c <= u'9') || c == u'_';
+    }
+    return platform::IsAlnum(c);
+}
+
+inline bool IsBlank(char16_t c) {
+    if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return platform::IsSpace(c);
+}
+
+inline int ColourOfState(uint32_t s) {
+    if (s & (PS_LINE_COMMENT | PS_BLOCK_COMMENT)) return CLR_COMMENT;
+    if (s & (PS_STRING | PS_CHAR)) return CLR_STRING;
+    if (s & PS_PREPROCESSOR) return CLR_PREPROCESSOR;
+    return CLR_TEXT;
+}
+
+// Keyword test of a word in the line; a Basic keyword typed in another case is
+// corrected in the line itself. `t` is re-read after a correction.
+template <int Lang>
+bool WordIsKeyword(LineSource& source, int line, const char16_t*& t, int start, int length) {
+    if constexpr (Lang == CFamily) {
+        return IsCKeyword(t + start, length);
+    } else if constexpr (Lang == Basic) {
+        const std::u16string_view* entry = FindBasicKeyword(t + start, length);
+        if (entry == nullptr) return false;
+        if (!std::equal(entry->begin(), entry->end(), t + start)) {
+            if (char16_t* writable = source.WritableLineText(line)) {
+                std::copy(entry->begin(), entry->end(), writable + start);
+                t = source.LineText(line);
+            }
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+
+template <int Lang, bool Paint>
+uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
+                      int& blockCount, int room) {
+    const int n = source.LineLength(line);
+    if (n <= 0) return s & PS_BLOCK_COMMENT;
+    const char16_t* t = source.LineText(line);
+    if (t == nullptr) return s & PS_BLOCK_COMMENT;
+
+    auto block = [&](int pos, int colour) {
+        if constexpr (Paint) AppendBlock(blocks, room, blockCount, pos, colour);
+    };
+    auto testWord = [&](int start, int end) {
+        if (WordIsKeyword<Lang>(source, line, t, start, end - start)) {
+            block(start, CLR_KEYWORD);
+        } else if (IsCNumber(t + start, end - start)) {
+            block(start, CLR_NUMBER);
+        }
+    };
+
+    bool atStart = (s & ~PS_BLOCK_COMMENT) == 0;
+    bool redefine = true;
+    bool back = false;
+    int wordStart = -1;
+    int i = 0;
+    for (;; ++i) {
+        if (redefine) {
+            block(back ? i - 1 : i, ColourOfState(s));
+            redefine = false;
+            back = false;
+        }
+        if (i == n) break;
+        const char16_t c = t[i];
+        if (s & PS_LINE_COMMENT) {
+            block(i, CLR_COMMENT);
+            break;
+        }
+        if (s & PS_STRING) {
+            if (c == u'"' && (i == 0 || t[i - 1] != u'\\')) {
+                s &= ~PS_STRING;
+                redefine = true;
+            }
+            continue;
+        }
+        if (Lang == CFamily && (s & PS_CHAR)) {
+            if (c == u'\'' && (i == 0 || t[i - 1] != u'\\')) {
+                s &= ~PS_CHAR;
+                redefine = true;
+            }
+            continue;
+        }
+        if (s & PS_BLOCK_COMMENT) {
+            if (i > 0 && c == u'/' && t[i - 1] == u'*') {
+                s &= ~PS_BLOCK_COMMENT;
+                redefine = true;
+            }
+            continue;
+        }
+        // Ordinary code, a preprocessor line, or an apostrophe literal that
+        // only C closes.
+        if (i > 0 && c == u'/' && t[i - 1] == u'/') {
+            block(i - 1, CLR_COMMENT);
+            s |= PS_LINE_COMMENT;
+            break;
+        }
+        if (Lang == Basic &&
+            (c == u'\'' || (c == u'R' && i + 2 < n && t[i + 1] == u'e' && t[i + 2] == u'm'))) {
+            block(i, CLR_COMMENT);
+            s |= PS_LINE_COMMENT;
+            break;
+        }
+        if (s & PS_PREPROCESSOR) {
+            if (i > 0 && c == u'*' && t[i - 1] == u'/') {
+                block(i - 1, CLR_COMMENT);
+                s |= PS_BLOCK_COMMENT;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            block(i, CLR_STRING);
+            s |= PS_STRING;
+            continue;
+        }
+        if (c == u'\'') {
+            block(i, CLR_STRING);
+            s |= PS_CHAR;
+            continue;
+        }
+        if (i > 0 && c == u'*' && t[i - 1] == u'/') {
+            block(i - 1, CLR_COMMENT);
+            s |= PS_BLOCK_COMMENT;
+            continue;
+        }
+        if (atStart) {
+            if (c == u'#') {
+                block(i, CLR_PREPROCESSOR);
+                s |= PS_PREPROCESSOR;
+                continue;
+            }
+            if (!IsBlank(c)) atStart = false;
+        }
+        if constexpr (!Paint) continue;
+        if (IsWordChar(c)) {
+            if (wordStart < 0) wordStart = i;
+            continue;
+        }
+        if (wordStart >= 0) {
+            testWord(wordStart, i);
+            redefine = true;
+            back = true;
+            wordStart = -1;
+        }
+    }
+    // The word that runs to the line end or to a comment start gets its block
+    // (dropped if the comment's is later) and, in Basic, its case correction.
+    if (Paint && wordStart >= 0) testWord(wordStart, i);
+    return t[n - 1] == u'\\' ? s : (s & PS_BLOCK_COMMENT);
+}
+
+template <int Lang>
+uint32_t ColourLineFor(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
+                       int& blockCount, int room) {
+    if (blocks != nullptr) {
+        return ColourLineIn<Lang, true>(source, state, line, blocks, blockCount, room);
+    }
+    return ColourLineIn<Lang, false>(source, state, line, blocks, blockCount, room);
+}
+
+}  // namespace
+
+uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
+                           int& blockCount, int room) {
+    switch (SourceLanguage) {
+        case Markup:
+            return ColourMarkupLine(source, state, line, blocks, blockCount, room);
+        case Basic:
+            return ColourLineFor<Basic>(source, state, line, blocks, blockCount, room);
+        case PlainText:
+            return ColourLineFor<PlainText>(source, state, line, blocks, blockCount, room);
+        default:
+            return ColourLineFor<CFamily>(source, state, line, blocks, blockCount, room);
+    }
+}
