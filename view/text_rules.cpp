@@ -1,0 +1,49 @@
+#include "view/text_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/system/charclass.h"
+
+bool IsWordChar(char16_t c) { return c == u'_' || platform::IsAlnum(c); }
+
+bool IsWhiteChar(char16_t c) { return platform::IsSpace(c); }
+
+bool IsPunctChar(char16_t c) { return !IsWordChar(c) && !IsWhiteChar(c); }
+
+int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth) {
+    // Most lines hold no tab after the indentation, so find the tabs with a
+    // fast scan and count the stretches between them in one step.
+    const char16_t* p = chars;
+    const char16_t* end = chars + count;
+    while (p < end) {
+        const char16_t* tab = std::find(p, end, u'\t');
+        column += static_cast<int>(tab - p);
+        if (tab == end)
+            break;
+        column += tabWidth - column % tabWidth;
+        p = tab + 1;
+    }
+    return column;
+}
+
+int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
+               bool wholeWord) {
+    if (whatLength <= 0)
+        return 0;
+    const char16_t* end = text + textLength;
+    const char16_t* from = text;
+    while (true) {
+        const char16_t* hit = std::search(from, end, what, what + whatLength);
+        if (hit == end)
+            return -1;
+        const int p = static_cast<int>(hit - text);
+        if (!wholeWord)
+            return p;
+        const bool leftOk = p == 0 || !IsWordChar(text[p - 1]);
+        const bool rightOk = p + whatLength >= textLength || !IsWordChar(text[p + whatLength]);
+        if (leftOk && rightOk)
+            return p;
+        from = hit + 1;
+    }
+}

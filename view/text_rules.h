@@ -1,0 +1,23 @@
+#pragma once
+// Character rules the text view shares between its commands, the mouse and
+// the search: word classes, tab expansion and the substring test.
+
+#include <cstddef>
+
+// A letter, a digit or the underscore.
+bool IsWordChar(char16_t c);
+// Any character the platform classes as a space (blank, tab, ...).
+bool IsWhiteChar(char16_t c);
+// Neither a word character nor white space.
+bool IsPunctChar(char16_t c);
+
+// Column reached after `count` characters that start at `column`: a tab moves
+// to the next multiple of `tabWidth`, any other character one column on.
+int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth);
+
+// Index of the first occurrence of `what` in `text` that the whole-word rule
+// accepts (no word character directly before or after it), or -1. Both texts
+// are counted, so a U+0000 inside a line is searched like any other
+// character. An empty `what` matches at 0.
+int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
+               bool wholeWord);

@@ -1,0 +1,442 @@
+// CTextView: state, window life cycle, geometry, caret, selection and the
+// reaction to buffer changes.
+
+#include "view/text_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "view/text_rules.h"
+#include "platform/ui/application.h"
+#include "view/view_accelerators.h"
+
+namespace {
+
+// Replaces a per-line cache by one of `count` entries, keeping the first
+// `keep` and marking the rest as not computed.
+void ResizeLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int keep) {
+    if (size != count) {
+        auto fresh = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(count));
+        const int kept = std::clamp(std::min(keep, size), 0, count);
+        if (kept > 0)
+            std::memcpy(fresh.get(), cache.get(), static_cast<std::size_t>(kept) * sizeof(int));
+        cache = std::move(fresh);
+        size = count;
+    }
+    const int from = std::clamp(keep, 0, size);
+    std::fill(cache.get() + from, cache.get() + size, -1);
+}
+
+}  // namespace
+
+CTextView::CTextView() { ResetViewState(); }
+
+CTextView::~CTextView() {
+    if (Buffer_ != nullptr)
+        Buffer_->DetachView(this);
+}
+
+// --- virtual operations forwarded to the buffer
+
+int CTextView::LineCount() const { return Buffer_ != nullptr ? Buffer_->LineCount() : 1; }
+
+int CTextView::LineLength(int line) const {
+    return Buffer_ != nullptr ? Buffer_->LineLength(line) : 0;
+}
+
+const char16_t* CTextView::LineText(int line) const {
+    return Buffer_ != nullptr ? Buffer_->LineText(line) : nullptr;
+}
+
+char16_t* CTextView::WritableLineText(int line) {
+    return Buffer_ != nullptr ? Buffer_->WritableLineText(line) : nullptr;
+}
+
+std::uint32_t CTextView::LineFlags(int line) const {
+    if (Buffer_ == nullptr || line < 0 || line >= Buffer_->LineCount())
+        return 0;
+    return Buffer_->LineFlags(line);
+}
+
+void CTextView::TextRange(TextPos from, TextPos to, std::u16string& out) const {
+    if (Buffer_ == nullptr) {
+        out.clear();
+        return;
+    }
+    Buffer_->CopyRange(from.y, from.x, to.y, to.x, out);
+}
+
+CTextBuffer* CTextView::FindOwnBuffer() { return nullptr; }
+
+// --- state
+
+void CTextView::ResetViewState() {
+    LineHeightPx = CharWidthPx = MaxColumnsCache = -1;
+    VisibleLinesCache = VisibleColumnsCache = PreferredColumn = -1;
+    FirstVisibleLine = FirstVisibleColumn = 0;
+    TabWidth_ = 4;
+    AnchorPos = {};
+    MarginIcons.reset();
+    for (auto& font : Fonts)
+        font.reset();
+    LineStates.reset();
+    LineStatesSize = 0;
+    LineColumnCache.reset();
+    LineColumnCacheSize = 0;
+    CaretPos = {};
+    SelectionFrom = SelectionTo = {};
+    MouseSelecting = false;
+    HorzScrollHold = false;
+    ShowSelectionUnfocused = false;
+    if (HasWindow())
+        PlaceCaret();
+}
+
+void CTextView::AttachBuffer(CTextBuffer* buffer) {
+    if (Buffer_ != nullptr)
+        Buffer_->DetachView(this);
+    Buffer_ = buffer != nullptr ? buffer : FindOwnBuffer();
+    if (Buffer_ != nullptr)
+        Buffer_->AttachView(this);
+    ResetViewState();
+    UpdateVertScrollBar(false);
+    UpdateHorzScrollBar(false);
+}
+
+void CTextView::DetachBuffer() {
+    if (Buffer_ == nullptr)
+        return;
+    Buffer_->DetachView(this);
+    Buffer_ = nullptr;
+    ResetViewState();
+}
+
+// --- window life cycle
+
+bool CTextView::OnCreate() {
+    BaseFont = platform::FontDescription{};
+    if (!TextViewBase::OnCreate())
+        return false;
+    Accelerators = &ViewAcceleratorTable();
+    return true;
+}
+
+void CTextView::OnDestroy() {
+    DetachBuffer();
+    Accelerators = nullptr;
+    TextViewBase::OnDestroy();
+    for (auto& font : Fonts)
+        font.reset();
+    LineBitmap.reset();
+}
+
+void CTextView::OnInitialUpdate() {
+    TextViewBase::OnInitialUpdate();
+    AttachBuffer(nullptr);
+}
+
+void CTextView::OnSize(platform::Size client) {
+    TextViewBase::OnSize(client);
+    LineBitmap.reset();
+    VisibleLinesCache = VisibleColumnsCache = -1;
+    UpdateVertScrollBar(false);
+    UpdateHorzScrollBar(false);
+}
+
+void CTextView::OnFocusGained(platform::Window* previous) {
+    TextViewBase::OnFocusGained(previous);
+    HasFocus = true;
+    if (HasSelection())
+        RedrawLines(SelectionFrom.y, SelectionTo.y);
+    PlaceCaret();
+}
+
+void CTextView::OnFocusLost(platform::Window* next) {
+    TextViewBase::OnFocusLost(next);
+    HasFocus = false;
+    PlaceCaret();
+    if (MouseSelecting)
+        StopMouseSelection();
+}
+
+bool CTextView::PreTranslateMessage(const platform::Message& message) {
+    if (message.IsKeyboard() && Accelerators != nullptr && Accelerators->Translate(message, *this))
+        return true;
+    return TextViewBase::PreTranslateMessage(message);
+}
+
+bool CTextView::OnCommand(int command, platform::Window* from) {
+    // A disabled command does nothing, also when a key sends it.
+    platform::CommandTarget* self = this;
+    if (platform::RouteEnabledCommand({&self, 1}, static_cast<std::uint32_t>(command)))
+        return true;
+    if (HandlesCommand(static_cast<std::uint32_t>(command)))
+        return true;
+    return platform::Window::OnCommand(command, from);
+}
+
+void CTextView::StartAutoScroll() {
+    SetCapture();
+    SetTimer(static_cast<int>(AUTOSCROLL_TIMER_ID), static_cast<int>(AUTOSCROLL_PERIOD_MS));
+    AutoScrollTimer = AUTOSCROLL_TIMER_ID;
+}
+
+void CTextView::StopMouseSelection() {
+    ReleaseCapture();
+    KillTimer(static_cast<int>(AutoScrollTimer));
+    MouseSelecting = false;
+}
+
+// --- geometry
+
+void CTextView::SetMarginShown(bool shown) {
+    if (MarginShown == shown)
+        return;
+    MarginShown = shown;
+    if (HasWindow()) {
+        VisibleColumnsCache = -1;
+        Invalidate(true);
+        UpdateHorzScrollBar(false);
+    }
+}
+
+void CTextView::SetBaseFont(const platform::FontDescription& font) {
+    std::memcpy(&BaseFont, &font, sizeof(BaseFont));
+    VisibleLinesCache = VisibleColumnsCache = CharWidthPx = LineHeightPx = -1;
+    LineBitmap.reset();
+    for (auto& f : Fonts)
+        f.reset();
+    if (HasWindow()) {
+        UpdateVertScrollBar(false);
+        UpdateHorzScrollBar(false);
+        Invalidate(true);
+    }
+}
+
+void CTextView::MeasureFont() {
+    const platform::Font* font = FontFor(false, false);
+    const platform::Size cell = font->TextExtent(u"X");
+    LineHeightPx = cell.height;
+    CharWidthPx = cell.width;
+    // A font without a usable cell would make every division below fail.
+    if (LineHeightPx <= 0)
+        LineHeightPx = 1;
+    if (CharWidthPx <= 0)
+        CharWidthPx = 1;
+}
+
+int CTextView::LineHeight() {
+    if (LineHeightPx == -1)
+        MeasureFont();
+    return LineHeightPx;
+}
+
+int CTextView::CharWidth() {
+    if (CharWidthPx == -1)
+        MeasureFont();
+    return CharWidthPx;
+}
+
+int CTextView::VisibleLineCount() {
+    if (VisibleLinesCache == -1)
+        VisibleLinesCache = ClientRect().Height() / LineHeight();
+    return VisibleLinesCache;
+}
+
+int CTextView::VisibleColumnCount() {
+    if (VisibleColumnsCache == -1)
+        VisibleColumnsCache = (ClientRect().Width() - MarginWidth()) / CharWidth();
+    return VisibleColumnsCache;
+}
+
+int CTextView::LineColumns(int line) {
+    if (LineColumnCache == nullptr) {
+        LineColumnCacheSize = LineCount();
+        LineColumnCache =
+            std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineColumnCacheSize));
+        std::fill(LineColumnCache.get(), LineColumnCache.get() + LineColumnCacheSize, -1);
+    }
+    if (line < 0 || line >= LineColumnCacheSize)
+        return AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
+    int& entry = LineColumnCache[line];
+    if (entry == -1)
+        entry = AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
+    return entry;
+}
+
+int CTextView::MaxLineColumns() {
+    if (MaxColumnsCache == -1) {
+        int widest = 0;
+        const int count = LineCount();
+        for (int i = 0; i < count; ++i)
+            widest = std::max(widest, LineColumns(i));
+        MaxColumnsCache = widest;
+    }
+    return MaxColumnsCache;
+}
+
+int CTextView::ColumnOfChar(int line, int ch) const {
+    const int length = LineLength(line);
+    return AdvanceColumns(LineText(line), std::clamp(ch, 0, length), 0, TabWidth_);
+}
+
+int CTextView::CharNearColumn(int line, int column) const {
+    if (column == 0)
+        return 0;
+    const char16_t* chars = LineText(line);
+    const int length = LineLength(line);
+    int c = 0;
+    for (int i = 0; i < length; ++i) {
+        c = chars[i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
+        if (c >= column)
+            return column <= c - TabWidth_ / 2 ? i : i + 1;
+    }
+    return length;
+}
+
+TextPos CTextView::PointToPos(platform::Point point) {
+    int line = FirstVisibleLine + point.y / LineHeight();
+    line = std::max(std::min(line, LineCount() - 1), 0);
+    int target = (point.x - MarginWidth()) / CharWidth() + FirstVisibleColumn;
+    if (target < 0)
+        target = 0;
+    const char16_t* chars = LineText(line);
+    const int length = LineLength(line);
+    int c = 0;
+    for (int i = 0; i < length; ++i) {
+        c = chars[i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
+        if (c > target)
+            return {i, line};
+    }
+    return {length, line};
+}
+
+platform::Point CTextView::PosToPoint(TextPos pos) {
+    return {CharWidth() * (ColumnOfChar(pos.y, pos.x) - FirstVisibleColumn) + MarginWidth(),
+            LineHeight() * (pos.y - FirstVisibleLine)};
+}
+
+void CTextView::RedrawLines(int first, int last) {
+    if (!HasWindow())
+        return;
+    const platform::Rect client = ClientRect();
+    const int height = LineHeight();
+    if (last == -1) {
+        const int top = height * (first - FirstVisibleLine);
+        InvalidateRect({client.left, std::max(top, client.top), client.right, client.bottom},
+                       false);
+        return;
+    }
+    if (first > last)
+        std::swap(first, last);
+    const int top = height * (first - FirstVisibleLine);
+    const int bottom = height * (last - FirstVisibleLine + 1);
+    // Rows far outside the window are clamped; the band itself is unchanged.
+    InvalidateRect({client.left, std::max(top, client.top - height), client.right,
+                    std::min(bottom, client.bottom + height)},
+                   false);
+}
+
+// --- caret and selection
+
+void CTextView::PlaceCaret() {
+    if (!HasWindow())
+        return;
+    if (HasFocus && ColumnOfChar(CaretPos.y, CaretPos.x) >= FirstVisibleColumn) {
+        platform::Application& app = platform::Application::Current();
+        app.CreateCaret(*this, 2, LineHeight());
+        app.SetCaretPos(PosToPoint(CaretPos));
+        app.ShowCaret();
+    } else if (platform::Application::Current().CaretOwner() == this) {
+        platform::Application::Current().HideCaret();
+    }
+}
+
+void CTextView::MoveCaret(TextPos pos) {
+    CaretPos = pos;
+    PreferredColumn = ColumnOfChar(pos.y, pos.x);
+    PlaceCaret();
+}
+
+void CTextView::SelectRange(TextPos from, TextPos to) {
+    if (from == SelectionFrom) {
+        if (!(to == SelectionTo))
+            RedrawLines(to.y, SelectionTo.y);
+    } else {
+        RedrawLines(from.y, to.y);
+        RedrawLines(SelectionFrom.y, SelectionTo.y);
+    }
+    SelectionFrom = from;
+    SelectionTo = to;
+}
+
+void CTextView::OrderSelection() {
+    const bool fromFirst = SelectionFrom.y < SelectionTo.y ||
+                           (SelectionFrom.y == SelectionTo.y && SelectionFrom.x < SelectionTo.x);
+    SelectionBegin = fromFirst ? SelectionFrom : SelectionTo;
+    SelectionEnd = fromFirst ? SelectionTo : SelectionFrom;
+}
+
+void CTextView::SelectedRange(TextPos& begin, TextPos& end) {
+    OrderSelection();
+    begin = SelectionBegin;
+    end = SelectionEnd;
+}
+
+bool CTextView::IsInSelection(int x, int y) const {
+    const TextPos& b = SelectionBegin;
+    const TextPos& e = SelectionEnd;
+    if (y < b.y || y > e.y)
+        return false;
+    if (b.y < y && y < e.y)
+        return true;
+    if (b.y == e.y)
+        return b.x <= x && x < e.x;
+    if (y == b.y)
+        return x >= b.x;
+    return x < e.x;
+}
+
+// --- change notification
+
+void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeContext* context,
+                              unsigned hints, int line) {
+    if (hints & HINT_RESET) {
+        ResetViewState();
+        UpdateVertScrollBar(false);
+        UpdateHorzScrollBar(false);
+        return;
+    }
+    if (hints & HINT_SINGLELINE) {
+        if (LineStates != nullptr && line >= 0 && line < LineStatesSize)
+            std::fill(LineStates.get() + line, LineStates.get() + LineStatesSize, -1);
+        if (LineColumnCache != nullptr && line >= 0 && line < LineColumnCacheSize)
+            LineColumnCache[line] = -1;
+    } else {
+        if (line == -1)
+            line = 0;
+        const int count = LineCount();
+        if (LineStates != nullptr)
+            ResizeLineCache(LineStates, LineStatesSize, count, line);
+        if (LineColumnCache != nullptr)
+            ResizeLineCache(LineColumnCache, LineColumnCacheSize, count, line);
+    }
+    RedrawLines(std::max(line, 0), -1);
+    if (context != nullptr) {
+        context->AdjustPos(CaretPos);
+        context->AdjustPos(SelectionFrom);
+        context->AdjustPos(SelectionTo);
+        context->AdjustPos(AnchorPos);
+        TextPos top{0, FirstVisibleLine};
+        context->AdjustPos(top);
+        FirstVisibleLine = top.y;
+        PlaceCaret();
+    }
+    if (hints & HINT_LINECOUNT)
+        UpdateVertScrollBar(false);
+    if (hints & HINT_LENGTHS) {
+        MaxColumnsCache = -1;
+        if (!HorzScrollHold)
+            UpdateHorzScrollBar(false);
+    }
+}

@@ -1,0 +1,297 @@
+#pragma once
+// CTextView: shows one CTextBuffer in a window. It keeps the scroll position,
+// the caret, the selection and the caches that make painting cheap; it
+// converts between pixels, screen columns and character positions, paints
+// row by row, answers the caret commands, searches, turns mouse input into
+// selections, keeps bookmarks and copies to the clipboard. It never edits
+// text; the editing view derives from it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "buffer/textbuffer.h"
+#include "buffer/textbufferview.h"
+#include "buffer/textpos.h"
+#include "platform/ui/gfx/bitmap.h"
+#include "platform/ui/gfx/colour.h"
+#include "platform/ui/gfx/font.h"
+#include "platform/ui/gfx/geometry.h"
+#include "platform/ui/gfx/image_list.h"
+#include "platform/ui/gfx/surface.h"
+#include "platform/ui/accelerator_table.h"
+#include "syntax/colour_model.h"
+#include "syntax/line_source.h"
+#include "view/text_view_base.h"
+
+// Search flags.
+inline constexpr unsigned SEARCH_MATCHCASE = 0x01;
+inline constexpr unsigned SEARCH_WHOLEWORD = 0x02;
+inline constexpr unsigned SEARCH_UP = 0x10;
+
+// Resource and command numbers the view owns.
+inline constexpr int IDR_TEXTVIEW_ACCELERATORS = 22901;
+inline constexpr int IDB_MARGIN_ICONS = 22902;
+inline constexpr unsigned AUTOSCROLL_TIMER_ID = 1001;
+inline constexpr unsigned AUTOSCROLL_PERIOD_MS = 100;
+
+inline constexpr std::uint32_t ID_CARET_FIRST = 37100;  // 37100..37125: caret moves
+inline constexpr std::uint32_t ID_CARET_LAST = 37125;
+inline constexpr std::uint32_t ID_SCROLL_LINE_UP = 37112;
+inline constexpr std::uint32_t ID_SCROLL_LINE_DOWN = 37113;
+inline constexpr std::uint32_t ID_BOOKMARK_TOGGLE_FIRST = 37200;
+inline constexpr std::uint32_t ID_BOOKMARK_TOGGLE_LAST = 37209;
+inline constexpr std::uint32_t ID_BOOKMARK_GOTO_FIRST = 37210;
+inline constexpr std::uint32_t ID_BOOKMARK_GOTO_LAST = 37219;
+inline constexpr std::uint32_t ID_BOOKMARK_OTHER = 37220;
+inline constexpr std::uint32_t ID_EDIT_COPY = 57634;
+inline constexpr std::uint32_t ID_EDIT_CUT = 57635;
+inline constexpr std::uint32_t ID_EDIT_FIND = 57636;
+inline constexpr std::uint32_t ID_EDIT_PASTE = 57637;
+inline constexpr std::uint32_t ID_EDIT_REPEAT = 57640;
+inline constexpr std::uint32_t ID_EDIT_REPLACE = 57641;
+inline constexpr std::uint32_t ID_EDIT_SELECT_ALL = 57642;
+inline constexpr std::uint32_t ID_EDIT_UNDO = 57643;
+inline constexpr std::uint32_t ID_EDIT_REDO = 57644;
+
+class CTextView : public TextViewBase, public CTextBufferView, public LineSource {
+public:
+    CTextView();
+    ~CTextView() override;
+    CTextView(const CTextView&) = delete;
+    CTextView& operator=(const CTextView&) = delete;
+
+    // --- virtual operations, in slot order
+    virtual int LineCount() const;
+    int LineLength(int line) const override;
+    virtual int LineColumns(int line);
+    const char16_t* LineText(int line) const override;
+    virtual std::uint32_t LineFlags(int line) const;
+    virtual void TextRange(TextPos from, TextPos to, std::u16string& out) const;
+    virtual bool ClipboardHasText();
+    virtual bool PutOnClipboard(std::u16string_view text);
+    virtual bool TakeFromClipboard(std::u16string& out);
+    virtual platform::Colour ColourOf(int index) const;
+    virtual void LineColourOverride(int line, platform::Colour& back, platform::Colour& fore,
+                                    bool& fillToEdge);
+    virtual bool IsColourItalic(int index) const;
+    virtual bool IsColourBold(int index) const;
+    virtual void PaintLine(platform::Surface& dc, const platform::Rect& rect, int line);
+    virtual void PaintMargin(platform::Surface& dc, const platform::Rect& rect, int line);
+    // The parser hook: `blocks` is null when only the state is wanted, else
+    // room for `room` blocks. The base colours nothing.
+    virtual std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks,
+                                     int& blockCount, int room);
+    virtual CTextBuffer* FindOwnBuffer();
+    void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
+                       int line) override;
+
+    // LineSource for the parsers; Basic keyword case correction writes here.
+    char16_t* WritableLineText(int line) override;
+
+    // The framework's initial update: attaches FindOwnBuffer().
+    void OnInitialUpdate() override;
+
+    // --- buffer
+    void ResetViewState();
+    void AttachBuffer(CTextBuffer* buffer);
+    void DetachBuffer();
+    CTextBuffer* Buffer() const { return Buffer_; }
+
+    // --- geometry
+    int TabWidth() const { return TabWidth_; }
+    void SetMarginShown(bool shown);
+    bool IsMarginShown() const { return MarginShown; }
+    int MarginWidth() const { return MarginShown ? 20 : 1; }
+    void SetBaseFont(const platform::FontDescription& font);
+    const platform::FontDescription& GetBaseFont() const { return BaseFont; }
+    int LineHeight();
+    int CharWidth();
+    int VisibleLineCount();
+    int VisibleColumnCount();
+    int MaxLineColumns();
+    int ColumnOfChar(int line, int ch) const;
+    int CharNearColumn(int line, int column) const;
+    TextPos PointToPos(platform::Point point);
+    platform::Point PosToPoint(TextPos pos);
+    void RedrawLines(int first, int last);
+
+    // --- caret and selection
+    void PlaceCaret();
+    void AllowCaret() { PlaceCaret(); }
+    TextPos CaretPosition() const { return CaretPos; }
+    void MoveCaret(TextPos pos);
+    void SetAnchorPos(TextPos pos) { AnchorPos = pos; }
+    TextPos GetAnchorPos() const { return AnchorPos; }
+    void SelectRange(TextPos from, TextPos to);
+    void OrderSelection();
+    void SelectedRange(TextPos& begin, TextPos& end);
+    bool HasSelection() const { return !(SelectionFrom == SelectionTo); }
+    bool IsInSelection(int x, int y) const;
+    int FirstVisibleLineIndex() const { return FirstVisibleLine; }
+    int FirstVisibleColumnIndex() const { return FirstVisibleColumn; }
+    int GetPreferredColumn() const { return PreferredColumn; }
+
+    // --- painting
+    std::uint32_t LineEndState(int line);
+    const platform::Font* FontFor(bool italic, bool bold);
+
+    // --- caret commands (extend: the selection grows from the anchor)
+    void CaretToPrevChar(bool extend);
+    void CaretToNextChar(bool extend);
+    void CaretToPrevWord(bool extend);
+    void CaretToNextWord(bool extend);
+    void CaretToPrevLine(bool extend);
+    void CaretToNextLine(bool extend);
+    void CaretPageUp(bool extend);
+    void CaretPageDown(bool extend);
+    void CaretToLineStart(bool extend);
+    void CaretToLineEnd(bool extend);
+    void CaretToTextStart(bool extend);
+    void CaretToTextEnd(bool extend);
+    TextPos WordEndAfter(int x, int y) const;
+    TextPos WordStartBefore(int x, int y) const;
+
+    // --- search
+    bool SearchText(std::u16string_view what, TextPos from, unsigned flags, bool wrap,
+                    TextPos& found);
+    bool SearchTextInRange(std::u16string_view what, TextPos from, TextPos rangeBegin,
+                           TextPos rangeEnd, unsigned flags, bool wrap, TextPos& found);
+    // Index of the first acceptable occurrence of `what` in `text`, or -1.
+    static int FindInString(std::u16string_view text, std::u16string_view what, bool wholeWord);
+    bool SelectFound(TextPos start, int length);
+
+    // --- bookmarks
+    void ToggleBookmark(int n);
+    void GoToBookmark(int n);
+
+    // --- clipboard
+    void CopySelection();
+    void SelectWholeText();
+
+    // --- scrolling
+    void BringIntoView(int x, int y);
+    void BringIntoView(TextPos pos) { BringIntoView(pos.x, pos.y); }
+    void UpdateVertScrollBar(bool positionOnly);
+    void UpdateHorzScrollBar(bool positionOnly);
+    void ScrollLineUp();
+    void ScrollLineDown();
+
+    // The editing view holds the horizontal bar still around block indents;
+    // the Replace command shows the selection while its dialog has the focus.
+    void SetHorzScrollHold(bool hold) { HorzScrollHold = hold; }
+    void SetShowSelectionUnfocused(bool show) { ShowSelectionUnfocused = show; }
+
+    // The accelerator table this view translates keys with (none before the
+    // window exists or when loading failed).
+    const platform::AcceleratorTable* ViewAccelerators() const { return Accelerators; }
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+protected:
+    // --- window life cycle and input
+    bool OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(platform::Size client) override;
+    void OnPaint(platform::Surface& surface, const platform::Rect& invalid) override;
+    // Painting covers every pixel, so there is nothing to erase.
+    bool OnEraseBackground(platform::Surface& /*surface*/) override { return true; }
+    void OnFocusGained(platform::Window* previous) override;
+    void OnFocusLost(platform::Window* next) override;
+    void OnVScroll(int code, int position) override;
+    void OnHScroll(int code, int position) override;
+    bool OnMouseDown(platform::Point point, unsigned modifiers) override;
+    bool OnMouseMove(platform::Point point, unsigned modifiers) override;
+    bool OnMouseUp(platform::Point point, unsigned modifiers) override;
+    bool OnDoubleClick(platform::Point point, unsigned modifiers) override;
+    void OnTimer(int timerId) override;
+    bool OnCommand(int command, platform::Window* from) override;
+    bool PreTranslateMessage(const platform::Message& message) override;
+
+    // --- command handlers
+    void CaretCommand(std::uint32_t id);
+    void ToggleBookmarkCommand(std::uint32_t id);
+    void GoToBookmarkCommand(std::uint32_t id);
+    void OtherBookmarkCommand() {}
+    void CopyCommand() { CopySelection(); }
+    void UpdateCopyCommand(platform::CommandState& state);
+    void SelectAllCommand() { SelectWholeText(); }
+    void RepeatCommand() {}
+    void UpdateRepeatCommand(platform::CommandState& state) { state.Enable(false); }
+
+    // Steps of painting.
+    void ExpandRun(const char16_t* chars, int from, int count, int column, std::u16string& out);
+    void DrawRun(platform::Surface& dc, platform::Point& origin, const platform::Rect& clip,
+                 const char16_t* chars, int from, int count, int& column);
+    void DrawRunWithSelection(platform::Surface& dc, platform::Point& origin,
+                              const platform::Rect& clip, const char16_t* chars, int from,
+                              int count, TextPos runPos, int& column);
+
+    // Platform glue.
+    bool HasWindow() const { return Exists(); }
+    const platform::Font& WindowFont() const { return platform::Font::Default(); }
+    void ScrollVertTo(int newTop);
+    void ScrollHorzTo(int newLeft);
+    void StartAutoScroll();
+    void StopMouseSelection();
+
+    // The tail every caret movement ends with.
+    void FinishCaretMove(bool extend, bool keepPreferredColumn);
+    bool HasOrderedSelection();
+    void MeasureFont();
+
+    // Word span of the anchor and the moving end, in text order.
+    void WordSpan(TextPos a, TextPos b, TextPos& begin, TextPos& end) const;
+    TextPos LineStartOf(int line) const { return {0, line}; }
+    TextPos LineEndOf(int line) const;
+    platform::Point Snapped(platform::Point point) { return {point.x + CharWidth() / 2, point.y}; }
+
+    // --- fields, in declaration order
+    std::unique_ptr<platform::Bitmap> LineBitmap;
+    int LineHeightPx = -1;
+    int CharWidthPx = -1;
+    int TabWidth_ = 4;
+    bool MarginShown = true;
+    int VisibleLinesCache = -1;
+    int VisibleColumnsCache = -1;
+    int MaxColumnsCache = -1;
+    int PreferredColumn = -1;
+    bool HasFocus = false;
+    TextPos AnchorPos;
+    platform::FontDescription BaseFont;
+    std::array<std::unique_ptr<platform::Font>, 4> Fonts;
+    std::unique_ptr<int[]> LineStates;
+    int LineStatesSize = 0;
+    int LineColumnCacheSize = 0;
+    std::unique_ptr<int[]> LineColumnCache;
+    bool PressedInSelection = false;
+    bool MouseSelecting = false;
+    bool WordSelecting = false;
+    bool LineSelecting = false;
+    unsigned AutoScrollTimer = 0;
+    TextPos SelectionBegin;
+    TextPos SelectionEnd;
+    TextPos CaretPos;
+    TextPos SelectionFrom;
+    TextPos SelectionTo;
+    std::unique_ptr<platform::ImageList> MarginIcons;
+    CTextBuffer* Buffer_ = nullptr;
+    const platform::AcceleratorTable* Accelerators = nullptr;
+    bool HorzScrollHold = false;
+    bool ShowSelectionUnfocused = false;
+    int FirstVisibleLine = 0;
+    int FirstVisibleColumn = 0;
+
+private:
+    // Room the painter lends the parser, grown when a longer line needs it
+    // and reused, so no row allocates (a line may be millions of characters).
+    std::unique_ptr<ColourBlock[]> BlockRoom;
+    int BlockRoomSize = 0;
+    // Expanded run text and the copy of a line a search examines, reused.
+    std::u16string RunText;
+    std::u16string SearchLine;
+    std::u16string SearchPattern;
+};

@@ -1,0 +1,35 @@
+// CTextView clipboard primitives; the editing view's cut and paste use them.
+
+#include "platform/ui/application.h"
+#include "view/text_view.h"
+
+bool CTextView::ClipboardHasText() {
+    platform::Application& app = platform::Application::Current();
+    return app.ClipboardHasText8() || app.ClipboardHasUnicodeText();
+}
+
+bool CTextView::PutOnClipboard(std::u16string_view text) {
+    if (text.empty())
+        return false;
+    platform::WaitCursor wait;
+    platform::Application& app = platform::Application::Current();
+    if (!app.OpenClipboard(this))
+        return false;
+    app.EmptyClipboard();
+    const bool placed = app.SetClipboardUnicodeText(text);
+    app.CloseClipboard();
+    return placed;
+}
+
+bool CTextView::TakeFromClipboard(std::u16string& out) {
+    platform::Application& app = platform::Application::Current();
+    if (!app.OpenClipboard(this))
+        return false;
+    std::u16string text;
+    const bool got = app.GetClipboardUnicodeText(text);
+    app.CloseClipboard();
+    if (!got)
+        return false;
+    out = std::move(text);
+    return true;
+}

@@ -1,0 +1,338 @@
+// CTextView painting: one row at a time into a reused one-row bitmap, the
+// margin, the coloured runs, the selection and the line-end cell; the cache
+// of parse states and the fonts.
+
+#include <algorithm>
+
+#include "view/text_rules.h"
+#include "view/text_view.h"
+
+namespace {
+
+// The 14 flag masks of the margin icons, in priority order; the index of the
+// first one a line carries is its icon.
+constexpr std::uint32_t kMarginIconMasks[14] = {
+    1u << 16, 1u << 17, 1u << 18, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1, 1u << 19,
+};
+constexpr int kNoImageIcon = 13;
+
+// Every character takes one cell, so one the font has nothing to show for
+// still has to be visible: C0 controls become their control-picture symbols.
+inline char16_t Visible(char16_t c) {
+    if (c < 0x20)
+        return static_cast<char16_t>(0x2400 + c);
+    if (c == 0x7F)
+        return 0x2421;
+    return c;
+}
+
+}  // namespace
+
+platform::Colour CTextView::ColourOf(int index) const {
+    const DefaultColour d = DefaultColourOf(index);
+    switch (d.Source) {
+    case ColourSource::SystemWindow:
+        return platform::SystemColour(platform::SystemColourIndex::Window);
+    case ColourSource::SystemWindowText:
+        return platform::SystemColour(platform::SystemColourIndex::WindowText);
+    case ColourSource::SystemScrollBar:
+        return platform::SystemColour(platform::SystemColourIndex::ScrollBar);
+    case ColourSource::Fixed:
+        break;
+    }
+    return d.Rgb;
+}
+
+bool CTextView::IsColourItalic(int /*index*/) const { return false; }
+bool CTextView::IsColourBold(int /*index*/) const { return false; }
+
+std::uint32_t CTextView::ColourLine(std::uint32_t /*state*/, int /*line*/, ColourBlock* /*blocks*/,
+                                    int& /*blockCount*/, int /*room*/) {
+    return 0;
+}
+
+void CTextView::LineColourOverride(int line, platform::Colour& back, platform::Colour& fore,
+                                   bool& fillToEdge) {
+    const std::uint32_t flags = LineFlags(line);
+    if (flags & (1u << 16))
+        back = platform::Rgb(0, 128, 0);
+    else if (flags & (1u << 17))
+        back = platform::Rgb(255, 0, 0);
+    else if (flags & (1u << 19))
+        back = platform::Rgb(128, 128, 0);
+    else {
+        back = fore = platform::kNoColour;
+        fillToEdge = false;
+        return;
+    }
+    fore = platform::Rgb(255, 255, 255);
+    fillToEdge = true;
+}
+
+const platform::Font* CTextView::FontFor(bool italic, bool bold) {
+    std::unique_ptr<platform::Font>& slot = Fonts[(italic ? 2 : 0) + (bold ? 1 : 0)];
+    if (slot == nullptr) {
+        BaseFont.italic = italic ? 1 : 0;
+        BaseFont.weight = bold ? platform::kFontWeightBold : platform::kFontWeightNormal;
+        slot = platform::Font::Create(BaseFont);
+        if (slot == nullptr)
+            return &WindowFont();
+    }
+    return slot.get();
+}
+
+std::uint32_t CTextView::LineEndState(int line) {
+    if (LineStates == nullptr) {
+        LineStatesSize = LineCount();
+        LineStates = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineStatesSize));
+        std::fill(LineStates.get(), LineStates.get() + LineStatesSize, -1);
+    }
+    if (line < 0)
+        return 0;
+    if (line >= LineStatesSize)
+        line = LineStatesSize - 1;
+    if (line < 0)
+        return 0;
+    if (LineStates[line] != -1)
+        return static_cast<std::uint32_t>(LineStates[line]);
+    int known = line;
+    while (known >= 0 && LineStates[known] == -1)
+        --known;
+    std::uint32_t state = known >= 0 ? static_cast<std::uint32_t>(LineStates[known]) : 0;
+    for (int i = known + 1; i <= line; ++i) {
+        int scratch = 0;
+        state = ColourLine(state, i, nullptr, scratch, 0);
+        LineStates[i] = static_cast<int>(state);
+    }
+    return static_cast<std::uint32_t>(LineStates[line]);
+}
+
+void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/) {
+    const platform::Rect client = ClientRect();
+    const int lineCount = LineCount();
+    const int height = LineHeight();
+    OrderSelection();
+
+    platform::Surface memory = platform::Surface::CreateCompatible(dc);
+    if (LineBitmap == nullptr)
+        LineBitmap = platform::Surface::CreateCompatibleBitmap(dc, std::max(client.Width(), 1),
+                                                               std::max(height, 1));
+    if (LineBitmap == nullptr)
+        return;
+    memory.SelectBitmap(LineBitmap.get());
+
+    platform::Rect row{client.left, client.top, client.right, client.top + height};
+    const platform::Rect margin{0, 0, MarginWidth(), height};
+    const platform::Rect text{MarginWidth(), 0, client.Width(), height};
+    for (int line = FirstVisibleLine; row.top < client.bottom; ++line) {
+        const int painted = line < lineCount ? line : -1;
+        PaintMargin(memory, margin, painted);
+        PaintLine(memory, text, painted);
+        dc.Copy(row, memory, {0, 0});
+        row = row.Offset(0, height);
+    }
+    memory.SelectBitmap(nullptr);
+}
+
+void CTextView::PaintMargin(platform::Surface& dc, const platform::Rect& rect, int line) {
+    if (!MarginShown) {
+        dc.FillRect(rect, ColourOf(CLR_BACKGROUND));
+        return;
+    }
+    dc.FillRect(rect, ColourOf(CLR_MARGIN));
+    if (line < 0)
+        return;
+    const std::uint32_t flags = LineFlags(line);
+    int icon = -1;
+    for (int i = 0; i < 14; ++i) {
+        if (flags & kMarginIconMasks[i]) {
+            icon = i;
+            break;
+        }
+    }
+    if (icon < 0 || icon == kNoImageIcon)
+        return;
+    if (MarginIcons == nullptr)
+        MarginIcons =
+            platform::ImageList::FromResource(IDB_MARGIN_ICONS, 16, platform::Rgb(255, 255, 255));
+    if (MarginIcons != nullptr)
+        MarginIcons->Draw(dc, icon, {rect.left + 2, rect.top + (rect.Height() - 16) / 2});
+}
+
+void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int line) {
+    if (line < 0) {
+        dc.FillRect(rect, ColourOf(CLR_WHITESPACE));
+        return;
+    }
+    platform::Colour back = platform::kNoColour;
+    platform::Colour fore = platform::kNoColour;
+    bool fillToEdge = false;
+    LineColourOverride(line, back, fore, fillToEdge);
+    if (back == platform::kNoColour)
+        back = ColourOf(CLR_BACKGROUND);
+    const bool selectionShown = HasFocus || ShowSelectionUnfocused;
+    const int len = LineLength(line);
+    const int cell = CharWidth();
+    platform::Rect r = rect;
+
+    if (len == 0) {
+        if (selectionShown && IsInSelection(0, line)) {
+            dc.FillRect({r.left, r.top, r.left + cell, r.bottom}, ColourOf(CLR_SELBACKGROUND));
+            r.left += cell;
+        }
+        dc.FillRect(r, fillToEdge ? back : ColourOf(CLR_WHITESPACE));
+        return;
+    }
+
+    const char16_t* chars = LineText(line);
+    const std::uint32_t state = LineEndState(line - 1);
+    const int room = BlockRoomFor(len);
+    if (room > BlockRoomSize) {
+        BlockRoom = std::make_unique_for_overwrite<ColourBlock[]>(static_cast<std::size_t>(room));
+        BlockRoomSize = room;
+    }
+    int blockCount = 0;
+    const std::uint32_t endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
+    if (line < LineStatesSize)
+        LineStates[line] = static_cast<int>(endState);
+    // The parser may have corrected letters in place; the pointer stays valid.
+    chars = LineText(line);
+
+    platform::Point origin{rect.left - cell * FirstVisibleColumn, rect.top};
+    int column = 0;
+    dc.SetBackColour(back);
+    if (fore != platform::kNoColour)
+        dc.SetTextColour(fore);
+
+    auto run = [&](int start, int end, int colour) {
+        if (end <= start)
+            return;
+        if (fore == platform::kNoColour)
+            dc.SetTextColour(ColourOf(colour));
+        dc.SelectFont(FontFor(IsColourItalic(colour), IsColourBold(colour)));
+        DrawRunWithSelection(dc, origin, rect, chars, start, end - start, {start, line}, column);
+    };
+    const ColourBlock* blocks = BlockRoom.get();
+    if (blockCount == 0) {
+        run(0, len, CLR_TEXT);
+    } else {
+        run(0, std::min(blocks[0].CharPos, len), CLR_TEXT);
+        for (int i = 0; i < blockCount && origin.x < rect.right; ++i) {
+            const int start = std::clamp(blocks[i].CharPos, 0, len);
+            const int end = i + 1 < blockCount ? std::clamp(blocks[i + 1].CharPos, 0, len) : len;
+            run(start, end, blocks[i].ColourIndex);
+        }
+    }
+
+    // Past the right edge nothing more can show; the pen stops counting there.
+    r.left = std::max(r.left, origin.x);
+    if (r.left >= r.right)
+        return;
+    if (selectionShown && IsInSelection(len, line)) {
+        dc.FillRect({r.left, r.top, r.left + cell, r.bottom}, ColourOf(CLR_SELBACKGROUND));
+        r.left += cell;
+        if (r.left >= r.right)
+            return;
+    }
+    dc.FillRect(r, fillToEdge ? back : ColourOf(CLR_WHITESPACE));
+}
+
+void CTextView::DrawRunWithSelection(platform::Surface& dc, platform::Point& origin,
+                                     const platform::Rect& clip, const char16_t* chars, int from,
+                                     int count, TextPos runPos, int& column) {
+    if (count < 1)
+        return;
+    if (!HasFocus && !ShowSelectionUnfocused) {
+        DrawRun(dc, origin, clip, chars, from, count, column);
+        return;
+    }
+    const TextPos& b = SelectionBegin;
+    const TextPos& e = SelectionEnd;
+    const int y = runPos.y;
+    int s = 0;
+    if (y < b.y)
+        s = count;
+    else if (y == b.y)
+        s = std::clamp(b.x - runPos.x, 0, count);
+    int en = 0;
+    if (y < e.y)
+        en = count;
+    else if (y == e.y)
+        en = std::clamp(e.x - runPos.x, 0, count);
+
+    if (s > 0)
+        DrawRun(dc, origin, clip, chars, from, s, column);
+    if (s < en) {
+        const platform::Colour oldBack = dc.BackColour();
+        const platform::Colour oldText = dc.TextColour();
+        dc.SetBackColour(ColourOf(CLR_SELBACKGROUND));
+        dc.SetTextColour(ColourOf(CLR_SELTEXT));
+        DrawRun(dc, origin, clip, chars, from + s, en - s, column);
+        dc.SetBackColour(oldBack);
+        dc.SetTextColour(oldText);
+    }
+    if (en < count)
+        DrawRun(dc, origin, clip, chars, from + en, count - en, column);
+}
+
+void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const platform::Rect& clip,
+                        const char16_t* chars, int from, int count, int& column) {
+    if (count < 1)
+        return;
+    const int cell = CharWidth();
+    const int endColumn = AdvanceColumns(chars + from, count, column, TabWidth_);
+    const int n = endColumn - column;
+    // Only the cells that can reach the visible area are expanded and drawn:
+    // from the first column at the left edge to one past the right edge. The
+    // run's true origin is kept, so the picture is the same as drawing it all.
+    const int firstVisible = std::max(0, (clip.left - origin.x) / cell);
+    if (clip.right - origin.x > 0 && firstVisible < n) {
+        const int lastCell = std::min(n, (clip.right - origin.x) / cell + 1);
+        // Find the character holding cell `firstVisible` of the run.
+        int i = 0;
+        int c = column;
+        while (i < count) {
+            const int next = chars[from + i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
+            if (next - column > firstVisible)
+                break;
+            c = next;
+            ++i;
+        }
+        int j = i;
+        int cEnd = c;
+        while (j < count && cEnd - column < lastCell) {
+            cEnd = chars[from + j] == u'\t' ? cEnd + TabWidth_ - cEnd % TabWidth_ : cEnd + 1;
+            ++j;
+        }
+        ExpandRun(chars, from + i, j - i, c, RunText);
+        for (char16_t& ch : RunText)
+            ch = Visible(ch);
+        c = cEnd;
+        // The text starts at the cell of character i's first column.
+        const int startCell = c - column - static_cast<int>(RunText.size());
+        const int shown = std::min(static_cast<int>(RunText.size()), lastCell - startCell);
+        if (shown > 0)
+            dc.DrawText({origin.x + cell * startCell, origin.y},
+                        std::u16string_view(RunText).substr(0, static_cast<std::size_t>(shown)),
+                        clip);
+    }
+    origin.x += cell * n;
+    column = endColumn;
+}
+
+void CTextView::ExpandRun(const char16_t* chars, int from, int count, int column,
+                          std::u16string& out) {
+    out.clear();
+    int c = column;
+    for (int k = 0; k < count; ++k) {
+        const char16_t ch = chars[from + k];
+        if (ch == u'\t') {
+            const int spaces = TabWidth_ - c % TabWidth_;
+            out.append(static_cast<std::size_t>(spaces), u' ');
+            c += spaces;
+        } else {
+            out.push_back(ch);
+            ++c;
+        }
+    }
+}
