@@ -1,0 +1,221 @@
+#pragma once
+// The program's one message queue and the state that belongs to the whole
+// window system: the screen, top-level windows, focus, capture, the caret,
+// timers, the clipboard and the cursor. Everything runs on one thread.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/automation.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/gfx/bitmap.h"
+#include "platform/ui/message.h"
+#include "platform/ui/region.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+enum class LoopResult {
+    Done,       // the condition of a modal loop became true
+    Quit,       // Quit() was called
+    Exhausted,  // the backend will give no more input (a script ran out)
+};
+
+class Application {
+public:
+    // The window system over `backend`, which must outlive it. Only one
+    // exists at a time; Current() finds it.
+    explicit Application(Backend& backend);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& Current();
+    static bool Exists();
+
+    Backend& GetBackend() { return backend_; }
+    Automation& GetAutomation() { return automation_; }
+    Bitmap& Screen() { return screen_; }
+    Size ScreenSize() const { return screen_.Dimensions(); }
+    std::int64_t NowMs() { return backend_.NowMs(); }
+
+    // --- the loop
+    // Runs until Quit() or until the backend has no more input.
+    LoopResult Run();
+    // A nested loop for a modal dialog or message box: runs until `done`
+    // returns true. When the backend runs out of input first, the stuck
+    // handler hears the caption and the loop returns Exhausted.
+    LoopResult RunModal(const std::function<bool()>& done, std::u16string_view caption);
+    // Handles everything that is waiting, paints, and returns when the
+    // program would wait for input.
+    void RunUntilIdle();
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const { return quit_; }
+    int ExitCode() const { return exitCode_; }
+    int ModalDepth() const { return modalDepth_; }
+    void SetStuckHandler(std::function<void(std::u16string_view caption)> handler) {
+        stuck_ = std::move(handler);
+    }
+
+    void Post(Window* target, Message message);
+    void PostCall(std::function<void()> call);
+
+    // --- top-level windows, bottom to top
+    const std::vector<Window*>& TopLevelWindows() const { return topLevels_; }
+    // The topmost shown top-level window (where keys go without a focus).
+    Window* ActiveWindow() const;
+    Window* Find(WindowId id) const;
+    Window* WindowAt(Point screenPoint) const;  // the deepest shown window there
+
+    // --- focus and capture
+    Window* Focus() const { return Find(focus_); }
+    void SetFocus(Window* window);
+    Window* Capture() const { return Find(capture_); }
+    void SetCapture(Window* window);
+    void ReleaseCapture();
+
+    // --- keyboard and mouse state
+    unsigned Modifiers() const { return modifiers_; }
+    bool IsKeyDown(int key) const;  // Shift, Ctrl and Alt
+    bool IsMouseButtonDown() const { return mouseDown_; }
+
+    // --- caret: one for the program, owned by a window
+    void CreateCaret(Window& owner, int width, int height);
+    void DestroyCaret();
+    void SetCaretPos(Point client);
+    Point CaretPos() const { return caret_.pos; }
+    void ShowCaret();
+    void HideCaret();
+    bool CaretVisible() const;
+    Window* CaretOwner() const { return Find(caret_.owner); }
+    // The caret's cells on the screen now (empty when hidden or blinked off).
+    Rect CaretScreenRect() const;
+
+    // --- timers
+    bool SetTimer(Window& window, int timerId, int periodMs);
+    bool KillTimer(Window& window, int timerId);
+    bool HasTimer(const Window& window, int timerId) const;
+
+    // --- clipboard
+    bool OpenClipboard(Window* owner);
+    bool CloseClipboard();
+    bool EmptyClipboard();
+    bool SetClipboardUnicodeText(std::u16string_view text);
+    bool GetClipboardUnicodeText(std::u16string& text);
+    bool ClipboardHasText8();
+    bool ClipboardHasUnicodeText();
+
+    // --- cursor
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    bool WaitCursorShown() const { return waitDepth_ > 0; }
+
+    // --- painting
+    bool PaintPending() const;
+    void PaintAll();
+    void PaintWindow(Window& window);  // its invalid part and its frame, now
+    void Present();
+    // The pixel a person sees (the caret drawn over the screen).
+    Colour ScreenColourAt(Point p) const;
+    // The screen with the caret as shown, for snapshots.
+    Bitmap ComposedScreen() const;
+
+    // --- input, as a backend delivers it
+    void HandleInput(const InputEvent& event);
+
+    // Used by Window.
+    Region VisibleRegion(const Window& window, bool client) const;
+    void InvalidateScreen(const Rect& screenRect);
+    void MarkChanged(const Rect& screenRect) { changed_ = changed_.Union(screenRect); }
+    WindowId Register(Window& window, Window* parent);
+    void Unregister(Window& window);
+    void BringToTop(Window& topLevel);
+
+private:
+    struct Posted {
+        WindowId target;
+        Message message;
+    };
+    struct Timer {
+        WindowId window;
+        int id;
+        int period;
+        std::int64_t due;
+    };
+    struct Caret {
+        WindowId owner = 0;
+        Size size;
+        Point pos;
+        bool shown = false;
+        bool blinkOn = true;
+        std::int64_t nextBlink = 0;
+    };
+    // A press on a frame part: a scroll bar or the title bar's OK button.
+    struct FrameTrack {
+        WindowId window = 0;
+        bool active = false;
+        bool vertical = false;
+        bool okButton = false;
+        ScrollPart part = ScrollPart::None;
+        int grabOffset = 0;  // pointer to the thumb's leading edge, pixels
+        std::int64_t nextRepeat = 0;
+    };
+
+    LoopResult Pump(const std::function<bool()>& done, bool returnWhenIdle);
+    void Dispatch(Window& target, const Message& message);
+    bool FireDueTimer();
+    std::int64_t NextDeadline();
+    void HandleKey(const InputEvent& event);
+    void HandleMouse(const InputEvent& event);
+    bool FramePress(Window& window, Point screenPoint);
+    void FrameMove(Point screenPoint);
+    void FrameRelease(Point screenPoint);
+    void FrameRepeat();
+    void SendScroll(Window& window, bool vertical, int code, int position);
+    void PaintFrame(Window& window);
+    void PaintClient(Window& window);
+    void CollectPaintOrder(Window& window, std::vector<Window*>& out) const;
+    void Resize(Size size);
+
+    Backend& backend_;
+    Automation automation_;
+    Bitmap screen_;
+    std::unordered_map<WindowId, Window*> windows_;
+    std::vector<Window*> topLevels_;
+    WindowId nextId_ = 1;
+    std::deque<Posted> posted_;
+    std::vector<Timer> timers_;
+    WindowId focus_ = 0;
+    WindowId capture_ = 0;
+    unsigned modifiers_ = 0;
+    bool mouseDown_ = false;
+    bool suppressChar_ = false;
+    Caret caret_;
+    Rect shownCaret_;
+    FrameTrack track_;
+    WindowId clipboardOwner_ = 0;
+    bool clipboardOpen_ = false;
+    int waitDepth_ = 0;
+    Rect changed_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    int modalDepth_ = 0;
+    std::function<void(std::u16string_view)> stuck_;
+};
+
+// Shows the wait cursor for its lifetime (nested uses count).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace platform
