@@ -1,0 +1,174 @@
+#include "project/projectmanager.h"
+
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/system/notify.h"
+#include "project/archive.h"
+#include "project/projectfile.h"
+
+namespace {
+
+bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }
+
+std::u16string RemoveAll(std::u16string text, std::u16string_view what) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(what, pos)) != std::u16string::npos;
+         pos = hit + what.size()) {
+        out.append(text, pos, hit - pos);
+    }
+    out.append(text, pos, std::u16string::npos);
+    return out;
+}
+
+std::u16string WriteErrorText(std::uint32_t error, std::u16string_view path) {
+    std::u16string text = error == platform::ErrDiskFull
+                              ? u"Disk full while accessing "
+                              : u"An unexpected error occurred while accessing ";
+    text += path;
+    text += u".";
+    return text;
+}
+
+}  // namespace
+
+std::u16string DisplayNameOf(std::u16string_view path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1])) {
+        --start;
+    }
+    return std::u16string(path.substr(start));
+}
+
+std::u16string ProjectFolderOf(std::u16string_view path) {
+    std::u16string copy = RemoveAll(RemoveAll(std::u16string(path), u"..\\"), u".\\");
+    std::size_t fileLength = DisplayNameOf(path).size();
+    if (fileLength >= copy.size()) {
+        return {};
+    }
+    copy.resize(copy.size() - fileLength);
+    return copy;
+}
+
+const CRuntimeClass* ProjectManager::Class() {
+    static const CRuntimeClass cls{
+        "ProjectManager", 2, true,
+        []() -> std::unique_ptr<CObject> { return std::make_unique<ProjectManager>(); },
+        CObject::Class()};
+    return &cls;
+}
+
+ProjectManager::ProjectManager() : items_(std::make_unique<CObList>()) {}
+
+ProjectManager::~ProjectManager() = default;
+
+const CProjectItem& ProjectManager::ItemAt(std::size_t index) const {
+    return static_cast<const CProjectItem&>(*items_->GetAt(index));
+}
+
+void ProjectManager::SetProjectPath(std::u16string_view path) {
+    path_ = path;
+    folder_ = ProjectFolderOf(path);
+}
+
+void ProjectManager::Clear() {
+    items_->RemoveAll();
+    groupItems_.RemoveAll();
+    groupStates_.RemoveAll();
+}
+
+void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group) {
+    auto item = std::make_unique<CProjectItem>();
+    item->SetPathname(path);
+    item->SetFilename(DisplayNameOf(path));
+    item->SetGroupname(group);
+    items_->AddTail(std::move(item));
+}
+
+void ProjectManager::AddFile(std::u16string_view path) { AddItem(path, u""); }
+
+bool ProjectManager::RemoveFile(std::u16string_view path) {
+    for (std::size_t i = 0; i < items_->GetCount(); ++i) {
+        if (ItemAt(i).Pathname() == path) {
+            items_->RemoveAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProjectManager::Transfer(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive.StoreObject(items_.get());
+        archive.StoreText(path_);
+        archive.StoreText(folder_);
+        return;
+    }
+    if (archive.TakeObjectSchema() < 2) {
+        CArchive::Fail(ArchiveFailure::BadSchema);
+    }
+    Clear();
+    std::unique_ptr<CObList> items = archive.LoadObjectOf<CObList>();
+    // The project uses every element as an item, so anything else (null
+    // included) makes the file unusable.
+    if (!items) {
+        CArchive::Fail(ArchiveFailure::BadClass);
+    }
+    for (const auto& element : *items) {
+        if (!element || !element->IsKindOf(CProjectItem::Class())) {
+            CArchive::Fail(ArchiveFailure::BadClass);
+        }
+    }
+    items_ = std::move(items);
+    path_ = archive.LoadText();
+    folder_ = archive.LoadText();
+}
+
+bool ProjectManager::Save() const {
+    std::string bytes;
+    if (!StoreProjectBytes(*this, bytes)) {
+        return false;
+    }
+    // Like creating the file in place: a read-only project file is not replaced.
+    platform::FileAttributes attributes;
+    bool exists = platform::GetFileAttributes(path_, attributes);
+    if (exists && (attributes.readOnly || attributes.directory)) {
+        platform::SetLastError(platform::ErrAccessDenied);
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a damaged project file behind.
+    std::u16string folder = path_.substr(0, path_.size() - DisplayNameOf(path_).size());
+    std::u16string temp;
+    if (!platform::MakeTempFile(folder, u"csp", temp)) {
+        return false;
+    }
+    platform::File file = platform::File::Open(temp, platform::FileAccess::Write,
+                                               platform::FileShare::None,
+                                               platform::FileCreate::CreateAlways);
+    if (!file.IsOpen()) {
+        platform::DeleteFile(temp);
+        return false;
+    }
+    bool written = true;
+    for (std::size_t pos = 0; written && pos < bytes.size(); pos += CArchive::kBufferSize) {
+        std::size_t n = std::min(CArchive::kBufferSize, bytes.size() - pos);
+        std::size_t done = 0;
+        written = file.Write(bytes.data() + pos, n, done);
+    }
+    written = written && file.Sync();
+    std::uint32_t error = platform::LastError();
+    written = file.Close() && written;
+    if (written) {
+        written = platform::ReplaceFile(temp, path_);
+        error = platform::LastError();
+    }
+    if (!written) {
+        platform::DeleteFile(temp);
+        platform::SetLastError(error);
+        platform::ShowUserMessage(WriteErrorText(error, path_));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A project: its file entries, where its file lives, and the group tables the
+// importers fill for the project window. "CSP" projects are the program's own
+// and are saved; the other types are read from desktop project files and stay
+// read-only.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/object.h"
+#include "project/oblist.h"
+#include "project/projectitem.h"
+#include "project/stringmap.h"
+
+class ProjectManager : public CObject {
+public:
+    // Group name -> the project window's tree node for it (null until shown).
+    using GroupItemTable = CStringMap<void*>;
+    // Group name -> "1" when its node is expanded, else "0".
+    using GroupStateTable = CStringMap<std::u16string>;
+
+    ProjectManager();
+    ~ProjectManager() override;
+    ProjectManager(const ProjectManager&) = delete;
+    ProjectManager& operator=(const ProjectManager&) = delete;
+
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+    // Content of the project file: the items list, the project path and folder.
+    void Transfer(CArchive& archive) override;
+    static const CRuntimeClass* Class();
+
+    void SetProjectType(std::u16string_view type) { type_ = type; }
+    const std::u16string& GetProjectType() const { return type_; }
+    // Sets the path and derives the folder (with its trailing backslash) from it.
+    void SetProjectPath(std::u16string_view path);
+    const std::u16string& GetProjectPath() const { return path_; }
+    const std::u16string& GetProjectFolder() const { return folder_; }
+
+    // Every element is a CProjectItem.
+    const CObList& GetItems() const { return *items_; }
+    std::size_t ItemCount() const { return items_->GetCount(); }
+    const CProjectItem& ItemAt(std::size_t index) const;
+
+    GroupItemTable& GetGroupItems() { return groupItems_; }
+    const GroupItemTable& GetGroupItems() const { return groupItems_; }
+    GroupStateTable& GetGroupStates() { return groupStates_; }
+    const GroupStateTable& GetGroupStates() const { return groupStates_; }
+    // Names of the groups open during an import, innermost last; empty otherwise.
+    const std::vector<std::u16string>& GetGroupStack() const { return groupStack_; }
+
+    // Removes all items and empties both group tables.
+    void Clear();
+    // Appends an item for the full path at top level.
+    void AddFile(std::u16string_view path);
+    // Removes the first item whose Pathname is `path` (case-sensitive); false if none.
+    bool RemoveFile(std::u16string_view path);
+
+    // Writes the project file at the project path. A file that cannot be
+    // created fails silently; a write error is shown to the user. The old file
+    // is replaced only once the new one is complete.
+    bool Save() const;
+
+    // Read the desktop project file at the project path into this project.
+    // False when it does not exist, cannot be opened or a read fails; entries
+    // read before a failed read stay.
+    bool ImportDspProject();
+    bool ImportXmlProject();
+    bool ImportVbProject();
+
+private:
+    void AddItem(std::u16string_view path, std::u16string_view group);
+    void AddGroup(std::u16string_view name);
+    void TakeSourceEntry(std::u16string_view line, bool stripQuotes);
+    void OpenDspGroup(std::u16string_view line);
+    void HandleDspLine(std::u16string_view line);
+    void HandleXmlLine(std::u16string_view line);
+    void HandleVbLine(std::u16string_view line);
+
+    std::u16string type_;
+    std::unique_ptr<CObList> items_;
+    std::u16string path_;
+    std::u16string folder_;
+    std::vector<std::u16string> groupStack_;
+    bool inFile_ = false;
+    GroupItemTable groupItems_;
+    GroupStateTable groupStates_;
+};
+
+// The name shown for a path: its last component (after the last backslash,
+// slash or colon), extension included.
+std::u16string DisplayNameOf(std::u16string_view path);
+
+// The folder of a project path: with every "..\" and then every ".\" removed,
+// less the file name, so it keeps its trailing backslash.
+std::u16string ProjectFolderOf(std::u16string_view path);
