@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "buffer/tests/recordingview.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/system/notify.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::u16string>;
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tessel-buffer-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        platform::SetMessageSink(
+            [this](std::u16string_view text) { messages.emplace_back(text); });
+        buffer.AttachView(&view);
+    }
+    void TearDown() override {
+        platform::SetMessageSink(nullptr);
+        platform::SetWriteFaultAfter(-1, 0);
+        platform::SetActiveCodePage(platform::CodePage::Utf8);
+        fs::remove_all(dir);
+    }
+    std::string Host(const std::string& name) const { return dir + "/" + name; }
+    std::u16string Device(const std::string& name) const {
+        return platform::HostToDevice(Host(name));
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Host(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Host(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Names in the folder other than the test's own files.
+    std::vector<std::string> Leftovers(const std::vector<std::string>& known) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) {
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
+
+    std::string dir;
+    std::vector<std::u16string> messages;
+    CTextBuffer buffer;
+    RecordingView view;
+};
+
+// The byte loop of the line splitter, one byte at a time, as the reference.
+Strings ReferenceLines(const std::string& bytes, const std::string& sep) {
+    Strings lines;
+    std::string acc;
+    std::size_t m = 0;
+    for (char b : bytes) {
+        acc += b;
+        if (b == sep[m]) {
+            if (++m == sep.size()) {
+                acc.resize(acc.size() - m);
+                lines.push_back(platform::BytesToText(acc));
+                acc.clear();
+                m = 0;
+            }
+        } else {
+            m = 0;
+        }
+    }
+    lines.push_back(platform::BytesToText(acc));
+    return lines;
+}
+
+const std::string kSeparators[] = {"\r\n", "\n\r", "\n"};
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    int mode;  // argument
+    int detected;
+    Strings lines;
+};
+
+TEST_F(FileTest, LoadsLinesByModeAndSavesTheSameBytes) {
+    const LoadCase cases[] = {
+        {"empty file", "", LINEEND_DETECT, LINEEND_CRLF, {u""}},
+        {"crlf first wins", "a\r\nb\nc", LINEEND_DETECT, LINEEND_CRLF, {u"a", u"b\nc"}},
+        {"lf cr", "a\n\rb\n\rc", LINEEND_DETECT, LINEEND_LFCR, {u"a", u"b", u"c"}},
+        {"lf only", "a\nb\n", LINEEND_DETECT, LINEEND_LF, {u"a", u"b", u""}},
+        {"ends with crlf", "a\r\n", LINEEND_DETECT, LINEEND_CRLF, {u"a", u""}},
+        {"cr cr lf ends nothing", "a\r\r\nb\r\n", LINEEND_DETECT, LINEEND_CRLF,
+         {u"a\r\r\nb", u""}},
+        {"odd cr run ends", "a\r\r\r\nb", LINEEND_DETECT, LINEEND_CRLF, {u"a\r\r", u"b"}},
+        {"zero byte kept", std::string("ab\0cd\r\nx", 8), LINEEND_DETECT, LINEEND_CRLF,
+         {std::u16string(u"ab\0cd", 5), u"x"}},
+        {"fixed lf cr", "x\n\n\ry\n\rz", LINEEND_LFCR, LINEEND_LFCR, {u"x\n\n\ry", u"z"}},
+        {"fixed lf on crlf file", "a\r\nb", LINEEND_LF, LINEEND_LF, {u"a\r", u"b"}},
+        {"only separators", "\r\n\r\n", LINEEND_DETECT, LINEEND_CRLF, {u"", u"", u""}},
+        {"cr only, short", std::string(1000, 'a') + "\r" + std::string(999, 'b'),
+         LINEEND_DETECT, LINEEND_CRLF,
+         {std::u16string(1000, u'a') + u"\r" + std::u16string(999, u'b')}},
+        {"long later line", "x\n" + std::string(5000, 'y') + "\nz", LINEEND_DETECT, LINEEND_LF,
+         {u"x", std::u16string(5000, u'y'), u"z"}},
+        {"no lf check with fixed mode", std::string(3000, 'q'), LINEEND_LF, LINEEND_LF,
+         {std::u16string(3000, u'q')}},
+        {"utf-8 and invalid bytes", "\xc3\xa9\xff\r\n", LINEEND_DETECT, LINEEND_CRLF,
+         {u"\u00e9\xdcff", u""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("in.txt", c.bytes);
+        buffer.ReleaseAll();
+        view.calls.clear();
+        ASSERT_TRUE(buffer.LoadTextFile(Device("in.txt"), c.mode));
+        EXPECT_TRUE(buffer.IsReady());
+        EXPECT_FALSE(buffer.IsModified());
+        EXPECT_EQ(buffer.LineEndMode(), c.detected);
+        EXPECT_EQ(Lines(buffer), c.lines);
+        ASSERT_EQ(view.calls.size(), 1u);
+        EXPECT_EQ(view.calls[0].hints, HINT_RESET);
+        EXPECT_EQ(view.calls[0].line, -1);
+        for (int i = 0; i < buffer.LineCount(); ++i) {
+            EXPECT_EQ(buffer.Line(i).Capacity, (buffer.LineLength(i) / 16 + 1) * 16);
+        }
+        ASSERT_TRUE(buffer.StoreTextFile(Device("out.txt"), LINEEND_DETECT, true));
+        EXPECT_EQ(Read("out.txt"), c.bytes);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FileTest, SeparatorsAcrossBlockBoundariesAndRandomBytesRoundTrip) {
+    // Random files, heavy in CR and LF, loaded in every mode under both code
+    // pages and checked against the byte loop; every one saves back byte for
+    // byte. The first files put runs of CR and LF across the 32768-byte block
+    // boundary at every split.
+    const std::string straddling[] = {"\r\n",   "\r\r\n",   "\n\r",   "\n\n\r",
+                                      "\r\r\r\n", "\n\n\n\r", "\r\n\r", "\n\r\n"};
+    std::vector<std::string> files;
+    std::mt19937 rng(7);
+    auto randomBytes = [&rng](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& b : bytes) {
+            const int r = std::uniform_int_distribution<int>(0, 9)(rng);
+            b = r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(rng() & 0xff);
+        }
+        return bytes;
+    };
+    for (const std::string& run : straddling) {
+        for (std::size_t split = 0; split <= run.size(); ++split) {
+            std::string bytes = randomBytes(32768 + 8);
+            bytes.replace(32768 - split, run.size(), run);
+            files.push_back(bytes);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        files.push_back(randomBytes(std::uniform_int_distribution<std::size_t>(0, 70000)(rng)));
+    }
+    for (platform::CodePage page : {platform::CodePage::Utf8, platform::CodePage::Windows1252}) {
+        platform::SetActiveCodePage(page);
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE(testing::Message() << "file " << f << " page " << int(page));
+            Write("r.bin", files[f]);
+            for (int mode : {LINEEND_CRLF, LINEEND_LFCR, LINEEND_LF}) {
+                buffer.ReleaseAll();
+                ASSERT_TRUE(buffer.LoadTextFile(Device("r.bin"), mode));
+                ASSERT_EQ(Lines(buffer), ReferenceLines(files[f], kSeparators[mode])) << mode;
+                ASSERT_TRUE(buffer.StoreTextFile(Device("r.out"), LINEEND_DETECT, true));
+                ASSERT_EQ(Read("r.out"), files[f]) << mode;
+            }
+        }
+    }
+}
+
+TEST_F(FileTest, LongFirstLineIsRefusedWithMessage) {
+    Write("long.txt", std::string(1500, 'a') + "\r" + std::string(1499, 'b'));
+    EXPECT_FALSE(buffer.LoadTextFile(Device("long.txt"), LINEEND_DETECT));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              u"Tessel is unable to open files that contain more than 2048 characters on a "
+              u"single line.");
+    EXPECT_TRUE(buffer.IsReady());
+    EXPECT_EQ(Lines(buffer), (Strings{u""}));
+    EXPECT_EQ(buffer.LineEndMode(), LINEEND_CRLF);
+
+    Write("edge.txt", std::string(2048, 'a') + "\nb");  // LF at offset 2048 is still fine
+    buffer.ReleaseAll();
+    EXPECT_TRUE(buffer.LoadTextFile(Device("edge.txt"), LINEEND_DETECT));
+    Write("over.txt", std::string(2049, 'a') + "\nb");
+    buffer.ReleaseAll();
+    EXPECT_FALSE(buffer.LoadTextFile(Device("over.txt"), LINEEND_DETECT));
+    EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(FileTest, MissingFileFailsQuietlyAndLeavesBufferReleased) {
+    EXPECT_FALSE(buffer.LoadTextFile(Device("absent.txt"), LINEEND_DETECT));
+    EXPECT_FALSE(buffer.LoadTextFile(platform::HostToDevice(dir), LINEEND_DETECT));  // a folder
+    EXPECT_FALSE(buffer.IsReady());
+    EXPECT_EQ(buffer.LineCount(), 0);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FileTest, FileTheUserCannotWriteLoadsReadOnly) {
+    Write("ro.txt", "x\r\ny");
+    Write("rw.txt", "x\r\ny");
+    ::chmod(Host("ro.txt").c_str(), 0444);
+    ::chmod(Host("rw.txt").c_str(), 0666);
+    auto check = [this]() {
+        CTextBuffer ro;
+        CTextBuffer rw;
+        return ro.LoadTextFile(Device("ro.txt"), LINEEND_DETECT) && ro.ReadOnlyFlag() &&
+               rw.LoadTextFile(Device("rw.txt"), LINEEND_DETECT) && !rw.ReadOnlyFlag();
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Root may write anything; ask as an ordinary user.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(FileTest, SaveUsesRequestedModeAndClearsModifiedOnlyWhenAsked) {
+    Fill(buffer, {u"a", u"b", u""});
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 0, 1, u"\u00e9", endLine, endChar);
+    ASSERT_TRUE(buffer.IsModified());
+    ASSERT_TRUE(buffer.StoreTextFile(Device("m.txt"), LINEEND_LFCR, false));
+    EXPECT_EQ(Read("m.txt"), "a\xc3\xa9\n\rb\n\r");
+    EXPECT_TRUE(buffer.IsModified());
+    EXPECT_EQ(buffer.SavedPosition(), 0);
+    EXPECT_EQ(buffer.LineEndMode(), LINEEND_CRLF);  // an explicit mode is not kept
+
+    platform::SetActiveCodePage(platform::CodePage::Windows1252);
+    ASSERT_TRUE(buffer.StoreTextFile(Device("m.txt"), LINEEND_DETECT, true));
+    EXPECT_EQ(Read("m.txt"), "a\xe9\r\nb\r\n");
+    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(buffer.SavedPosition(), buffer.UndoPosition());
+
+    Fill(buffer, {u"\u4e2d"});  // not in 1252: its default character
+    ASSERT_TRUE(buffer.StoreTextFile(Device("m.txt"), LINEEND_DETECT, true));
+    EXPECT_EQ(Read("m.txt"), "?");
+}
+
+TEST_F(FileTest, UndoToSavedStateClearsModifiedAndRedoSetsIt) {
+    Fill(buffer, {u""});
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 0, 0, u"a", endLine, endChar);
+    ASSERT_TRUE(buffer.StoreTextFile(Device("s.txt"), LINEEND_DETECT, true));
+    buffer.InsertAt(nullptr, 0, 1, u"b", endLine, endChar);
+    EXPECT_TRUE(buffer.IsModified());
+    TextPos caret;
+    buffer.UndoStep(caret);
+    EXPECT_FALSE(buffer.IsModified());
+    buffer.UndoStep(caret);
+    EXPECT_TRUE(buffer.IsModified());
+    buffer.RedoStep(caret);
+    EXPECT_FALSE(buffer.IsModified());
+    buffer.RedoStep(caret);
+    EXPECT_TRUE(buffer.IsModified());
+}
+
+TEST_F(FileTest, SavedStateStaysTrueWhenHistoryIsTrimmedOrRedoDropped) {
+    int endLine = 0;
+    int endChar = 0;
+    // Trimming: saved at a full history, one more change drops the oldest
+    // record. Undoing that change gives the saved text again, redoing it not.
+    Fill(buffer, {u""});
+    for (int i = 0; i < 1024; ++i) {
+        buffer.InsertAt(nullptr, 0, i, u"x", endLine, endChar);
+    }
+    ASSERT_TRUE(buffer.StoreTextFile(Device("t.txt"), LINEEND_DETECT, true));
+    buffer.InsertAt(nullptr, 0, 1024, u"y", endLine, endChar);
+    TextPos caret;
+    buffer.UndoStep(caret);
+    EXPECT_FALSE(buffer.IsModified());
+    buffer.RedoStep(caret);
+    EXPECT_TRUE(buffer.IsModified());
+
+    // Redo dropped: the saved text was only reachable by redo.
+    Fill(buffer, {u""});
+    for (int i = 0; i < 5; ++i) {
+        buffer.InsertAt(nullptr, 0, i, u"x", endLine, endChar);
+    }
+    ASSERT_TRUE(buffer.StoreTextFile(Device("t.txt"), LINEEND_DETECT, true));
+    buffer.UndoStep(caret);
+    buffer.UndoStep(caret);
+    buffer.InsertAt(nullptr, 0, 3, u"p", endLine, endChar);
+    buffer.InsertAt(nullptr, 0, 4, u"q", endLine, endChar);  // back at position 5, other text
+    buffer.UndoStep(caret);
+    buffer.RedoStep(caret);
+    EXPECT_TRUE(buffer.IsModified());
+    EXPECT_EQ(buffer.SavedPosition(), -1);
+}
+
+TEST_F(FileTest, FailedSaveLeavesOldFileAndNoTemporaryFile) {
+    const std::string old = "old text\r\nkept";
+    Write("doc.txt", old);
+    Fill(buffer, {std::u16string(200000, u'n'), u"tail"});
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 1, 0, u"z", endLine, endChar);
+    platform::SetWriteFaultAfter(70000, platform::ErrDiskFull);
+    EXPECT_FALSE(buffer.StoreTextFile(Device("doc.txt"), LINEEND_DETECT, true));
+    EXPECT_EQ(platform::LastError(), platform::ErrDiskFull);
+    platform::SetWriteFaultAfter(-1, 0);
+    EXPECT_EQ(Read("doc.txt"), old);
+    EXPECT_EQ(Leftovers({"doc.txt"}), std::vector<std::string>{});
+    EXPECT_TRUE(buffer.IsModified());
+    EXPECT_EQ(buffer.SavedPosition(), 0);
+
+    EXPECT_FALSE(buffer.StoreTextFile(Device("nofolder/doc.txt"), LINEEND_DETECT, true));
+    EXPECT_EQ(platform::LastError(), platform::ErrPathNotFound);
+    EXPECT_EQ(Leftovers({"doc.txt"}), std::vector<std::string>{});
+}
+
+TEST_F(FileTest, SaveKeepsPermissionsAndFollowsLinks) {
+    Write("run.sh", "#!/bin/sh\n");
+    ::chmod(Host("run.sh").c_str(), 0754);
+    ASSERT_TRUE(buffer.LoadTextFile(Device("run.sh"), LINEEND_DETECT));
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 1, 0, u"echo hi\r", endLine, endChar);
+    ASSERT_TRUE(buffer.StoreTextFile(Device("run.sh"), LINEEND_DETECT, true));
+    EXPECT_EQ(Read("run.sh"), "#!/bin/sh\necho hi\n");
+    struct stat st;
+    ASSERT_EQ(::stat(Host("run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0754u);
+
+    fs::create_directory(Host("real"));
+    Write("real/target.txt", "before");
+    fs::create_symlink(Host("real/target.txt"), Host("link.txt"));
+    ASSERT_TRUE(buffer.StoreTextFile(Device("link.txt"), LINEEND_DETECT, true));
+    EXPECT_TRUE(fs::is_symlink(Host("link.txt")));
+    EXPECT_EQ(Read("real/target.txt"), "#!/bin/sh\necho hi\n");
+    EXPECT_EQ(Leftovers({"run.sh", "real", "link.txt"}), std::vector<std::string>{});
+
+    // A new file gets the default mode.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(buffer.StoreTextFile(Device("new.txt"), LINEEND_DETECT, true));
+    ::umask(mask);
+    ASSERT_EQ(::stat(Host("new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+}  // namespace
