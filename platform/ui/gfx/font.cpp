@@ -400,6 +400,41 @@ Glyph GlyphCache::Box() const {
     return g;
 }
 
+// Caret-notation letters (@, A..Z, [, backslash, ], ^, _ and ? for DEL), 3 x 5 pixels,
+// for control characters when no face has their pictures.
+constexpr std::uint16_t kCaretLetters[33] = {
+    0x7BE7, 0x2BED, 0x6BAE, 0x3923, 0x6B6E, 0x79A7, 0x79A4, 0x396B, 0x5BED, 0x7497, 0x126A,
+    0x5BAD, 0x4927, 0x5FED, 0x6B6D, 0x2B6A, 0x6BA4, 0x2B73, 0x6BAD, 0x388E, 0x7492, 0x5B6F,
+    0x5B6A, 0x5BFD, 0x5AAD, 0x5A92, 0x72A7, 0x6926, 0x4889, 0x324B, 0x2A00, 0x0007, 0x6282,
+};
+
+Glyph GlyphCache::ControlPicture(char32_t cp) const {
+    // The letter knocked out of a solid block, so it reads as "not text".
+    const int letter = cp == 0x7F ? 32 : static_cast<int>(cp);
+    const int cell = fixed_ ? cellWidth_ : std::max(6, em_ * 3 / 5);
+    const int s = std::max(1, std::min(em_ / 11, cell / 5));
+    Glyph g;
+    g.width = 5 * s;
+    g.height = 7 * s;
+    g.left = std::max(0, (cell - g.width) / 2);
+    g.top = g.height;  // standing on the baseline
+    g.advance = cell;
+    g.coverage.assign(static_cast<std::size_t>(g.width) * g.height, 255);
+    const std::uint16_t bits = kCaretLetters[letter];
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (!(bits & (1u << (14 - row * 3 - col)))) continue;
+            for (int y = 0; y < s; ++y) {
+                for (int x = 0; x < s; ++x) {
+                    const int px = (col + 1) * s + x, py = (row + 1) * s + y;
+                    g.coverage[static_cast<std::size_t>(py) * g.width + px] = 0;
+                }
+            }
+        }
+    }
+    return g;
+}
+
 Glyph GlyphCache::Render(char32_t cp) {
     Glyph g;
     bool ok = false;
@@ -410,11 +445,16 @@ Glyph GlyphCache::Render(char32_t cp) {
         if (!ok) {
             if (Face* fallback = FallbackFor(shown)) {
                 ok = RenderFrom(*fallback, shown, g);
-                if (ok && fixed_ && g.advance != cellWidth_) {
+                if (ok && fixed_) {
                     // Centre a foreign glyph in its cell.
                     g.left += (cellWidth_ - g.advance) / 2;
+                    g.clipToCell = true;
                 }
             }
+        }
+        if (!ok && (cp < 0x20 || cp == 0x7F)) {
+            g = ControlPicture(cp);
+            ok = true;
         }
     }
     if (!ok) g = Box();

@@ -19,6 +19,7 @@ struct Glyph {
     int width = 0;
     int height = 0;
     int advance = 0;  // pixels
+    bool clipToCell = false;  // a foreign glyph in a fixed-pitch font stays in its cell
     std::vector<std::uint8_t> coverage;  // width x height, 0..255
 };
 
@@ -42,6 +43,7 @@ private:
     Glyph Render(char32_t cp);
     bool RenderFrom(Face& face, char32_t cp, Glyph& out);
     Glyph Box() const;
+    Glyph ControlPicture(char32_t cp) const;
     Face* FallbackFor(char32_t cp);
 
     std::unique_ptr<Face> primary_;

@@ -254,7 +254,11 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
             const Glyph& g = glyphs.Get(cp);
             const int gx = xs[i] + g.left;
             const int gy = baseline - g.top;
-            const int x0 = std::max(gx, r.left), x1 = std::min(gx + g.width, r.right);
+            int x0 = std::max(gx, r.left), x1 = std::min(gx + g.width, r.right);
+            if (g.clipToCell) {
+                x0 = std::max(x0, xs[i]);
+                x1 = std::min(x1, std::max(xs[i + 1], xs[i] + font.Metrics().averageCharWidth));
+            }
             const int y0 = std::max(gy, r.top), y1 = std::min(gy + g.height, r.bottom);
             for (int y = y0; y < y1; ++y) {
                 Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
