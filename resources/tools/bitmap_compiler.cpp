@@ -153,7 +153,7 @@ bool ParseFile(const std::string& path, std::vector<Art>& out) {
             art.rows.push_back(text);
         }
     }
-    if (open) return Fail(path, number, "bitmap without 'end'");
+    if (open) return Fail(path, art.line, "bitmap without 'end'");
     return true;
 }
 
