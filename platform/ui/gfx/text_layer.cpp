@@ -69,6 +69,10 @@ void TextLayer::Add(TextRun run, const Rect& visible) {
 
 void TextLayer::Erase(const Rect& area) {
     if (area.IsEmpty()) return;
+    if (std::none_of(runs_.begin(), runs_.end(),
+                     [&](const TextRun& run) { return run.cells.Intersects(area); })) {
+        return;
+    }
     std::vector<TextRun> kept;
     kept.reserve(runs_.size());
     for (TextRun& run : runs_) {
