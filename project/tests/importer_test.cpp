@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/system/devicepath.h"
+#include "project/currentproject.h"
+#include "project/projectlinereader.h"
+#include "project/projectmanager.h"
+#include "test_folder.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Entry = std::tuple<std::u16string, std::u16string, std::u16string>;  // path, name, group
+
+std::vector<Entry> Entries(const ProjectManager& project) {
+    std::vector<Entry> out;
+    for (std::size_t i = 0; i < project.ItemCount(); ++i) {
+        const CProjectItem& item = project.ItemAt(i);
+        out.emplace_back(item.Pathname(), item.Filename(), item.Groupname());
+    }
+    return out;
+}
+
+// Group names in the table's iteration order, each with its state.
+std::vector<std::pair<std::u16string, std::u16string>> Groups(const ProjectManager& project) {
+    std::vector<std::pair<std::u16string, std::u16string>> out;
+    project.GetGroupItems().ForEach([&](const std::u16string& name, void* handle) {
+        std::u16string state;
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_TRUE(project.GetGroupStates().Lookup(name, state));
+        out.emplace_back(name, state);
+    });
+    EXPECT_EQ(out.size(), project.GetGroupStates().GetCount());
+    return out;
+}
+
+// Imports a file the way the Open command does.
+std::unique_ptr<CurrentProject> Import(const std::u16string& path) {
+    auto current = std::make_unique<CurrentProject>();
+    EXPECT_EQ(current->OpenProject(path), ProjectOpenResult::Opened);
+    EXPECT_TRUE(current->Get()->GetGroupStack().empty());
+    return current;
+}
+
+std::u16string Fixture(const char* name) {
+    return platform::HostToDevice(std::string(TESSEL_PROJECT_FIXTURES) + "/" + name);
+}
+
+TEST(DspImport, GroupsAndSourceBlocks) {
+    TestFolder dir;
+    auto current = Import(dir.Write("frag.dsp",
+                                    "# Begin Group \"Source Files\"\n"
+                                    "SOURCE=.\\demo.cpp\n"
+                                    "SOURCE=.\\res\\demo.ico\n"
+                                    "# End Group\n"
+                                    "SOURCE=.\\outside.cpp\n"
+                                    "# Begin Source File\n"
+                                    "SOURCE=.\\ReadMe.txt\n"
+                                    "# End Source File\n"
+                                    "SOURCE=.\\after.cpp\n"));
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u".\\demo.cpp", u"demo.cpp", u"Source Files"},
+                                  {u".\\ReadMe.txt", u"ReadMe.txt", u""}}));
+    EXPECT_EQ(Groups(*current->Get()),
+              (std::vector<std::pair<std::u16string, std::u16string>>{{u"Source Files", u"0"}}));
+}
+
+TEST(DspImport, VisualCppProjectWithNestedGroups) {
+    auto current = Import(Fixture("Demo.dsp"));
+    const ProjectManager& project = *current->Get();
+    EXPECT_EQ(project.GetProjectType(), u"DSP");
+    EXPECT_EQ(Entries(project),
+              (std::vector<Entry>{
+                  {u".\\Demo.cpp", u"Demo.cpp", u"Source Files"},
+                  {u".\\DemoDoc.cpp", u"DemoDoc.cpp", u"Source Files"},
+                  {u".\\StdAfx.cpp", u"StdAfx.cpp", u"Source Files"},
+                  {u"..\\common\\parser.cpp", u"parser.cpp", u"Parsers"},
+                  {u"..\\shared code\\lexer.cpp", u"lexer.cpp", u"Parsers"},  // quotes dropped
+                  {u".\\Demo.h", u"Demo.h", u"Header Files"},
+                  {u".\\StdAfx.h", u"StdAfx.h", u"Header Files"},
+                  {u".\\Demo.rc", u"Demo.rc", u"Resource Files"},
+                  {u".\\res\\Demo.rc2", u"Demo.rc2", u"Resource Files"},
+                  {u".\\ReadMe.txt", u"ReadMe.txt", u""},
+              }));
+    EXPECT_EQ(Groups(project), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                   {u"Source Files", u"0"},
+                                   {u"Parsers", u"0"},
+                                   {u"Header Files", u"0"},
+                                   {u"Resource Files", u"0"}}));
+}
+
+TEST(DspImport, EmbeddedVisualCppProject) {
+    auto current = Import(Fixture("Tool.vcp"));
+    EXPECT_EQ(current->Get()->GetProjectType(), u"DSP");
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u".\\StdAfx.cpp", u"StdAfx.cpp", u"Source Files"},
+                                  {u".\\Tool.cpp", u"Tool.cpp", u"Source Files"},
+                                  {u".\\Tool.rc", u"Tool.rc", u"Source Files"},
+                                  {u".\\newres.h", u"newres.h", u"Header Files"},
+                                  {u".\\Tool.h", u"Tool.h", u"Header Files"}}));
+}
+
+TEST(DspImport, OddGroupAndSourceLines) {
+    TestFolder dir;
+    auto current = Import(dir.Write("odd.dsp",
+                                    "# Begin Group \"\n"  // no name to take: no group
+                                    "SOURCE=.\\ignored.cpp\n"
+                                    "# Begin Group \"Outer\"\n"
+                                    "SOURCE=\"unterminated.cpp\n"
+                                    "SOURCE=.\\.cvsignore\n"  // empty base name
+                                    "SOURCE=\n"
+                                    "# Begin Group \"Inner\"\n"
+                                    "SOURCE=in.cpp\n"
+                                    "# End Group\n"
+                                    "SOURCE=a.c SOURCE=b.c\n"
+                                    "# End Group\n"));
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u"unterminated.cpp", u"unterminated.cpp", u"Outer"},
+                                  {u"in.cpp", u"in.cpp", u"Inner"},
+                                  {u"a.c SOURCE=b.c", u"a.c SOURCE=b.c", u"Outer"}}));
+}
+
+TEST(XmlImport, DotNetProjects) {
+    auto cs = Import(Fixture("Viewer.csproj"));
+    EXPECT_EQ(cs->Get()->GetProjectType(), u"CSPROJ");
+    EXPECT_EQ(Entries(*cs->Get()),
+              (std::vector<Entry>{{u"AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
+                                  {u"MainForm.cs", u"MainForm.cs", u""},
+                                  {u"MainForm.resx", u"MainForm.resx", u""},
+                                  {u"Util\\TextHelpers.cs", u"TextHelpers.cs", u""}}));
+    EXPECT_TRUE(cs->Get()->GetGroupItems().IsEmpty());
+
+    auto vb = Import(Fixture("Reports.vbproj"));
+    EXPECT_EQ(Entries(*vb->Get()),
+              (std::vector<Entry>{{u"AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
+                                  {u"Module1.vb", u"Module1.vb", u""},
+                                  {u"..\\Shared\\ReportWriter.vb", u"ReportWriter.vb", u""}}));
+
+    // Visual C++ .NET names its files with RelativePath, which is not taken.
+    auto vc = Import(Fixture("Native.vcproj"));
+    EXPECT_EQ(vc->Get()->GetProjectType(), u"CSPROJ");
+    EXPECT_EQ(vc->Get()->ItemCount(), 0u);
+}
+
+TEST(VbImport, VisualBasicProject) {
+    auto current = Import(Fixture("Tool.vbp"));
+    const ProjectManager& project = *current->Get();
+    EXPECT_EQ(project.GetProjectType(), u"VBP");
+    EXPECT_EQ(Entries(project),
+              (std::vector<Entry>{{u"frmMain.frm", u"frmMain.frm", u"Forms"},
+                                  {u"Forms\\frmAbout.frm", u"frmAbout.frm", u"Forms"},
+                                  {u"modMain.bas", u"modMain.bas", u"Modules"},
+                                  {u"..\\Shared\\modUtil.bas", u"modUtil.bas", u"Modules"},
+                                  {u"CWidget.cls", u"CWidget.cls", u"Class Modules"},
+                                  {u"Splash.cls", u"Splash.cls", u"Class Modules"}}));
+    EXPECT_EQ(Groups(project), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                   {u"Class Modules", u"0"}, {u"Forms", u"0"}, {u"Modules", u"0"}}));
+}
+
+TEST(VbImport, EmbeddedVisualBasicProject) {
+    auto current = Import(Fixture("Pocket.ebp"));
+    EXPECT_EQ(current->Get()->GetProjectType(), u"EBP");
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u"frmMain.ebf", u"frmMain.ebf", u"Forms"},
+                                  {u"frmSettings.ebf", u"frmSettings.ebf", u"Forms"},
+                                  {u"modGlobals.bas", u"modGlobals.bas", u"Modules"}}));
+    EXPECT_EQ(Groups(*current->Get()), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                           {u"Forms", u"0"}, {u"Modules", u"0"}}));
+}
+
+TEST(VbImport, LineRules) {
+    TestFolder dir;
+    auto current = Import(dir.Write("rules.ebp",
+                                    "StartupForm=x.frm\r\n"
+                                    "Form=\r\n"  // taken even with an empty name
+                                    "Form=pic.bmp\r\n"
+                                    "Module=modA\r\n"  // no semicolon: the text after '='
+                                    "Module=modB;\r\n"
+                                    "Class=CWidget; Widget.cls\r\n"
+                                    "Form=frm;Module=m; m.bas\r\n"  // the first semicolon counts
+                                    "Object={GUID}#1.0#0; x.ocx\r\n"));
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u"", u"", u"Forms"},
+                                  {u"modA", u"modA", u"Modules"},
+                                  {u"", u"", u"Modules"},
+                                  {u"Widget.cls", u"Widget.cls", u"Class Modules"},
+                                  {u"odule=m; m.bas", u"odule=m; m.bas", u"Modules"}}));
+    // An .ebp has no class group: that entry is shown at top level.
+    EXPECT_FALSE(current->Get()->GetGroupItems().Contains(u"Class Modules"));
+}
+
+TEST(Importers, MissingFileFails) {
+    TestFolder dir;
+    for (const char* name : {"gone.dsp", "gone.csproj", "gone.vbp"}) {
+        ProjectManager project;
+        project.SetProjectPath(dir.Device(name));
+        project.SetProjectType(u"VBP");
+        EXPECT_FALSE(project.ImportDspProject());
+        EXPECT_FALSE(project.ImportXmlProject());
+        EXPECT_FALSE(project.ImportVbProject());
+    }
+}
+
+TEST(Importers, TraceToDebugChannel) {
+    TestFolder dir;
+    ::setenv("TESSEL_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    ProjectManager project;
+    project.SetProjectPath(dir.Write("t.dsp", "# Begin Source File\nSOURCE=.\\a.cpp\nSOURCE=.\\b.ico\n"
+                                              "SOURCE=.\\\n"));
+    EXPECT_TRUE(project.ImportDspProject());
+    project.SetProjectPath(dir.Write("t.vbp", "Form=f.frm\n"));
+    EXPECT_TRUE(project.ImportVbProject());
+    std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("TESSEL_DEBUG");
+    EXPECT_EQ(err,
+              "Parsing Project File\r\n"
+              "\r\n.\\a.cpp\n"
+              "\r\n.\\\n"
+              "Parsing VB Project File\r\n"
+              "\r\nf.frm\n");
+}
+
+// ---- the shared line reader ----------------------------------------------
+
+std::vector<std::string> ReadLines(const TestFolder& dir, const std::string& bytes,
+                                   std::string* separator = nullptr) {
+    std::vector<std::string> lines;
+    ProjectLineReader reader;
+    EXPECT_TRUE(reader.ReadFile(dir.Write("lines.txt", bytes), [&](std::u16string_view line) {
+        lines.push_back(platform::ToUtf8(line));
+    }));
+    if (separator) *separator = reader.Separator();
+    return lines;
+}
+
+TEST(ProjectLineReader, LineEnds) {
+    TestFolder dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string separator;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a\r\nb\r\n", "\r\n", {"a", "b", ""}},
+        {"LF CR", "a\n\rb\n\rc", "\n\r", {"a", "b", "c"}},
+        {"LF", "a\nb\n", "\n", {"a", "b", ""}},
+        {"LF first", "\nb", "\n", {"", "b"}},
+        {"CR only is one line", "a\rb\r", "\r\n", {"a\rb\r"}},
+        {"empty file", "", "\r\n", {""}},
+        {"stray LF in CR LF file", "a\r\nb\nc\r\n", "\r\n", {"a", "b\nc", ""}},
+        {"broken match not retried", "a\r\r\nb", "\r\n", {"a\r\r\nb"}},
+        {"zero byte ends the text", "ab\0cd\r\nef"s, "\r\n", {"ab", "ef"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string separator;
+        EXPECT_EQ(ReadLines(dir, c.bytes, &separator), c.lines);
+        EXPECT_EQ(separator, c.separator);
+    }
+}
+
+TEST(ProjectLineReader, SeparatorAcrossChunkBorder) {
+    TestFolder dir;
+    const std::size_t chunk = ProjectLineReader::kChunkSize;
+    // CR is the last byte of the first chunk, LF the first of the second.
+    std::string first(chunk - 1, 'x');
+    std::string bytes = first + "\r\n" + "tail\r\n";
+    EXPECT_EQ(ReadLines(dir, bytes), (std::vector<std::string>{first, "tail", ""}));
+
+    // A line that runs across the border, and a file of exactly one chunk.
+    std::string a(100, 'a');
+    std::string b(chunk, 'b');
+    EXPECT_EQ(ReadLines(dir, a + "\n" + b + "\n" + "c"),
+              (std::vector<std::string>{a, b, "c"}));
+    std::string exact(chunk - 2, 'e');
+    EXPECT_EQ(ReadLines(dir, exact + "\r\n"), (std::vector<std::string>{exact, ""}));
+}
+
+TEST(ProjectLineReader, LargeProjectAcrossChunks) {
+    // A .dsp of several chunks whose group line and a SOURCE= line straddle borders.
+    TestFolder dir;
+    std::string text = "# Begin Group \"Source Files\"\r\n";
+    int files = 0;
+    while (text.size() < 3 * ProjectLineReader::kChunkSize) {
+        text += "SOURCE=.\\file" + std::to_string(files++) + ".cpp\r\n# PROP Exclude 0\r\n";
+    }
+    text += "# End Group\r\n";
+    auto current = Import(dir.Write("big.dsp", text));
+    ASSERT_EQ(current->Get()->ItemCount(), std::size_t(files));
+    for (int i = 0; i < files; ++i) {
+        EXPECT_EQ(current->Get()->ItemAt(i).Filename(),
+                  platform::FromUtf8("file" + std::to_string(i) + ".cpp"));
+    }
+}
+
+}  // namespace
