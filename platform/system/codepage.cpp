@@ -13,15 +13,16 @@ namespace {
 // 0x80..0x9F of Windows-1252; the five undefined bytes pass through as the C1
 // control of the same number so they survive a round trip.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 constexpr char16_t kEscapeBase = 0xDC00;  // byte b (>= 0x80) <-> U+DC00 + b
 
-inline bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
+inline bool IsCont(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Copies the ASCII run at the start of `in` (8 bytes at a time) and returns its length.
 inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* out) {
@@ -29,8 +30,10 @@ inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* o
     while (i + 8 <= n) {
         std::uint64_t word;
         std::memcpy(&word, in + i, 8);
-        if (word & 0x8080808080808080ull) break;
-        for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
+        if (word & 0x8080808080808080ull)
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = in[i + k];
         i += 8;
     }
     while (i < n && in[i] < 0x80) {
@@ -102,8 +105,8 @@ std::size_t EncodeUtf8(const char16_t* in, std::size_t n, char* outChars) {
             out[o++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 &&
                    in[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                          (in[i + 1] - 0xDC00);
+            char32_t cp =
+                0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             out[o++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
             out[o++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
             out[o++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
@@ -131,9 +134,11 @@ std::size_t Decode1252(const unsigned char* in, std::size_t n, char16_t* out) {
 }
 
 char Encode1252Unit(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
     for (int k = 0; k < 32; ++k) {
-        if (kCp1252High[k] == c) return static_cast<char>(0x80 + k);
+        if (kCp1252High[k] == c)
+            return static_cast<char>(0x80 + k);
     }
     return '?';
 }
@@ -143,8 +148,7 @@ std::size_t Encode1252(const char16_t* in, std::size_t n, char* out) {
     for (std::size_t i = 0; i < n; ++i) {
         char16_t c = in[i];
         // A surrogate pair is one character the code page lacks: one '?'.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 &&
-            in[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
             ++i;
             out[o++] = '?';
             continue;
@@ -161,8 +165,10 @@ bool ParsePageName(const char* text, CodePage& out) {
     std::string s;
     for (const char* p = text; *p; ++p) {
         char ch = *p;
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        if (ch != '-' && ch != '_') s += ch;
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != '-' && ch != '_')
+            s += ch;
     }
     if (s == "utf8" || s == "65001") {
         out = CodePage::Utf8;
@@ -182,23 +188,26 @@ bool StoredCodePage(CodePage& out);
 
 CodePage ActiveCodePage() {
     int page = g_activePage.load(std::memory_order_acquire);
-    if (page >= 0) return static_cast<CodePage>(page);
+    if (page >= 0)
+        return static_cast<CodePage>(page);
     CodePage chosen = CodePage::Utf8;
     const char* env = std::getenv("TESSEL_CODEPAGE");
     if (!(env && *env && ParsePageName(env, chosen))) {
-        if (!StoredCodePage(chosen)) chosen = CodePage::Utf8;
+        if (!StoredCodePage(chosen))
+            chosen = CodePage::Utf8;
     }
     int expected = -1;
     g_activePage.compare_exchange_strong(expected, static_cast<int>(chosen));
     return static_cast<CodePage>(g_activePage.load());
 }
 
-void SetActiveCodePage(CodePage page) { g_activePage.store(static_cast<int>(page)); }
+void SetActiveCodePage(CodePage page) {
+    g_activePage.store(static_cast<int>(page));
+}
 
 std::size_t DecodeBytes(CodePage page, const char* bytes, std::size_t count, char16_t* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    return page == CodePage::Windows1252 ? Decode1252(in, count, out)
-                                         : DecodeUtf8(in, count, out);
+    return page == CodePage::Windows1252 ? Decode1252(in, count, out) : DecodeUtf8(in, count, out);
 }
 
 std::size_t EncodeText(CodePage page, const char16_t* text, std::size_t count, char* out) {
@@ -220,8 +229,8 @@ std::string TextToBytes(std::u16string_view text) {
 
 std::u16string FromUtf8(std::string_view utf8) {
     std::u16string text(utf8.size(), u'\0');
-    text.resize(DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(),
-                           text.data()));
+    text.resize(
+        DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), text.data()));
     return text;
 }
 

@@ -14,16 +14,19 @@ bool DebugEnabled() {
 }
 
 void DebugOutput(std::string_view line) {
-    if (!DebugEnabled()) return;
+    if (!DebugEnabled())
+        return;
     std::string text(line);
-    if (text.empty() || text.back() != '\n') text += '\n';
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
     // One write per line, so lines from several sources do not interleave.
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
 void DebugOutput(std::u16string_view line) {
-    if (!DebugEnabled()) return;
+    if (!DebugEnabled())
+        return;
     DebugOutput(std::string_view(ToUtf8(line)));
 }
 

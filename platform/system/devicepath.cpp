@@ -24,16 +24,21 @@ namespace {
 
 constexpr std::u16string_view kMyDocuments = u"My Documents";
 
-bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSep(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 std::vector<std::u16string_view> SplitDevice(std::u16string_view path) {
     std::vector<std::u16string_view> parts;
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && IsSep(path[i])) ++i;
+        while (i < path.size() && IsSep(path[i]))
+            ++i;
         std::size_t start = i;
-        while (i < path.size() && !IsSep(path[i])) ++i;
-        if (i > start) parts.push_back(path.substr(start, i - start));
+        while (i < path.size() && !IsSep(path[i]))
+            ++i;
+        if (i > start)
+            parts.push_back(path.substr(start, i - start));
     }
     return parts;
 }
@@ -45,7 +50,8 @@ bool Exists(const std::string& host) {
 
 std::string Join(const std::string& folder, std::string_view name) {
     std::string out = folder;
-    if (out.empty() || out.back() != '/') out += '/';
+    if (out.empty() || out.back() != '/')
+        out += '/';
     out.append(name);
     return out;
 }
@@ -55,13 +61,16 @@ std::string Join(const std::string& folder, std::string_view name) {
 std::string FindNoCase(const std::string& folder, std::u16string_view name) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "/" : folder.c_str()),
                                             ::closedir);
-    if (!dir) return std::string();
+    if (!dir)
+        return std::string();
     std::string best;
     bool found = false;
     while (dirent* e = ::readdir(dir.get())) {
         std::string_view entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
-        if (!EqualNoCase(FromUtf8(entry), name)) continue;
+        if (entry == "." || entry == "..")
+            continue;
+        if (!EqualNoCase(FromUtf8(entry), name))
+            continue;
         if (!found || entry < best) {
             best = std::string(entry);
             found = true;
@@ -75,13 +84,17 @@ std::string NormalizeHost(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < path.size()) {
-        while (i < path.size() && path[i] == '/') ++i;
+        while (i < path.size() && path[i] == '/')
+            ++i;
         std::size_t start = i;
-        while (i < path.size() && path[i] != '/') ++i;
+        while (i < path.size() && path[i] != '/')
+            ++i;
         std::string_view part = path.substr(start, i - start);
-        if (part.empty() || part == ".") continue;
+        if (part.empty() || part == ".")
+            continue;
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            if (!parts.empty())
+                parts.pop_back();
             continue;
         }
         parts.push_back(part);
@@ -96,7 +109,8 @@ std::string NormalizeHost(std::string_view path) {
 
 std::string RealPathOrEmpty(const std::string& path) {
     char buf[PATH_MAX];
-    if (::realpath(path.c_str(), buf) == nullptr) return std::string();
+    if (::realpath(path.c_str(), buf) == nullptr)
+        return std::string();
     return std::string(buf);
 }
 
@@ -122,7 +136,8 @@ std::u16string HostRestToDevice(std::u16string prefix, const std::string& rest) 
     std::u16string out = std::move(prefix);
     std::u16string tail = FromUtf8(rest);
     for (char16_t& c : tail) {
-        if (c == u'/') c = u'\\';
+        if (c == u'/')
+            c = u'\\';
     }
     if (!tail.empty()) {
         out += u'\\';
@@ -135,26 +150,30 @@ std::u16string HostRestToDevice(std::u16string prefix, const std::string& rest) 
 
 std::string DocumentsFolder() {
     const char* v = std::getenv("TESSEL_DOCUMENTS");
-    if (v && *v) return NormalizeHost(v);
+    if (v && *v)
+        return NormalizeHost(v);
     v = std::getenv("XDG_DOCUMENTS_DIR");
     const char* home = std::getenv("HOME");
     std::string homeDir = (home && *home) ? NormalizeHost(home) : std::string("/");
     if (v && *v) {
         std::string xdg(v);
         // user-dirs style "$HOME/Documents".
-        if (xdg.rfind("$HOME", 0) == 0) xdg = homeDir + xdg.substr(5);
+        if (xdg.rfind("$HOME", 0) == 0)
+            xdg = homeDir + xdg.substr(5);
         return NormalizeHost(xdg);
     }
     std::string docs = Join(homeDir, "Documents");
     struct stat st;
-    if (::stat(docs.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return docs;
+    if (::stat(docs.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return docs;
     return homeDir;
 }
 
 namespace detail {
 
 std::string DeviceToHostPath(std::u16string_view devicePath, bool lookupLast) {
-    if (devicePath.empty()) return std::string();
+    if (devicePath.empty())
+        return std::string();
     std::vector<std::u16string_view> parts = SplitDevice(devicePath);
     std::string host = "/";
     std::size_t first = 0;
@@ -177,7 +196,8 @@ std::string DeviceToHostPath(std::u16string_view devicePath, bool lookupLast) {
         }
         host = std::move(exact);
     }
-    if (IsSep(devicePath.back()) && host.back() != '/') host += '/';
+    if (IsSep(devicePath.back()) && host.back() != '/')
+        host += '/';
     return host;
 }
 
@@ -195,10 +215,13 @@ void SetPathError(int err, const std::string& hostPath) {
 
 std::string HostFolderOf(const std::string& hostPath) {
     std::string p = hostPath;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     std::size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return p.substr(0, slash);
 }
 
@@ -210,11 +233,14 @@ std::string DeviceToHost(std::u16string_view devicePath) {
 
 std::u16string HostToDevice(std::string_view hostPath) {
     std::string abs(hostPath);
-    if (abs.empty()) return std::u16string();
+    if (abs.empty())
+        return std::u16string();
     if (abs[0] != '/') {
         char buf[PATH_MAX];
-        if (::getcwd(buf, sizeof buf) != nullptr) abs = Join(buf, abs);
-        else abs = "/" + abs;
+        if (::getcwd(buf, sizeof buf) != nullptr)
+            abs = Join(buf, abs);
+        else
+            abs = "/" + abs;
     }
     std::string path = NormalizeHost(abs);
     std::string docs = DocumentsFolder();
@@ -228,13 +254,15 @@ std::u16string HostToDevice(std::string_view hostPath) {
     if (realPath.empty()) {
         // A file still to be created: resolve its folder.
         std::string folder = RealPathOrEmpty(detail::HostFolderOf(path));
-        if (!folder.empty()) realPath = Join(folder, path.substr(path.rfind('/') + 1));
+        if (!folder.empty())
+            realPath = Join(folder, path.substr(path.rfind('/') + 1));
     }
     if (!realDocs.empty() && realDocs != "/" && !realPath.empty() &&
         RelativeTo(realPath, realDocs, rest)) {
         return HostRestToDevice(std::u16string(u"\\") + std::u16string(kMyDocuments), rest);
     }
-    if (path == "/") return u"\\";
+    if (path == "/")
+        return u"\\";
     return HostRestToDevice(std::u16string(), path.substr(1));
 }
 

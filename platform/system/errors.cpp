@@ -8,9 +8,13 @@ namespace {
 thread_local std::uint32_t t_lastError = ErrNone;
 }  // namespace
 
-std::uint32_t LastError() { return t_lastError; }
+std::uint32_t LastError() {
+    return t_lastError;
+}
 
-void SetLastError(std::uint32_t code) { t_lastError = code; }
+void SetLastError(std::uint32_t code) {
+    t_lastError = code;
+}
 
 std::uint32_t DeviceErrorFromErrno(int err) {
     switch (err) {
@@ -60,6 +64,8 @@ std::uint32_t DeviceErrorFromErrno(int err) {
     }
 }
 
-void SetLastErrorFromErrno(int err) { t_lastError = DeviceErrorFromErrno(err); }
+void SetLastErrorFromErrno(int err) {
+    t_lastError = DeviceErrorFromErrno(err);
+}
 
 }  // namespace platform

@@ -56,7 +56,8 @@ int RetryFlock(int fd, int op) {
 int LockForReplace(const std::string& host, bool& shared) {
     shared = false;
     int fd = RetryOpen(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     if (RetryFlock(fd, LOCK_EX | LOCK_NB) != 0) {
         shared = errno == EWOULDBLOCK;
         ::close(fd);
@@ -77,8 +78,7 @@ bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
         if (p < pat.size() && pat[p] == u'*') {
             starP = p++;
             starN = n;
-        } else if (p < pat.size() &&
-                   (pat[p] == u'?' || ToLower(pat[p]) == ToLower(name[n]))) {
+        } else if (p < pat.size() && (pat[p] == u'?' || ToLower(pat[p]) == ToLower(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::u16string_view::npos) {
@@ -88,14 +88,16 @@ bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
             return false;
         }
     }
-    while (p < pat.size() && pat[p] == u'*') ++p;
+    while (p < pat.size() && pat[p] == u'*')
+        ++p;
     return p == pat.size();
 }
 
 std::string TempName(std::u16string_view prefix, unsigned number) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string name = ToUtf8(prefix);
-    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(number >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        name += kHex[(number >> shift) & 0xF];
     name += ".tmp";
     return name;
 }
@@ -106,9 +108,9 @@ bool MakeHostTemp(const std::string& folder, std::u16string_view prefix, std::st
     static std::mutex seedMutex;
     static std::mt19937 rng = [] {
         std::random_device rd;
-        std::seed_seq seq{rd(), rd(), static_cast<unsigned>(::getpid()),
-                          static_cast<unsigned>(
-                              std::chrono::steady_clock::now().time_since_epoch().count())};
+        std::seed_seq seq{
+            rd(), rd(), static_cast<unsigned>(::getpid()),
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
         return std::mt19937(seq);
     }();
     unsigned start;
@@ -117,7 +119,8 @@ bool MakeHostTemp(const std::string& folder, std::u16string_view prefix, std::st
         start = rng() & 0xFFFF;
     }
     std::string base = folder;
-    if (base.empty() || base.back() != '/') base += '/';
+    if (base.empty() || base.back() != '/')
+        base += '/';
     for (unsigned k = 0; k < 0x10000; ++k) {
         unsigned number = (start + k) & 0xFFFF;
         std::string name = TempName(prefix, number);
@@ -141,16 +144,19 @@ bool CopyFileData(int from, int to) {
     char buf[65536];
     for (;;) {
         ssize_t got = ::read(from, buf, sizeof buf);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             SetLastError(ErrReadFault);
             return false;
         }
-        if (got == 0) return true;
+        if (got == 0)
+            return true;
         ssize_t off = 0;
         while (off < got) {
             ssize_t put = ::write(to, buf + off, static_cast<std::size_t>(got - off));
-            if (put < 0 && errno == EINTR) continue;
+            if (put < 0 && errno == EINTR)
+                continue;
             if (put <= 0) {
                 SetLastErrorFromErrno(put < 0 ? errno : ENOSPC);
                 return false;
@@ -189,7 +195,8 @@ bool ResolveLinks(const std::string& host, std::string& out) {
 std::string RealFolder(const std::string& host) {
     char buf[PATH_MAX];
     std::string folder = HostFolderOf(host);
-    if (::realpath(folder.c_str(), buf) == nullptr) return folder;
+    if (::realpath(folder.c_str(), buf) == nullptr)
+        return folder;
     return std::string(buf);
 }
 
@@ -214,7 +221,8 @@ bool GetFileAttributes(std::u16string_view path, FileAttributes& out) {
 }
 
 File::~File() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 File::File(File&& other) noexcept : fd_(other.fd_), hostPath_(std::move(other.hostPath_)) {
@@ -223,7 +231,8 @@ File::File(File&& other) noexcept : fd_(other.fd_), hostPath_(std::move(other.ho
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
         fd_ = other.fd_;
         hostPath_ = std::move(other.hostPath_);
         other.fd_ = -1;
@@ -231,8 +240,7 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File File::Open(std::u16string_view path, FileAccess access, FileShare share,
-                FileCreate create) {
+File File::Open(std::u16string_view path, FileAccess access, FileShare share, FileCreate create) {
     File file;
     std::string host = DeviceToHost(path);
     if (host.empty()) {
@@ -242,7 +250,8 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share,
     // Truncation waits until the lock is ours: a file another editor holds
     // must not be emptied by a failing open.
     int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY;
-    if (create == FileCreate::CreateAlways) flags |= O_CREAT;
+    if (create == FileCreate::CreateAlways)
+        flags |= O_CREAT;
     int fd = RetryOpen(host.c_str(), flags, 0666);
     if (fd < 0) {
         SetPathError(errno, host);
@@ -260,8 +269,10 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share,
     if (RetryFlock(fd, (sharedLock ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK) SetLastError(ErrSharingViolation);
-        else SetLastErrorFromErrno(err);
+        if (err == EWOULDBLOCK)
+            SetLastError(ErrSharingViolation);
+        else
+            SetLastErrorFromErrno(err);
         return file;
     }
     if (create == FileCreate::CreateAlways && access == FileAccess::Write && st.st_size != 0 &&
@@ -286,11 +297,13 @@ bool File::Read(void* data, std::size_t size, std::size_t& got) {
     while (got < size) {
         ssize_t n = ::read(fd_, p + got, size - got);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             SetLastError(errno == EIO ? ErrReadFault : DeviceErrorFromErrno(errno));
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         got += static_cast<std::size_t>(n);
     }
     return true;
@@ -318,7 +331,8 @@ bool File::Write(const void* data, std::size_t size, std::size_t& written) {
     while (written < allowed) {
         ssize_t n = ::write(fd_, p + written, allowed - written);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             SetLastErrorFromErrno(errno);
             return false;
         }
@@ -364,13 +378,15 @@ bool File::Close() {
 
 std::int64_t File::Size() const {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 
 bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out) {
     std::u16string deviceFolder(folder);
-    if (deviceFolder.empty()) deviceFolder = u"\\";
+    if (deviceFolder.empty())
+        deviceFolder = u"\\";
     std::string host = DeviceToHost(deviceFolder);
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) {
@@ -383,8 +399,10 @@ bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u
         return false;
     }
     std::string name;
-    if (!MakeHostTemp(host, prefix, name, 0666)) return false;
-    if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/') deviceFolder += u'\\';
+    if (!MakeHostTemp(host, prefix, name, 0666))
+        return false;
+    if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/')
+        deviceFolder += u'\\';
     out = deviceFolder + FromUtf8(name);
     return true;
 }
@@ -412,7 +430,8 @@ bool DeleteFile(std::u16string_view path) {
     }
     int r = ::unlink(host.c_str());
     int err = errno;
-    if (lockFd >= 0) ::close(lockFd);
+    if (lockFd >= 0)
+        ::close(lockFd);
     if (r != 0) {
         SetPathError(err, host);
         return false;
@@ -446,7 +465,8 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
         SetLastError(ErrPathNotFound);
         return false;
     }
-    if (src == dst) return true;
+    if (src == dst)
+        return true;
     if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -457,11 +477,14 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
             SetLastError(ErrAlreadyExists);
             return false;
         }
-        if (::rename(src.c_str(), dst.c_str()) == 0) return true;
+        if (::rename(src.c_str(), dst.c_str()) == 0)
+            return true;
         err = errno;
     }
-    if (err == EEXIST) SetLastError(ErrAlreadyExists);
-    else SetPathError(err, dst);
+    if (err == EEXIST)
+        SetLastError(ErrAlreadyExists);
+    else
+        SetPathError(err, dst);
     return false;
 }
 
@@ -478,7 +501,8 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
         return false;
     }
     std::string dst;
-    if (!ResolveLinks(dstLink, dst)) return false;
+    if (!ResolveLinks(dstLink, dst))
+        return false;
     if (!ParentIsFolder(dst)) {
         SetLastError(ErrPathNotFound);
         return false;
@@ -504,7 +528,8 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
     struct LockGuard {
         int fd;
         ~LockGuard() {
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
     } guard{lockFd};
 
@@ -515,17 +540,20 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
     std::string dstFolder = HostFolderOf(dst);
     if (RealFolder(src) != RealFolder(dst)) {
         std::string name;
-        if (!MakeHostTemp(dstFolder, u"TES", name, targetExists ? 0600 : 0666)) return false;
+        if (!MakeHostTemp(dstFolder, u"TES", name, targetExists ? 0600 : 0666))
+            return false;
         staged = (dstFolder == "/" ? std::string("/") : dstFolder + "/") + name;
         int in = RetryOpen(src.c_str(), O_RDONLY, 0);
         int outFd = in >= 0 ? RetryOpen(staged.c_str(), O_WRONLY | O_TRUNC, 0) : -1;
         bool ok = in >= 0 && outFd >= 0 && CopyFileData(in, outFd);
-        if (in < 0 || outFd < 0) SetLastErrorFromErrno(errno);
+        if (in < 0 || outFd < 0)
+            SetLastErrorFromErrno(errno);
         if (ok && ::fsync(outFd) != 0) {
             SetLastErrorFromErrno(errno);
             ok = false;
         }
-        if (in >= 0) ::close(in);
+        if (in >= 0)
+            ::close(in);
         if (outFd >= 0 && ::close(outFd) != 0 && ok) {
             SetLastErrorFromErrno(errno);
             ok = false;
@@ -539,7 +567,8 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
     if (targetExists) {
         if (::chmod(staged.c_str(), dstSt.st_mode & 07777) != 0) {
             SetLastErrorFromErrno(errno);
-            if (copied) ::unlink(staged.c_str());
+            if (copied)
+                ::unlink(staged.c_str());
             return false;
         }
         // Keeping the owner only works for the owner's group or root; best effort.
@@ -549,11 +578,13 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
     }
     if (::rename(staged.c_str(), dst.c_str()) != 0) {
         SetPathError(errno, dst);
-        if (copied) ::unlink(staged.c_str());
+        if (copied)
+            ::unlink(staged.c_str());
         return false;
     }
     detail::SyncFolder(dstFolder);
-    if (copied) ::unlink(src.c_str());
+    if (copied)
+        ::unlink(src.c_str());
     return true;
 }
 
@@ -564,8 +595,10 @@ bool CreateFolder(std::u16string_view path) {
         return false;
     }
     if (::mkdir(host.c_str(), 0777) != 0) {
-        if (errno == EEXIST) SetLastError(ErrAlreadyExists);
-        else SetPathError(errno, host);
+        if (errno == EEXIST)
+            SetLastError(ErrAlreadyExists);
+        else
+            SetPathError(errno, host);
         return false;
     }
     return true;
@@ -574,9 +607,11 @@ bool CreateFolder(std::u16string_view path) {
 bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
     out.clear();
     std::size_t cut = pattern.find_last_of(u"\\/");
-    std::u16string_view folder = cut == std::u16string_view::npos ? u"\\" : pattern.substr(0, cut + 1);
+    std::u16string_view folder =
+        cut == std::u16string_view::npos ? u"\\" : pattern.substr(0, cut + 1);
     std::u16string_view wild = cut == std::u16string_view::npos ? pattern : pattern.substr(cut + 1);
-    if (wild.empty() || wild == u"*.*") wild = u"*";
+    if (wild.empty() || wild == u"*.*")
+        wild = u"*";
     std::string host = DeviceToHost(folder);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(host.c_str()), ::closedir);
     if (!dir) {
@@ -587,9 +622,11 @@ bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
     int dfd = ::dirfd(dir.get());
     while (dirent* e = ::readdir(dir.get())) {
         std::string_view raw(e->d_name);
-        if (raw == "." || raw == "..") continue;
+        if (raw == "." || raw == "..")
+            continue;
         std::u16string name = FromUtf8(raw);
-        if (!NoCaseWildMatch(wild, name)) continue;
+        if (!NoCaseWildMatch(wild, name))
+            continue;
         FolderEntry entry;
         entry.name = std::move(name);
         struct stat st;
@@ -620,7 +657,8 @@ namespace detail {
 
 void SyncFolder(const std::string& hostFolder) {
     int fd = RetryOpen(hostFolder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }

@@ -22,11 +22,11 @@ struct FileAttributes {
 bool GetFileAttributes(std::u16string_view path, FileAttributes& out);
 
 enum class FileAccess { Read, Write };
-enum class FileShare { None, Read };      // what others may do while it is open
+enum class FileShare { None, Read };  // what others may do while it is open
 enum class FileCreate { OpenExisting, CreateAlways };
 
 class File {
-public:
+  public:
     File() = default;
     ~File();
     File(File&& other) noexcept;
@@ -48,7 +48,7 @@ public:
     std::int64_t Size() const;
     const std::string& HostPath() const { return hostPath_; }
 
-private:
+  private:
     int fd_ = -1;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };

@@ -39,7 +39,8 @@ struct Key {
 
     Value* Find(std::u16string_view name) {
         for (Value& v : values) {
-            if (EqualNoCase(v.name, name)) return &v;
+            if (EqualNoCase(v.name, name))
+                return &v;
         }
         return nullptr;
     }
@@ -59,7 +60,8 @@ struct FileStamp {
 FileStamp StampOf(const std::string& path) {
     FileStamp s;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return s;
+    if (::stat(path.c_str(), &st) != 0)
+        return s;
     s.exists = true;
     s.dev = st.st_dev;
     s.ino = st.st_ino;
@@ -72,16 +74,19 @@ FileStamp StampOf(const std::string& path) {
 std::u16string CleanKey(std::u16string_view key) {
     std::u16string out;
     for (char16_t c : key) {
-        if (c == u'\\' && (out.empty() || out.back() == u'\\')) continue;
+        if (c == u'\\' && (out.empty() || out.back() == u'\\'))
+            continue;
         out += c;
     }
-    while (!out.empty() && out.back() == u'\\') out.pop_back();
+    while (!out.empty() && out.back() == u'\\')
+        out.pop_back();
     return out;
 }
 
 std::u16string Lower(std::u16string_view s) {
     std::u16string out(s);
-    for (char16_t& c : out) c = ToLower(c);
+    for (char16_t& c : out)
+        c = ToLower(c);
     return out;
 }
 
@@ -93,8 +98,10 @@ Key& MakeKey(KeyMap& keys, std::u16string_view cleanPath) {
         std::u16string_view prefix =
             sep == std::u16string_view::npos ? cleanPath : cleanPath.substr(0, sep);
         auto [it, inserted] = keys.try_emplace(Lower(prefix));
-        if (inserted) it->second.path = std::u16string(prefix);
-        if (sep == std::u16string_view::npos) return it->second;
+        if (inserted)
+            it->second.path = std::u16string(prefix);
+        if (sep == std::u16string_view::npos)
+            return it->second;
         pos = sep + 1;
     }
 }
@@ -113,19 +120,23 @@ void RemoveKeyTree(KeyMap& keys, std::u16string_view cleanPath) {
 // ---- Reading the export form ----
 
 class Parser {
-public:
+  public:
     Parser(std::u16string text, KeyMap (&roots)[2]) : text_(std::move(text)), roots_(roots) {}
 
     bool Run() {
         SplitLines();
         std::size_t i = 0;
-        while (i < lines_.size() && Trim(lines_[i]).empty()) ++i;
-        if (i == lines_.size() || Trim(lines_[i]) != FromUtf8(kHeader)) return false;
+        while (i < lines_.size() && Trim(lines_[i]).empty())
+            ++i;
+        if (i == lines_.size() || Trim(lines_[i]) != FromUtf8(kHeader))
+            return false;
         for (++i; i < lines_.size(); ++i) {
             std::u16string line(Trim(lines_[i]));
-            if (line.empty() || line[0] == u';') continue;
+            if (line.empty() || line[0] == u';')
+                continue;
             if (line[0] == u'[') {
-                if (!Section(line)) return false;
+                if (!Section(line))
+                    return false;
                 continue;
             }
             // Long hex data is wrapped with a trailing backslash.
@@ -134,16 +145,19 @@ public:
                 line.pop_back();
                 line += Trim(lines_[++i]);
             }
-            if (!ValueLine(line)) return false;
+            if (!ValueLine(line))
+                return false;
         }
         return true;
     }
 
-private:
+  private:
     static std::u16string_view Trim(std::u16string_view s) {
         std::size_t b = 0, e = s.size();
-        while (b < e && (s[b] == u' ' || s[b] == u'\t' || s[b] == u'\r')) ++b;
-        while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t' || s[e - 1] == u'\r')) --e;
+        while (b < e && (s[b] == u' ' || s[b] == u'\t' || s[b] == u'\r'))
+            ++b;
+        while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t' || s[e - 1] == u'\r'))
+            --e;
         return s.substr(b, e - b);
     }
 
@@ -163,21 +177,27 @@ private:
     }
 
     bool Section(std::u16string_view line) {
-        if (line.size() < 2 || line.back() != u']') return false;
+        if (line.size() < 2 || line.back() != u']')
+            return false;
         std::u16string_view inner = line.substr(1, line.size() - 2);
         bool remove = !inner.empty() && inner[0] == u'-';
-        if (remove) inner.remove_prefix(1);
+        if (remove)
+            inner.remove_prefix(1);
         std::size_t sep = inner.find(u'\\');
         std::u16string_view rootName = inner.substr(0, sep);
         std::u16string_view path =
             sep == std::u16string_view::npos ? std::u16string_view() : inner.substr(sep + 1);
         int root = -1;
         for (int r = 0; r < 2; ++r) {
-            if (EqualNoCase(rootName, FromUtf8(kRootNames[r]))) root = r;
+            if (EqualNoCase(rootName, FromUtf8(kRootNames[r])))
+                root = r;
         }
-        if (root < 0 && EqualNoCase(rootName, u"HKCU")) root = 0;
-        if (root < 0 && EqualNoCase(rootName, u"HKCR")) root = 1;
-        if (root < 0) return false;
+        if (root < 0 && EqualNoCase(rootName, u"HKCU"))
+            root = 0;
+        if (root < 0 && EqualNoCase(rootName, u"HKCR"))
+            root = 1;
+        if (root < 0)
+            return false;
         std::u16string clean = CleanKey(path);
         if (remove) {
             RemoveKeyTree(roots_[root], clean);
@@ -190,7 +210,8 @@ private:
 
     // A quoted text with \\ and \" escapes starting at s[pos]; pos ends after it.
     static bool Quoted(std::u16string_view s, std::size_t& pos, std::u16string& out) {
-        if (pos >= s.size() || s[pos] != u'"') return false;
+        if (pos >= s.size() || s[pos] != u'"')
+            return false;
         out.clear();
         for (++pos; pos < s.size(); ++pos) {
             char16_t c = s[pos];
@@ -207,29 +228,38 @@ private:
     }
 
     static int HexDigit(char16_t c) {
-        if (c >= u'0' && c <= u'9') return c - u'0';
-        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
         return -1;
     }
 
     static bool HexBytes(std::u16string_view s, std::vector<unsigned char>& out) {
         std::size_t i = 0;
         while (i < s.size()) {
-            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
-            if (i == s.size()) break;
-            if (i + 1 >= s.size() || HexDigit(s[i]) < 0 || HexDigit(s[i + 1]) < 0) return false;
+            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+                ++i;
+            if (i == s.size())
+                break;
+            if (i + 1 >= s.size() || HexDigit(s[i]) < 0 || HexDigit(s[i + 1]) < 0)
+                return false;
             out.push_back(static_cast<unsigned char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1])));
             i += 2;
-            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
-            if (i < s.size() && s[i] != u',') return false;
+            while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+                ++i;
+            if (i < s.size() && s[i] != u',')
+                return false;
             ++i;
         }
         return true;
     }
 
     bool ValueLine(std::u16string_view line) {
-        if (!current_) return false;  // a value outside a key, or in a deleted key
+        if (!current_)
+            return false;  // a value outside a key, or in a deleted key
         std::size_t pos = 0;
         std::u16string name;
         if (line[0] == u'@') {
@@ -238,7 +268,8 @@ private:
             return false;
         }
         std::u16string_view rest = Trim(line.substr(pos));
-        if (rest.empty() || rest[0] != u'=') return false;
+        if (rest.empty() || rest[0] != u'=')
+            return false;
         std::u16string_view data = Trim(rest.substr(1));
 
         Value value;
@@ -255,25 +286,30 @@ private:
         }
         if (!data.empty() && data[0] == u'"') {
             std::size_t p = 0;
-            if (!Quoted(data, p, value.text) || p != data.size()) return false;
+            if (!Quoted(data, p, value.text) || p != data.size())
+                return false;
         } else if (data.size() > 6 && EqualNoCase(data.substr(0, 6), u"dword:")) {
             std::u16string_view digits = data.substr(6);
-            if (digits.empty() || digits.size() > 8) return false;
+            if (digits.empty() || digits.size() > 8)
+                return false;
             std::uint32_t n = 0;
             for (char16_t c : digits) {
                 int d = HexDigit(c);
-                if (d < 0) return false;
+                if (d < 0)
+                    return false;
                 n = n * 16 + static_cast<std::uint32_t>(d);
             }
             value.isNumber = true;
             value.number = n;
         } else if (data.size() >= 7 && EqualNoCase(data.substr(0, 7), u"hex(1):")) {
             std::vector<unsigned char> bytes;
-            if (!HexBytes(data.substr(7), bytes) || bytes.size() % 2 != 0) return false;
+            if (!HexBytes(data.substr(7), bytes) || bytes.size() % 2 != 0)
+                return false;
             for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
                 value.text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
             }
-            if (!value.text.empty() && value.text.back() == u'\0') value.text.pop_back();
+            if (!value.text.empty() && value.text.back() == u'\0')
+                value.text.pop_back();
         } else {
             // Other value types have no place in this store; better set the file
             // aside than drop them silently on the next write.
@@ -298,7 +334,8 @@ private:
 std::string Escaped(std::u16string_view s) {
     std::string out = "\"";
     for (char c : ToUtf8(s)) {
-        if (c == '\\' || c == '"') out += '\\';
+        if (c == '\\' || c == '"')
+            out += '\\';
         out += c;
     }
     out += '"';
@@ -309,7 +346,8 @@ std::string Escaped(std::u16string_view s) {
 bool NeedsHex(std::u16string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         char16_t c = s[i];
-        if (c < 0x20 && c != u'\t') return true;
+        if (c < 0x20 && c != u'\t')
+            return true;
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
                 ++i;
@@ -317,7 +355,8 @@ bool NeedsHex(std::u16string_view s) {
             }
             return true;
         }
-        if (c >= 0xDC00 && c <= 0xDFFF) return true;
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            return true;
     }
     return false;
 }
@@ -380,14 +419,17 @@ std::string Serialize(const KeyMap (&roots)[2]) {
 }
 
 bool MakeFolders(const std::string& folder) {
-    if (folder.empty() || folder == "/" || folder == ".") return true;
+    if (folder.empty() || folder == "/" || folder == ".")
+        return true;
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
+        if (S_ISDIR(st.st_mode))
+            return true;
         SetLastError(ErrPathNotFound);
         return false;
     }
-    if (!MakeFolders(detail::HostFolderOf(folder))) return false;
+    if (!MakeFolders(detail::HostFolderOf(folder)))
+        return false;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         detail::SetPathError(errno, folder);
         return false;
@@ -399,7 +441,8 @@ bool WriteAll(int fd, const std::string& data) {
     std::size_t off = 0;
     while (off < data.size()) {
         ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             SetLastErrorFromErrno(n < 0 ? errno : ENOSPC);
             return false;
@@ -414,20 +457,23 @@ bool ReadAll(const std::string& path, std::string& out, bool& missing) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         missing = errno == ENOENT;
-        if (!missing) SetLastErrorFromErrno(errno);
+        if (!missing)
+            SetLastErrorFromErrno(errno);
         return missing;
     }
     out.clear();
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             SetLastError(ErrReadFault);
             ::close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -446,14 +492,15 @@ std::u16string DecodeFile(const std::string& bytes) {
         return text;
     }
     std::string_view view(bytes);
-    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF")
+        view.remove_prefix(3);
     return FromUtf8(view);
 }
 
 // Holds an exclusive flock on the folder of the settings file, so the
 // read-modify-write of two running copies does not lose either one's change.
 class FolderLock {
-public:
+  public:
     explicit FolderLock(const std::string& folder) {
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ >= 0) {
@@ -462,12 +509,13 @@ public:
         }
     }
     ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -489,7 +537,8 @@ struct SettingsStore::Impl {
         FileStamp before = StampOf(path);
         stamp = before;
         if (!ReadAll(path, bytes, missing)) {
-            std::fprintf(stderr, "tessel: cannot read the settings file %s; settings are not saved\n",
+            std::fprintf(stderr,
+                         "tessel: cannot read the settings file %s; settings are not saved\n",
                          path.c_str());
             frozen = true;
             return;
@@ -540,7 +589,8 @@ struct SettingsStore::Impl {
 
     // Picks up what another running copy wrote since we last looked.
     void Refresh() {
-        if (!(StampOf(path) == stamp)) Load();
+        if (!(StampOf(path) == stamp))
+            Load();
     }
 
     bool Persist() {
@@ -555,7 +605,8 @@ struct SettingsStore::Impl {
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
             fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST) break;
+            if (fd < 0 && errno != EEXIST)
+                break;
         }
         if (fd < 0) {
             detail::SetPathError(errno, temp);
@@ -589,10 +640,12 @@ struct SettingsStore::Impl {
     bool Modify(Change&& change) {
         std::lock_guard<std::mutex> lock(mutex);
         std::string folder = detail::HostFolderOf(path);
-        if (!MakeFolders(folder)) return false;
+        if (!MakeFolders(folder))
+            return false;
         FolderLock folderLock(folder);
         Refresh();
-        if (!change()) return true;
+        if (!change())
+            return true;
         return Persist();
     }
 
@@ -609,7 +662,8 @@ struct SettingsStore::Impl {
             return nullptr;
         }
         for (const Value& v : k->values) {
-            if (EqualNoCase(v.name, name)) return &v;
+            if (EqualNoCase(v.name, name))
+                return &v;
         }
         SetLastError(ErrFileNotFound);
         return nullptr;
@@ -648,7 +702,8 @@ bool SettingsStore::ReadNumber(SettingsRoot root, std::u16string_view key, std::
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->Refresh();
     const Value* v = impl_->FindValue(root, key, name);
-    if (!v) return false;
+    if (!v)
+        return false;
     if (!v->isNumber) {
         SetLastError(ErrInvalidData);
         return false;
@@ -662,7 +717,8 @@ bool SettingsStore::ReadString(SettingsRoot root, std::u16string_view key, std::
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->Refresh();
     const Value* v = impl_->FindValue(root, key, name);
-    if (!v) return false;
+    if (!v)
+        return false;
     if (v->isNumber) {
         SetLastError(ErrInvalidData);
         return false;
@@ -718,7 +774,8 @@ bool SettingsStore::DeleteValue(SettingsRoot root, std::u16string_view key,
     bool ok = impl_->Modify([&] {
         KeyMap& keys = impl_->roots[static_cast<int>(root)];
         auto it = keys.find(Lower(CleanKey(key)));
-        if (it == keys.end()) return false;
+        if (it == keys.end())
+            return false;
         auto& vals = it->second.values;
         for (auto v = vals.begin(); v != vals.end(); ++v) {
             if (EqualNoCase(v->name, name)) {
@@ -736,15 +793,21 @@ bool SettingsStore::DeleteValue(SettingsRoot root, std::u16string_view key,
     return ok;
 }
 
-const std::string& SettingsStore::FilePath() const { return impl_->path; }
+const std::string& SettingsStore::FilePath() const {
+    return impl_->path;
+}
 
-const std::string& SettingsStore::SetAsidePath() const { return impl_->setAside; }
+const std::string& SettingsStore::SetAsidePath() const {
+    return impl_->setAside;
+}
 
 std::string ProfileFolder() {
     const char* v = std::getenv("TESSEL_PROFILE");
-    if (v && *v) return v;
+    if (v && *v)
+        return v;
     v = std::getenv("XDG_CONFIG_HOME");
-    if (v && *v) return std::string(v) + "/tessel";
+    if (v && *v)
+        return std::string(v) + "/tessel";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "") + "/.config/tessel";
 }

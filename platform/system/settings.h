@@ -20,7 +20,7 @@ enum class SettingsRoot { CurrentUser, Classes };
 std::string ProfileFolder();
 
 class SettingsStore {
-public:
+  public:
     // A store backed by `filePath`; loads it now (a missing file is an empty store).
     explicit SettingsStore(std::string filePath);
     ~SettingsStore();
@@ -47,7 +47,7 @@ public:
     // Where a damaged file was moved on load, empty when it was sound.
     const std::string& SetAsidePath() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

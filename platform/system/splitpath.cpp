@@ -22,25 +22,29 @@ std::u16string RemoveAll(std::u16string_view text, std::u16string_view what) {
 }
 
 void Assign(std::u16string* out, std::u16string_view value, std::size_t limit) {
-    if (out) out->assign(value.substr(0, limit));
+    if (out)
+        out->assign(value.substr(0, limit));
 }
 
 }  // namespace
 
 void SplitPath(std::u16string_view path, std::u16string* folder, std::u16string* name,
                std::u16string* extension) {
-    if (path.empty()) return;
+    if (path.empty())
+        return;
     std::u16string copy = RemoveAll(RemoveAll(path, u"..\\"), u".\\");
 
     std::u16string_view ext;
     std::size_t dot = copy.rfind(u'.');
-    if (dot != std::u16string::npos) ext = std::u16string_view(copy).substr(dot + 1);
+    if (dot != std::u16string::npos)
+        ext = std::u16string_view(copy).substr(dot + 1);
 
     std::size_t cut = path.find_last_of(u"\\/:");
     std::u16string_view file = cut == std::u16string_view::npos ? path : path.substr(cut + 1);
 
     std::u16string_view dir = copy;
-    dir = file.size() <= dir.size() ? dir.substr(0, dir.size() - file.size()) : std::u16string_view();
+    dir =
+        file.size() <= dir.size() ? dir.substr(0, dir.size() - file.size()) : std::u16string_view();
 
     std::u16string_view base = file;
     if (file.find(u'.') != std::u16string_view::npos) {
@@ -55,7 +59,8 @@ void SplitPath(std::u16string_view path, std::u16string* folder, std::u16string*
 
 std::u16string ExtensionOf(std::u16string_view path) {
     std::size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos) return std::u16string();
+    if (dot == std::u16string_view::npos)
+        return std::u16string();
     return std::u16string(path.substr(dot + 1));
 }
 

@@ -1,0 +1,246 @@
+#include "platform/system/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/system/errors.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::TempFolder;
+
+constexpr std::u16string_view kKey = u"software\\Brannock Tessel\\tessel";
+constexpr auto CU = SettingsRoot::CurrentUser;
+constexpr auto CR = SettingsRoot::Classes;
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    std::string File() const { return tmp_.Host("profile/registry.reg"); }
+    TempFolder tmp_;
+};
+
+TEST_F(SettingsTest, RoundTripThroughTheFile) {
+    {
+        SettingsStore store(File());  // the folder does not exist yet
+        EXPECT_FALSE(store.KeyExists(CU, kKey));
+        ASSERT_TRUE(
+            store.WriteNumber(CU, u"software\\Brannock Tessel\\tessel\\Options", u"FontSize", 10));
+        ASSERT_TRUE(store.WriteString(CU, u"software\\Brannock Tessel\\tessel\\Recent File List",
+                                      u"File1", u"\\My Documents\\a \"quoted\" \\ name.cpp"));
+        ASSERT_TRUE(store.WriteString(CU, u"software\\Brannock Tessel\\tessel\\Editor\\Replace",
+                                      u"FindWhat",
+                                      std::u16string_view(u"two\r\nlines\0 and a zero", 22)));
+        ASSERT_TRUE(store.WriteString(CR, u".cpp", u"", u"tessel_file"));
+        ASSERT_TRUE(store.WriteString(CR, u"tessel_file\\DefaultIcon", u"",
+                                      u"\\Program Files\\Tessel\\tessel.exe, -101"));
+        ASSERT_TRUE(store.WriteNumber(CU, kKey, u"Max", 0xFFFFFFFFu));
+    }
+    SettingsStore store(File());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    std::uint32_t n = 0;
+    std::u16string s;
+    EXPECT_TRUE(
+        store.ReadNumber(CU, u"SOFTWARE\\brannock tessel\\TESSEL\\options", u"fontsize", n));
+    EXPECT_EQ(n, 10u);
+    EXPECT_TRUE(store.ReadNumber(CU, kKey, u"Max", n));
+    EXPECT_EQ(n, 0xFFFFFFFFu);
+    EXPECT_TRUE(
+        store.ReadString(CU, u"software\\Brannock Tessel\\tessel\\Recent File List", u"File1", s));
+    EXPECT_EQ(s, u"\\My Documents\\a \"quoted\" \\ name.cpp");
+    EXPECT_TRUE(store.ReadString(CU, u"software\\Brannock Tessel\\tessel\\Editor\\Replace",
+                                 u"FindWhat", s));
+    EXPECT_EQ(s, std::u16string(u"two\r\nlines\0 and a zero", 22));
+    EXPECT_TRUE(store.ReadString(CR, u".CPP", u"", s));
+    EXPECT_EQ(s, u"tessel_file");
+    EXPECT_TRUE(store.KeyExists(CR, u"tessel_file"));  // parents are created
+    EXPECT_TRUE(store.KeyExists(CU, u"software"));
+    EXPECT_FALSE(store.KeyExists(CR, u"software"));  // the roots are separate
+}
+
+TEST_F(SettingsTest, FileIsTheReadableExportForm) {
+    {
+        SettingsStore store(File());
+        ASSERT_TRUE(
+            store.WriteNumber(CU, u"Software\\Brannock Tessel\\tessel\\Options", u"FontSize", 8));
+        // A later spelling of the key does not change the stored case.
+        ASSERT_TRUE(store.WriteString(CU, u"software\\brannock tessel\\TESSEL\\options", u"Path",
+                                      u"C:\\x \"y\""));
+        ASSERT_TRUE(store.WriteString(CR, u".h", u"", u"tessel_header_file"));
+    }
+    EXPECT_EQ(tmp_.Read("profile/registry.reg"),
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Brannock Tessel]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Brannock Tessel\\tessel]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Brannock Tessel\\tessel\\Options]\n"
+              "\"FontSize\"=dword:00000008\n"
+              "\"Path\"=\"C:\\\\x \\\"y\\\"\"\n"
+              "\n"
+              "[HKEY_CLASSES_ROOT\\.h]\n"
+              "@=\"tessel_header_file\"\n"
+              "\n");
+}
+
+TEST_F(SettingsTest, ReadsHandEditedFiles) {
+    tmp_.MakeDir("profile");
+    tmp_.Write("profile/registry.reg",
+               "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+               "\r\n"
+               "; a comment\r\n"
+               "[HKCU\\software\\x]\r\n"
+               "\"Num\" = dword:1f\r\n"
+               "\"Text\"=\"a\\\\b\"\r\n"
+               "\"Gone\"=\"soon\"\r\n"
+               "\"Gone\"=-\r\n"
+               "\"Wide\"=hex(1):48,00,69,00,\\\r\n"
+               "  00,00\r\n"
+               "[HKEY_CLASSES_ROOT\\old]\r\n"
+               "@=\"x\"\r\n"
+               "[-HKEY_CLASSES_ROOT\\old]\r\n");
+    SettingsStore store(File());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    std::uint32_t n = 0;
+    std::u16string s;
+    EXPECT_TRUE(store.ReadNumber(CU, u"software\\x", u"Num", n));
+    EXPECT_EQ(n, 0x1Fu);
+    EXPECT_TRUE(store.ReadString(CU, u"software\\x", u"Text", s));
+    EXPECT_EQ(s, u"a\\b");
+    EXPECT_TRUE(store.ReadString(CU, u"software\\x", u"Wide", s));
+    EXPECT_EQ(s, u"Hi");
+    EXPECT_FALSE(store.ReadString(CU, u"software\\x", u"Gone", s));
+    EXPECT_FALSE(store.KeyExists(CR, u"old"));
+}
+
+TEST_F(SettingsTest, MissingValuesAndWrongTypes) {
+    SettingsStore store(File());
+    ASSERT_TRUE(store.WriteNumber(CU, kKey, u"N", 1));
+    std::u16string s;
+    std::uint32_t n = 7;
+    EXPECT_FALSE(store.ReadString(CU, kKey, u"N", s));
+    EXPECT_EQ(LastError(), ErrInvalidData);
+    EXPECT_FALSE(store.ReadNumber(CU, kKey, u"Absent", n));
+    EXPECT_EQ(LastError(), ErrFileNotFound);
+    EXPECT_FALSE(store.ReadNumber(CU, u"no\\such\\key", u"N", n));
+    EXPECT_EQ(n, 7u);
+    // A value may change its type.
+    ASSERT_TRUE(store.WriteString(CU, kKey, u"N", u"text"));
+    EXPECT_TRUE(store.ReadString(CU, kKey, u"N", s));
+    EXPECT_TRUE(store.DeleteValue(CU, kKey, u"n"));
+    EXPECT_FALSE(store.ReadString(CU, kKey, u"N", s));
+    EXPECT_FALSE(store.DeleteValue(CU, kKey, u"N"));
+    EXPECT_EQ(LastError(), ErrFileNotFound);
+    EXPECT_TRUE(store.CreateKey(CU, u"a\\b\\c"));
+    EXPECT_TRUE(store.KeyExists(CU, u"A\\B"));
+}
+
+TEST_F(SettingsTest, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {
+    const char* damaged[] = {
+        "garbage",
+        "",                                                       // no header
+        "[HKEY_CURRENT_USER\\software]\n\"a\"=dword:1\n",         // no header
+        "Windows Registry Editor Version 5.00\n\"a\"=dword:1\n",  // value outside a key
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\"a\"=dword:xyz\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\"a\"=dword:123456789\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\"a\"=\"open\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\"a\"=hex:00,01\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\x]\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x\n",
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\nloose text\n",
+    };
+    tmp_.MakeDir("profile");
+    for (const char* content : damaged) {
+        SCOPED_TRACE(content);
+        tmp_.Write("profile/registry.reg", content);
+        SettingsStore store(File());
+        ASSERT_FALSE(store.SetAsidePath().empty());
+        EXPECT_FALSE(store.KeyExists(CU, u"x"));
+        EXPECT_FALSE(tmp_.Exists("profile/registry.reg"));
+        struct stat st;
+        ASSERT_EQ(::stat(store.SetAsidePath().c_str(), &st), 0);
+        EXPECT_EQ(tmp_.Read(store.SetAsidePath().substr(tmp_.Host().size() + 1)), content);
+        EXPECT_NE(store.SetAsidePath().find("registry.reg.damaged-"), std::string::npos);
+        // The store works on; the next write starts a sound file.
+        ASSERT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 9));
+        SettingsStore reread(File());
+        std::uint32_t n = 0;
+        EXPECT_TRUE(reread.ReadNumber(CU, kKey, u"FontSize", n));
+        EXPECT_TRUE(reread.SetAsidePath().empty());
+    }
+}
+
+TEST_F(SettingsTest, UnreadableFileIsNeverOverwritten) {
+    tmp_.MakeDir("profile");
+    ::chmod(tmp_.Host("profile").c_str(), 0777);
+    tmp_.Write("profile/registry.reg", "Windows Registry Editor Version 5.00\n");
+    ::chmod(File().c_str(), 0);
+    testing::AsUnprivileged(tmp_, [&] {
+        SettingsStore store(File());
+        EXPECT_FALSE(store.WriteNumber(CU, kKey, u"FontSize", 9));
+    });
+    ::chmod(File().c_str(), 0600);
+    EXPECT_EQ(tmp_.Read("profile/registry.reg"), "Windows Registry Editor Version 5.00\n");
+}
+
+TEST_F(SettingsTest, TwoStoresOnOneFileKeepEachOthersWrites) {
+    SettingsStore first(File());
+    SettingsStore second(File());
+    ASSERT_TRUE(first.WriteNumber(CU, kKey, u"A", 1));
+    ASSERT_TRUE(second.WriteNumber(CU, kKey, u"B", 2));
+    std::uint32_t n = 0;
+    EXPECT_TRUE(first.ReadNumber(CU, kKey, u"B", n));
+    EXPECT_EQ(n, 2u);
+    SettingsStore third(File());
+    EXPECT_TRUE(third.ReadNumber(CU, kKey, u"A", n));
+    EXPECT_EQ(n, 1u);
+}
+
+TEST_F(SettingsTest, UnchangedWritesDoNotReplaceTheFile) {
+    SettingsStore store(File());
+    ASSERT_TRUE(store.WriteString(CR, u".c", u"", u"tessel_file"));
+    ino_t before = InodeOf(File());
+    ASSERT_TRUE(store.WriteString(CR, u".C", u"", u"tessel_file"));
+    EXPECT_EQ(InodeOf(File()), before);
+    ASSERT_TRUE(store.WriteString(CR, u".c", u"", u"other"));
+    EXPECT_NE(InodeOf(File()), before);
+    // Only the new file is left: no temporary files beside it.
+    EXPECT_EQ(tmp_.Read("profile/registry.reg").find("other") != std::string::npos, true);
+    std::error_code ec;
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(tmp_.Host("profile"), ec)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsInstance, LivesInTheProfileFolder) {
+    TempFolder tmp;
+    testing::ScopedEnv profile("TESSEL_PROFILE", tmp.Host("p").c_str());
+    EXPECT_EQ(ProfileFolder(), tmp.Host("p"));
+    {
+        testing::ScopedEnv none("TESSEL_PROFILE", nullptr);
+        testing::ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(ProfileFolder(), "/cfg/tessel");
+        testing::ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
+        testing::ScopedEnv home("HOME", "/home/u");
+        EXPECT_EQ(ProfileFolder(), "/home/u/.config/tessel");
+    }
+    // The program's store is made on first use, from the profile folder of then.
+    SettingsStore& store = SettingsStore::Instance();
+    EXPECT_EQ(&store, &SettingsStore::Instance());
+    EXPECT_EQ(store.FilePath().substr(store.FilePath().size() - 13), "/registry.reg");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/system/splitpath.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+struct SplitCase {
+    std::u16string path;
+    std::u16string folder, name, extension;
+};
+
+TEST(SplitPath, Table) {
+    const SplitCase cases[] = {
+        {u"\\My Documents\\main.cpp", u"\\My Documents\\", u"main", u"cpp"},
+        {u"\\a\\..\\b\\c.cpp", u"\\a\\b\\", u"c", u"cpp"},  // "..\" removed
+        {u"\\a\\.\\c.h", u"\\a\\", u"c", u"h"},             // ".\" removed
+        {u"..\\..\\x\\y.txt", u"x\\", u"y", u"txt"},
+        {u"\\a/b/c.txt", u"\\a/b/", u"c", u"txt"},    // '/' ends the folder
+        {u"dev:file.txt", u"dev:", u"file", u"txt"},  // so does ':'
+        {u"\\x\\archive.tar.gz", u"\\x\\", u"archive.tar", u"gz"},
+        {u"\\x\\noext", u"\\x\\", u"noext", u""},
+        {u"\\x\\trailing.", u"\\x\\", u"trailing", u""},
+        {u"\\x\\.profile", u"\\x\\", u"", u"profile"},
+        {u"\\dir.d\\file", u"\\dir.d\\", u"file", u"d\\file"},  // the last '.' of the path
+        {u"\\folder\\", u"\\folder\\", u"", u""},
+        {u"plain", u"", u"plain", u""},
+        {u"\"\\a\\b.csp\"", u"\"\\a\\", u"b", u"csp\""},  // quotes stay
+    };
+    for (const SplitCase& c : cases) {
+        std::u16string folder = u"?", name = u"?", ext = u"?";
+        SplitPath(c.path, &folder, &name, &ext);
+        std::string where(c.path.begin(), c.path.end());
+        EXPECT_EQ(folder, c.folder) << where;
+        EXPECT_EQ(name, c.name) << where;
+        EXPECT_EQ(ext, c.extension) << where;
+    }
+}
+
+TEST(SplitPath, EmptyPathWritesNothingAndNullOutputsAreSkipped) {
+    std::u16string folder = u"keep", name = u"keep", ext = u"keep";
+    SplitPath(u"", &folder, &name, &ext);
+    EXPECT_EQ(folder + name + ext, u"keepkeepkeep");
+    SplitPath(u"\\a\\b.c", nullptr, &name, nullptr);
+    EXPECT_EQ(name, u"b");
+    SplitPath(u"\\a\\b.c", nullptr, nullptr, nullptr);
+}
+
+TEST(SplitPath, OutputsAreCutToTheirLimits) {
+    std::u16string longFolder = u"\\" + std::u16string(300, u'f') + u"\\";
+    std::u16string longName(100, u'n');
+    std::u16string longExt(300, u'e');
+    std::u16string folder, name, ext;
+    SplitPath(longFolder + longName + u"." + longExt, &folder, &name, &ext);
+    EXPECT_EQ(folder, longFolder.substr(0, 254));
+    EXPECT_EQ(name, longName.substr(0, 62));
+    EXPECT_EQ(ext, longExt.substr(0, 254));
+}
+
+TEST(ExtensionOf, TextAfterTheLastDotAnywhere) {
+    EXPECT_EQ(ExtensionOf(u"\\a\\b.CPP"), u"CPP");
+    EXPECT_EQ(ExtensionOf(u"\\a.b\\c"), u"b\\c");
+    EXPECT_EQ(ExtensionOf(u"\\a\\b"), u"");
+    EXPECT_EQ(ExtensionOf(u"x."), u"");
+    EXPECT_EQ(ExtensionOf(u"\"p.vcp\""), u"vcp\"");
+}
+
+}  // namespace
+}  // namespace platform
