@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/ui/gfx/glyph_cache.h"
@@ -49,8 +50,14 @@ FT_Library Library() {
     return holder.lib;
 }
 
+// Fontconfig's configuration is released at exit, so leak checkers see a
+// clean end; no pattern outlives a lookup.
 bool FontconfigReady() {
-    static bool ok = FcInit() == FcTrue;
+    static bool ok = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     return ok;
 }
 
