@@ -1,0 +1,99 @@
+#pragma once
+// The test fixture for driving the whole program without a window system:
+// a headless backend and the window system over it, plus input steps that
+// run when the program waits for input, exactly as a script's do.
+//
+//   platform::headless::Session session;          // 480x640 screen
+//   MyWindow w; w.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE);
+//   session.Type(u8"hello");
+//   session.Key("Ctrl+Shift+Left");
+//   EXPECT_TRUE(session.TextShown(u"hello"));
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/headless/script.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gfx/text_layer.h"
+
+namespace platform::headless {
+
+class Session {
+public:
+    explicit Session(Size screen = {480, 640});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Application& App() { return *app_; }
+    HeadlessBackend& Backend() { return backend_; }
+    MemoryClipboard& Clipboard() { return backend_.MemoryClipboardStore(); }
+
+    // --- input; each runs the program until it waits for input again.
+    // False (with LastError) when the step could not be made or failed.
+    bool Key(std::string_view combo);
+    bool Type(std::u16string_view text);
+    bool Type(std::u8string_view text);
+    bool Press(int x, int y, unsigned modifiers = 0);
+    bool Move(int x, int y, unsigned modifiers = 0);
+    bool Release(int x, int y, unsigned modifiers = 0);
+    bool Click(int x, int y, unsigned modifiers = 0);
+    bool DoubleClick(int x, int y, unsigned modifiers = 0);
+    // Press at the start, moves in `steps` equal parts, release at the end.
+    bool Drag(Point from, Point to, int steps = 4, unsigned modifiers = 0);
+    bool Wait(int ms);
+    bool Menu(std::u16string_view popup, std::u16string_view item);
+    bool Answer(std::u16string_view buttonText);
+
+    // Steps run in order, each when the program waits for input (a dialog
+    // opened by one step is answered by the next). With `stopAtFailure`
+    // the rest is skipped after the first failure.
+    bool Run(const std::vector<Step>& steps, bool stopAtFailure = true);
+    bool Run(const Step& step) { return Run(std::vector<Step>{step}); }
+    // Lets the program handle what it has, paint, and reach its idle point.
+    void Settle();
+
+    // --- what a person sees
+    bool Snapshot(const std::string& path);
+    std::vector<TextRow> DrawnTexts() const;
+    bool TextShown(std::u16string_view text) const;
+    Colour Pixel(int x, int y) const;
+    std::u16string Caption() const;  // of the active top-level window
+    // Message boxes shown so far (their texts, in order).
+    const std::vector<std::u16string>& Messages() const { return messages_; }
+
+    // --- results
+    const std::vector<std::string>& Failures() const { return failures_; }
+    const std::string& LastError() const { return lastError_; }
+    bool ProgramEnded() const { return app_->QuitRequested(); }
+    void ClearFailures() { failures_.clear(); }
+    // Where steps made in code report their line (scripts set their own).
+    int CurrentLine() const { return currentLine_; }
+
+private:
+    bool Feed();
+    bool Execute(const Step& step, std::string& error);
+    void QueueKey(const KeyCombo& combo);
+    void QueueMouse(InputKind kind, int x, int y, unsigned modifiers);
+    void Fail(const Step& step, const std::string& error);
+
+    HeadlessBackend backend_;
+    std::unique_ptr<Application> app_;
+    std::deque<Step> pending_;
+    bool stopAtFailure_ = true;
+    bool failedInRun_ = false;
+    int currentLine_ = 0;
+    std::vector<std::string> failures_;
+    std::string lastError_;
+    std::vector<std::u16string> messages_;
+};
+
+// "Text\nmore" with line breaks, tabs and backslashes written as escapes,
+// as scripts write them. UTF-8.
+std::string EscapeForScript(std::u16string_view text);
+
+}  // namespace platform::headless
