@@ -2,47 +2,64 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/system/charclass.h"
 #include "syntax/basic_keywords.h"
 #include "syntax/markup_parser.h"
 
+// clang-format off
 const std::u16string_view kCKeywords[] = {
-    u"__asm",        u"enum",        u"__multiple_inheritance", u"template",
-    u"auto",         u"__except",    u"__single_inheritance",   u"this",
-    u"__based",      u"explicit",    u"__virtual_inheritance",  u"thread",
-    u"bool",         u"extern",      u"mutable",                u"throw",
-    u"break",        u"false",       u"naked",                  u"true",
-    u"case",         u"__fastcall",  u"namespace",              u"try",
-    u"catch",        u"__finally",   u"new",                    u"__try",
-    u"__cdecl",      u"float",       u"operator",               u"typedef",
-    u"char",         u"for",         u"private",                u"typeid",
-    u"class",        u"friend",      u"protected",              u"typename",
-    u"const",        u"goto",        u"public",                 u"union",
-    u"const_cast",   u"if",          u"register",               u"unsigned",
-    u"continue",     u"inline",      u"reinterpret_cast",       u"using",
-    u"__declspec",   u"__inline",    u"return",                 u"uuid",
-    u"default",      u"int",         u"short",                  u"__uuidof",
-    u"delete",       u"__int8",      u"signed",                 u"virtual",
-    u"dllexport",    u"__int16",     u"sizeof",                 u"void",
-    u"dllimport",    u"__int32",     u"static",                 u"volatile",
-    u"do",           u"__int64",     u"static_cast",            u"wmain",
-    u"double",       u"__leave",     u"__stdcall",              u"while",
-    u"dynamic_cast", u"long",        u"struct",                 u"xalloc",
-    u"else",         u"main",        u"switch",                 u"interface",
-    u"persistent",   u"_persistent", u"transient",              u"depend",
-    u"ondemand",     u"transient",   u"cset",                   u"useindex",
-    u"indexdef",     u"until",       u"event",                  u"get",
-    u"set",          u"internal",    u"override",               u"bool",
-    u"string",       u"event",       u"delegate",               u"base",
+    u"__asm",                   u"enum",                    u"__multiple_inheritance",
+    u"template",                u"auto",                    u"__except",
+    u"__single_inheritance",    u"this",                    u"__based",
+    u"explicit",                u"__virtual_inheritance",   u"thread",
+    u"bool",                    u"extern",                  u"mutable",
+    u"throw",                   u"break",                   u"false",
+    u"naked",                   u"true",                    u"case",
+    u"__fastcall",              u"namespace",               u"try",
+    u"catch",                   u"__finally",               u"new",
+    u"__try",                   u"__cdecl",                 u"float",
+    u"operator",                u"typedef",                 u"char",
+    u"for",                     u"private",                 u"typeid",
+    u"class",                   u"friend",                  u"protected",
+    u"typename",                u"const",                   u"goto",
+    u"public",                  u"union",                   u"const_cast",
+    u"if",                      u"register",                u"unsigned",
+    u"continue",                u"inline",                  u"reinterpret_cast",
+    u"using",                   u"__declspec",              u"__inline",
+    u"return",                  u"uuid",                    u"default",
+    u"int",                     u"short",                   u"__uuidof",
+    u"delete",                  u"__int8",                  u"signed",
+    u"virtual",                 u"dllexport",               u"__int16",
+    u"sizeof",                  u"void",                    u"dllimport",
+    u"__int32",                 u"static",                  u"volatile",
+    u"do",                      u"__int64",                 u"static_cast",
+    u"wmain",                   u"double",                  u"__leave",
+    u"__stdcall",               u"while",                   u"dynamic_cast",
+    u"long",                    u"struct",                  u"xalloc",
+    u"else",                    u"main",                    u"switch",
+    u"interface",               u"persistent",              u"_persistent",
+    u"transient",               u"depend",                  u"ondemand",
+    u"transient",               u"cset",                    u"useindex",
+    u"indexdef",                u"until",                   u"event",
+    u"get",                     u"set",                     u"internal",
+    u"override",                u"bool",                    u"string",
+    u"event",                   u"delegate",                u"base",
 };
+// clang-format on
 const int kCKeywordCount = static_cast<int>(std::size(kCKeywords));
 static_assert(std::size(kCKeywords) == 108);
 
 bool IsCKeyword(const char16_t* text, int length) {
-    if (text == nullptr || length <= 0) return false;
+    if (text == nullptr || length <= 0)
+        return false;
     const std::u16string_view word(text, static_cast<size_t>(length));
     for (const std::u16string_view& entry : kCKeywords) {
-        if (entry == word) return true;
+        if (entry == word)
+            return true;
     }
     return false;
 }
@@ -56,11 +73,13 @@ bool IsHexDigit(char16_t c) {
 }  // namespace
 
 bool IsCNumber(const char16_t* text, int length) {
-    if (text == nullptr || length <= 0) return false;
+    if (text == nullptr || length <= 0)
+        return false;
     if (length > 2 && text[0] == u'0' && text[1] == u'x') {
         return std::all_of(text + 2, text + length, IsHexDigit);
     }
-    if (!platform::IsDigit(text[0])) return false;
+    if (!platform::IsDigit(text[0]))
+        return false;
     return std::all_of(text + 1, text + length, [](char16_t c) {
         return platform::IsDigit(c) || c == u'+' || c == u'-' || c == u'.' || c == u'E' ||
                c == u'e';
@@ -84,21 +103,25 @@ namespace {
 
 inline bool IsWordChar(char16_t c) {
     if (c < 0x80) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-               (c >= u'0' && c <= u'9') || c == u'_';
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
     }
     return platform::IsAlnum(c);
 }
 
 inline bool IsBlank(char16_t c) {
-    if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
     return platform::IsSpace(c);
 }
 
 inline int ColourOfState(uint32_t s) {
-    if (s & (PS_LINE_COMMENT | PS_BLOCK_COMMENT)) return CLR_COMMENT;
-    if (s & (PS_STRING | PS_CHAR)) return CLR_STRING;
-    if (s & PS_PREPROCESSOR) return CLR_PREPROCESSOR;
+    if (s & (PS_LINE_COMMENT | PS_BLOCK_COMMENT))
+        return CLR_COMMENT;
+    if (s & (PS_STRING | PS_CHAR))
+        return CLR_STRING;
+    if (s & PS_PREPROCESSOR)
+        return CLR_PREPROCESSOR;
     return CLR_TEXT;
 }
 
@@ -110,7 +133,8 @@ bool WordIsKeyword(LineSource& source, int line, const char16_t*& t, int start, 
         return IsCKeyword(t + start, length);
     } else if constexpr (Lang == Basic) {
         const std::u16string_view* entry = FindBasicKeyword(t + start, length);
-        if (entry == nullptr) return false;
+        if (entry == nullptr)
+            return false;
         if (!std::equal(entry->begin(), entry->end(), t + start)) {
             if (char16_t* writable = source.WritableLineText(line)) {
                 std::copy(entry->begin(), entry->end(), writable + start);
@@ -123,17 +147,18 @@ bool WordIsKeyword(LineSource& source, int line, const char16_t*& t, int start, 
     }
 }
 
-template <int Lang, bool Paint>
+// The painting pass, step by step; blocks are given.
+template <int Lang>
 uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                       int& blockCount, int room) {
     const int n = source.LineLength(line);
-    if (n <= 0) return s & PS_BLOCK_COMMENT;
+    if (n <= 0)
+        return s & PS_BLOCK_COMMENT;
     const char16_t* t = source.LineText(line);
-    if (t == nullptr) return s & PS_BLOCK_COMMENT;
+    if (t == nullptr)
+        return s & PS_BLOCK_COMMENT;
 
-    auto block = [&](int pos, int colour) {
-        if constexpr (Paint) AppendBlock(blocks, room, blockCount, pos, colour);
-    };
+    auto block = [&](int pos, int colour) { AppendBlock(blocks, room, blockCount, pos, colour); };
     auto testWord = [&](int start, int end) {
         if (WordIsKeyword<Lang>(source, line, t, start, end - start)) {
             block(start, CLR_KEYWORD);
@@ -153,7 +178,8 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
             redefine = false;
             back = false;
         }
-        if (i == n) break;
+        if (i == n)
+            break;
         const char16_t c = t[i];
         if (s & PS_LINE_COMMENT) {
             block(i, CLR_COMMENT);
@@ -221,11 +247,12 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
                 s |= PS_PREPROCESSOR;
                 continue;
             }
-            if (!IsBlank(c)) atStart = false;
+            if (!IsBlank(c))
+                atStart = false;
         }
-        if constexpr (!Paint) continue;
         if (IsWordChar(c)) {
-            if (wordStart < 0) wordStart = i;
+            if (wordStart < 0)
+                wordStart = i;
             continue;
         }
         if (wordStart >= 0) {
@@ -237,7 +264,134 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
     }
     // The word that runs to the line end or to a comment start gets its block
     // (dropped if the comment's is later) and, in Basic, its case correction.
-    if (Paint && wordStart >= 0) testWord(wordStart, i);
+    if (wordStart >= 0)
+        testWord(wordStart, i);
+    return t[n - 1] == u'\\' ? s : (s & PS_BLOCK_COMMENT);
+}
+
+// Index of the first of t[from..n-1] that is one of the given characters, or n.
+// Sixteen bytes at a time where the processor has the instructions for it.
+struct CharSet {
+    char16_t c[5];
+};
+
+inline int FindFirstOf(const char16_t* t, int from, int n, const CharSet& set) {
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i s0 = _mm_set1_epi16(static_cast<short>(set.c[0]));
+    const __m128i s1 = _mm_set1_epi16(static_cast<short>(set.c[1]));
+    const __m128i s2 = _mm_set1_epi16(static_cast<short>(set.c[2]));
+    const __m128i s3 = _mm_set1_epi16(static_cast<short>(set.c[3]));
+    const __m128i s4 = _mm_set1_epi16(static_cast<short>(set.c[4]));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i m = _mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1));
+        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_cmpeq_epi16(v, s3)));
+        m = _mm_or_si128(m, _mm_cmpeq_epi16(v, s4));
+        const int mask = _mm_movemask_epi8(m);
+        if (mask != 0)
+            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = t[i];
+        if (c == set.c[0] || c == set.c[1] || c == set.c[2] || c == set.c[3] || c == set.c[4]) {
+            return i;
+        }
+    }
+    return n;
+}
+
+constexpr CharSet Only(char16_t c) {
+    return {{c, c, c, c, c}};
+}
+
+// Characters that can change the state in code and on a preprocessor line;
+// the state-only pass skips everything else.
+template <int Lang>
+constexpr CharSet kCodeChars = Lang == Basic ? CharSet{{u'/', u'*', u'"', u'\'', u'R'}}
+                                             : CharSet{{u'/', u'*', u'"', u'\'', u'\''}};
+template <int Lang>
+constexpr CharSet kPreprocessorChars = Lang == Basic ? CharSet{{u'/', u'*', u'\'', u'R', u'R'}}
+                                                     : CharSet{{u'/', u'*', u'*', u'*', u'*'}};
+
+// The state-only pass: the same transitions as ColourLineIn, but runs of
+// characters that cannot change the state are skipped.
+template <int Lang>
+uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
+    const int n = source.LineLength(line);
+    if (n <= 0)
+        return s & PS_BLOCK_COMMENT;
+    const char16_t* t = source.LineText(line);
+    if (t == nullptr)
+        return s & PS_BLOCK_COMMENT;
+
+    bool atStart = (s & ~PS_BLOCK_COMMENT) == 0;
+    int i = 0;
+    // A line that starts in a line comment stays in it.
+    while (i < n && !(s & PS_LINE_COMMENT)) {
+        if (s & PS_STRING) {
+            i = FindFirstOf(t, i, n, Only(u'"'));
+            if (i == n)
+                break;
+            if (i == 0 || t[i - 1] != u'\\')
+                s &= ~PS_STRING;
+            ++i;
+            continue;
+        }
+        if (Lang == CFamily && (s & PS_CHAR)) {
+            i = FindFirstOf(t, i, n, Only(u'\''));
+            if (i == n)
+                break;
+            if (i == 0 || t[i - 1] != u'\\')
+                s &= ~PS_CHAR;
+            ++i;
+            continue;
+        }
+        if (s & PS_BLOCK_COMMENT) {
+            i = FindFirstOf(t, i, n, Only(u'/'));
+            if (i == n)
+                break;
+            if (i > 0 && t[i - 1] == u'*')
+                s &= ~PS_BLOCK_COMMENT;
+            ++i;
+            continue;
+        }
+        if (!atStart) {
+            i = FindFirstOf(t, i, n,
+                            (s & PS_PREPROCESSOR) ? kPreprocessorChars<Lang> : kCodeChars<Lang>);
+            if (i == n)
+                break;
+        }
+        const char16_t c = t[i];
+        if (i > 0 && c == u'/' && t[i - 1] == u'/') {
+            s |= PS_LINE_COMMENT;
+            break;
+        }
+        if (Lang == Basic &&
+            (c == u'\'' || (c == u'R' && i + 2 < n && t[i + 1] == u'e' && t[i + 2] == u'm'))) {
+            s |= PS_LINE_COMMENT;
+            break;
+        }
+        if (s & PS_PREPROCESSOR) {
+            if (i > 0 && c == u'*' && t[i - 1] == u'/')
+                s |= PS_BLOCK_COMMENT;
+        } else if (c == u'"') {
+            s |= PS_STRING;
+        } else if (c == u'\'') {
+            s |= PS_CHAR;
+        } else if (i > 0 && c == u'*' && t[i - 1] == u'/') {
+            s |= PS_BLOCK_COMMENT;
+        } else if (atStart) {
+            if (c == u'#') {
+                s |= PS_PREPROCESSOR;
+                atStart = false;  // nothing clears the preprocessor bit within the line
+            } else if (!IsBlank(c)) {
+                atStart = false;
+            }
+        }
+        ++i;
+    }
     return t[n - 1] == u'\\' ? s : (s & PS_BLOCK_COMMENT);
 }
 
@@ -245,9 +399,9 @@ template <int Lang>
 uint32_t ColourLineFor(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                        int& blockCount, int room) {
     if (blocks != nullptr) {
-        return ColourLineIn<Lang, true>(source, state, line, blocks, blockCount, room);
+        return ColourLineIn<Lang>(source, state, line, blocks, blockCount, room);
     }
-    return ColourLineIn<Lang, false>(source, state, line, blocks, blockCount, room);
+    return LineStateOnly<Lang>(source, state, line);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ extern int SourceLanguage;
 // is more than either parser can produce for a line of two or more characters.
 constexpr int BLOCKS_PER_CHAR = 3;
 inline int BlockRoomFor(int length) {
-    if (length <= 0) return 0;
+    if (length <= 0)
+        return 0;
     return length > INT_MAX / BLOCKS_PER_CHAR ? INT_MAX : length * BLOCKS_PER_CHAR;
 }
 
@@ -65,7 +66,8 @@ inline int BlockRoomFor(int length) {
 // last stored block is dropped, as is any block beyond the room. With blocks
 // null nothing happens and blockCount is left alone.
 inline void AppendBlock(ColourBlock* blocks, int room, int& blockCount, int pos, int colour) {
-    if (blocks == nullptr || blockCount < 0 || blockCount >= room) return;
+    if (blocks == nullptr || blockCount < 0 || blockCount >= room)
+        return;
     if (blockCount == 0 || blocks[blockCount - 1].CharPos <= pos) {
         blocks[blockCount] = ColourBlock{pos, colour};
         ++blockCount;

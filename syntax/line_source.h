@@ -5,7 +5,7 @@
 #include <vector>
 
 class LineSource {
-public:
+  public:
     virtual ~LineSource() = default;
     // Length of the line in UTF-16 code units; the text is counted, not terminated.
     virtual int LineLength(int line) const = 0;
@@ -19,7 +19,7 @@ public:
 
 // Lines held as strings; for tools, tests and benchmarks.
 class VectorLineSource : public LineSource {
-public:
+  public:
     VectorLineSource() = default;
     explicit VectorLineSource(std::vector<std::u16string> lines) : lines_(std::move(lines)) {}
 
@@ -31,6 +31,6 @@ public:
     std::vector<std::u16string>& Lines() { return lines_; }
     const std::vector<std::u16string>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::u16string> lines_;
 };

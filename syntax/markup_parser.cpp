@@ -14,12 +14,15 @@ template <bool Paint>
 uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                       int& blockCount, int room) {
     const int n = source.LineLength(line);
-    if (n <= 0) return s & kCarriedBits;
+    if (n <= 0)
+        return s & kCarriedBits;
     const char16_t* t = source.LineText(line);
-    if (t == nullptr) return s & kCarriedBits;
+    if (t == nullptr)
+        return s & kCarriedBits;
 
     auto block = [&](int pos, int colour) {
-        if constexpr (Paint) AppendBlock(blocks, room, blockCount, pos, colour);
+        if constexpr (Paint)
+            AppendBlock(blocks, room, blockCount, pos, colour);
     };
 
     bool redefine = true;
@@ -34,7 +37,8 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
             redefine = false;
             back = false;
         }
-        if (i == n) break;
+        if (i == n)
+            break;
         const char16_t c = t[i];
         if (s & PS_ATTR_STRING) {
             if (c == u'"') {
@@ -73,10 +77,12 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
             s |= PS_MARKUP_COMMENT;
             continue;
         }
-        if constexpr (!Paint) continue;
+        if constexpr (!Paint)
+            continue;
         // Tag tracking, painting calls only.
         if (IsMarkupWordChar(c)) {
-            if (wordStart < 0) wordStart = i;
+            if (wordStart < 0)
+                wordStart = i;
             continue;
         }
         if (wordStart >= 0 && (s & PS_TAG_START)) {
@@ -103,8 +109,10 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
         }
     }
     if (Paint && wordStart >= 0) {
-        if (s & PS_TAG_START) block(wordStart, CLR_KEYWORD);
-        if (s & PS_IN_TAG) block(wordStart, CLR_NUMBER);
+        if (s & PS_TAG_START)
+            block(wordStart, CLR_KEYWORD);
+        if (s & PS_IN_TAG)
+            block(wordStart, CLR_NUMBER);
     }
     return s & kCarriedBits;
 }
@@ -113,6 +121,7 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
 
 uint32_t ColourMarkupLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                           int& blockCount, int room) {
-    if (blocks != nullptr) return ColourMarkup<true>(source, state, line, blocks, blockCount, room);
+    if (blocks != nullptr)
+        return ColourMarkup<true>(source, state, line, blocks, blockCount, room);
     return ColourMarkup<false>(source, state, line, blocks, blockCount, room);
 }

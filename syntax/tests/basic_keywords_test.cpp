@@ -63,7 +63,8 @@ TEST(BasicKeywords, NoCorrectionOutsidePainting) {
         LanguageScope scope(language);
         ExactLineSource source({u"dim x as integer"});
         LineState(source, 0, 0);
-        if (language != Basic) PaintLine(source, 0, 0);
+        if (language != Basic)
+            PaintLine(source, 0, 0);
         EXPECT_EQ(source.Text(0), u"dim x as integer") << language;
         EXPECT_EQ(source.writableCalls, 0) << language;
     }

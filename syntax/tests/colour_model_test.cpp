@@ -13,9 +13,15 @@ TEST(ColourModel, DefaultColours) {
         int index;
         uint32_t rgb;
     } const fixed[] = {
-        {CLR_SELBACKGROUND, 0x000000}, {CLR_SELTEXT, 0xFFFFFF}, {CLR_KEYWORD, 0xFF0000},
-        {CLR_COMMENT, 0x008200},       {CLR_NUMBER, 0x0000C8},  {CLR_STRING, 0x800000},
-        {CLR_PREPROCESSOR, 0xFF0000},  {11, 0x800000},          {12, 0x800000},
+        {CLR_SELBACKGROUND, 0x000000},
+        {CLR_SELTEXT, 0xFFFFFF},
+        {CLR_KEYWORD, 0xFF0000},
+        {CLR_COMMENT, 0x008200},
+        {CLR_NUMBER, 0x0000C8},
+        {CLR_STRING, 0x800000},
+        {CLR_PREPROCESSOR, 0xFF0000},
+        {11, 0x800000},
+        {12, 0x800000},
         {-1, 0x800000},
     };
     for (const auto& f : fixed) {
@@ -40,6 +46,8 @@ TEST(ColourModel, AppendRule) {
     EXPECT_EQ(untouched, 4);
 }
 
-TEST(ColourModel, StartsInCFamily) { EXPECT_EQ(SourceLanguage, CFamily); }
+TEST(ColourModel, StartsInCFamily) {
+    EXPECT_EQ(SourceLanguage, CFamily);
+}
 
 }  // namespace

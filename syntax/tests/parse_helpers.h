@@ -19,9 +19,10 @@ inline void PrintTo(const ColourBlock& b, std::ostream* os) {
 }
 
 class ExactLineSource : public LineSource {
-public:
+  public:
     explicit ExactLineSource(const std::vector<std::u16string>& lines) {
-        for (const std::u16string& l : lines) Add(l);
+        for (const std::u16string& l : lines)
+            Add(l);
     }
     void Add(const std::u16string& text) {
         auto chars = std::make_unique<char16_t[]>(text.size() == 0 ? 1 : text.size());
@@ -41,7 +42,7 @@ public:
     int writableCalls = 0;
     bool writable = true;
 
-private:
+  private:
     struct Line {
         std::unique_ptr<char16_t[]> chars;
         int length;
@@ -50,13 +51,13 @@ private:
 };
 
 class LanguageScope {
-public:
+  public:
     explicit LanguageScope(int language) : saved_(SourceLanguage) { SourceLanguage = language; }
     ~LanguageScope() { SourceLanguage = saved_; }
     LanguageScope(const LanguageScope&) = delete;
     LanguageScope& operator=(const LanguageScope&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
@@ -69,8 +70,8 @@ struct Painted {
 inline Painted PaintLine(LineSource& source, int line, uint32_t state) {
     std::vector<ColourBlock> room(BlockRoomFor(source.LineLength(line)) + 1);
     int count = 0;
-    const uint32_t result =
-        ColourCFamilyLine(source, state, line, room.data(), count, BlockRoomFor(source.LineLength(line)));
+    const uint32_t result = ColourCFamilyLine(source, state, line, room.data(), count,
+                                              BlockRoomFor(source.LineLength(line)));
     room.resize(count);
     return {room, result};
 }

@@ -10,9 +10,9 @@
 namespace {
 
 const std::u16string kPieces[] = {
-    u"\"", u"'",  u"\\", u"/",   u"*",  u"#",      u" ",      u"\t",   u"0",     u"7",
-    u"x",  u"a",  u"Z",  u"_",   u"R",  u"e",      u"m",      u"Rem",  u"int",   u"DIM",
-    u";",  u"<",  u">",  u"&",   u"-",  u"!",      u"=",      u".",    u"0x1F",  u"1e5",
+    u"\"", u"'",  u"\\", u"/",    u"*",   u"#",      u" ",      u"\t",     u"0",      u"7",
+    u"x",  u"a",  u"Z",  u"_",    u"R",   u"e",      u"m",      u"Rem",    u"int",    u"DIM",
+    u";",  u"<",  u">",  u"&",    u"-",   u"!",      u"=",      u".",      u"0x1F",   u"1e5",
     u"//", u"/*", u"*/", u"<!--", u"-->", u"\u00e9", u"\u4e2d", u"\u00a0", u"string", u"for",
 };
 
@@ -21,9 +21,11 @@ std::u16string RandomLine(std::mt19937& rng) {
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kPieces)) - 1);
     std::u16string line;
     const int count = pieces(rng);
-    for (int k = 0; k < count; ++k) line += kPieces[pick(rng)];
+    for (int k = 0; k < count; ++k)
+        line += kPieces[pick(rng)];
     // Often end in a backslash, so that states carry.
-    if (rng() % 4 == 0) line += u'\\';
+    if (rng() % 4 == 0)
+        line += u'\\';
     return line;
 }
 
@@ -59,7 +61,8 @@ TEST(ParserProperty, StateWithoutBlocksEqualsStateWithBlocks) {
         LanguageScope scope(language);
         std::mt19937 rng(20261222u + static_cast<unsigned>(language));
         std::vector<std::u16string> lines;
-        for (int k = 0; k < 20000; ++k) lines.push_back(RandomLine(rng));
+        for (int k = 0; k < 20000; ++k)
+            lines.push_back(RandomLine(rng));
         ExactLineSource source(lines);
         uint32_t chained = 0;
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
@@ -84,7 +87,8 @@ TEST(ParserProperty, StateWithoutBlocksEqualsStateWithBlocks) {
 TEST(ParserProperty, MarkupBlocksFitTheRoom) {
     std::mt19937 rng(7u);
     std::vector<std::u16string> lines;
-    for (int k = 0; k < 20000; ++k) lines.push_back(RandomLine(rng));
+    for (int k = 0; k < 20000; ++k)
+        lines.push_back(RandomLine(rng));
     ExactLineSource source(lines);
     uint32_t painted = 0;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
