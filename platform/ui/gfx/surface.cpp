@@ -262,9 +262,9 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
             const int y0 = std::max(gy, r.top), y1 = std::min(gy + g.height, r.bottom);
             for (int y = y0; y < y1; ++y) {
                 Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
-                const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width - gx;
+                const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width;
                 for (int x = x0; x < x1; ++x) {
-                    const unsigned a = cov[x];
+                    const unsigned a = cov[x - gx];
                     if (a == 0) continue;
                     row[x] = a == 255 ? fore : Blend(row[x], fore, a);
                 }
@@ -328,10 +328,10 @@ void Surface::DrawBitmapTransparent(Point dest, const Bitmap& bitmap, const Rect
     ForEachClip(s.Offset(dx, dy), [&](const Rect& r) {
         for (int y = r.top; y < r.bottom; ++y) {
             Pixel* out = target_->Pixels() + static_cast<std::size_t>(y) * target_->Width();
-            const Pixel* in =
-                bitmap.Pixels() + static_cast<std::size_t>(y - dy) * bitmap.Width() - dx;
+            const Pixel* in = bitmap.Pixels() + static_cast<std::size_t>(y - dy) * bitmap.Width();
             for (int x = r.left; x < r.right; ++x) {
-                if ((in[x] | 0xFF000000u) != key) out[x] = in[x] | 0xFF000000u;
+                const Pixel p = in[x - dx] | 0xFF000000u;
+                if (p != key) out[x] = p;
             }
         }
     });
