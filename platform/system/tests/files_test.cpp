@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <thread>
 
@@ -186,13 +186,22 @@ TEST_F(FilesTest, SharingModes) {
 
 TEST_F(FilesTest, TempFilesAreNewEmptyAndUnique) {
     std::set<std::u16string> names;
-    const std::regex shape("TES[0-9A-F]{4}\\.tmp");
+    auto shaped = [](const std::string& name) {
+        if (name.size() != 11 || name.compare(0, 3, "TES") != 0) return false;
+        if (name.compare(7, 4, ".tmp") != 0) return false;
+        for (int i = 3; i < 7; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(name[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (int i = 0; i < 300; ++i) {
         std::u16string path;
         ASSERT_TRUE(MakeTempFile(tmp_.Device(), u"TES", path));
         ASSERT_EQ(path.rfind(tmp_.Device() + u"\\", 0), 0u);
         std::string name = ToUtf8(path.substr(tmp_.Device().size() + 1));
-        EXPECT_TRUE(std::regex_match(name, shape)) << name;
+        EXPECT_TRUE(shaped(name)) << name;
         EXPECT_TRUE(tmp_.Exists(name));
         EXPECT_EQ(tmp_.Read(name), "");
         EXPECT_TRUE(names.insert(path).second) << name;
