@@ -102,8 +102,6 @@ struct FaceFile {
     std::string path;
     int index = 0;
     std::string family;
-    bool bold = false;
-    bool italic = false;
 };
 
 bool ReadMatch(FcPattern* match, FaceFile& out) {
@@ -117,11 +115,6 @@ bool ReadMatch(FcPattern* match, FaceFile& out) {
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family) {
         out.family = reinterpret_cast<const char*>(family);
     }
-    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
     return true;
 }
 
@@ -223,8 +216,12 @@ std::unique_ptr<GlyphCache::Face> OpenFace(const FaceFile& file) {
         return nullptr;
     }
     if (!FT_IS_SCALABLE(face->face)) return nullptr;
-    face->bold = file.bold;
-    face->italic = file.italic;
+    // The file's own style, not fontconfig's answer: its synthetic rules
+    // call a regular face bold when bold was asked for.
+    FT_Face f = face->face;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    face->bold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0 || (os2 && os2->usWeightClass >= 600);
+    face->italic = (f->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     return face;
 }
 
@@ -299,8 +296,6 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
     }
     cache->em_ = em;
     cache->emX_ = emX;
-    cache->synthBold_ = cache->wantBold_ && !cache->primary_->bold;
-    cache->synthItalic_ = cache->wantItalic_ && !cache->primary_->italic;
 
     m.ascent = RoundDiv(asc * em, upem);
     m.descent = RoundDiv(desc * em, upem);

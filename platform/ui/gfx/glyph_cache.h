@@ -58,8 +58,6 @@ private:
     int ascent_ = 0;
     int cellWidth_ = 0;
     bool fixed_ = false;
-    bool synthBold_ = false;
-    bool synthItalic_ = false;
     bool wantBold_ = false;
     bool wantItalic_ = false;
     std::string family_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/ui/gfx/font.h"
 #include "platform/ui/gfx/surface.h"
@@ -114,6 +115,51 @@ TEST(Font, BoldAndItalicChangeTheGlyphs) {
     Bitmap p = draw(*plain), bo = draw(*bold), it = draw(*italic);
     EXPECT_GT(Ink(bo, bo.Bounds()), Ink(p, p.Bounds()));
     EXPECT_NE(Ink(it, {0, 0, 10, 30}), Ink(p, {0, 0, 10, 30}));
+}
+
+TEST(Font, BoldIsSynthesisedForAFaceWithoutABoldVariant) {
+    // The math face of the DejaVu family has one regular style only.
+    auto plain = Font::Create(Face(u"DejaVu Math TeX Gyre", -16));
+    auto bold = Font::Create(Face(u"DejaVu Math TeX Gyre", -16, 700));
+    ASSERT_TRUE(plain && bold);
+    if (plain->ResolvedFamily() != "DejaVu Math TeX Gyre") {
+        GTEST_SKIP() << "DejaVu Math TeX Gyre is not installed";
+    }
+    Bitmap a, b;
+    for (auto [font, bitmap] : {std::pair{plain.get(), &a}, std::pair{bold.get(), &b}}) {
+        bitmap->Resize(40, 30, Rgb(255, 255, 255));
+        Surface s(*bitmap);
+        s.SelectFont(font);
+        s.DrawText({0, 0}, u"lI", bitmap->Bounds());
+    }
+    EXPECT_GT(Ink(b, b.Bounds()), Ink(a, a.Bounds()));
+}
+
+TEST(Font, WidthUnderlineAndStrikeOut) {
+    FontDescription wide = Face(u"Courier New", -10);
+    wide.width = 10;
+    auto w = Font::Create(wide);
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->Metrics().averageCharWidth, 10, 1);
+
+    for (bool strike : {false, true}) {
+        FontDescription d = Face(u"Courier New", -16);
+        (strike ? d.strikeOut : d.underline) = 1;
+        auto f = Font::Create(d);
+        ASSERT_TRUE(f);
+        Bitmap b;
+        b.Resize(60, 30, Rgb(255, 255, 255));
+        Surface s(b);
+        s.SelectFont(f.get());
+        s.DrawText({0, 0}, u"   ", b.Bounds());  // blanks: any ink is the line
+        const int width = 3 * f->Metrics().averageCharWidth;
+        int fullRows = 0;
+        for (int y = 0; y < f->Metrics().height; ++y) {
+            fullRows += Ink(b, {0, y, width, y + 1}) == width;
+        }
+        EXPECT_GE(fullRows, 1) << (strike ? "strike-out" : "underline");
+        EXPECT_EQ(Ink(b, {width, 0, 60, 30}), 0);
+    }
 }
 
 TEST(Font, LogicalDpiIsSettable) {
