@@ -102,16 +102,10 @@ bool IsKeyword(char16_t* text, int length) {
 namespace {
 
 inline bool IsWordChar(char16_t c) {
-    if (c < 0x80) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'_';
-    }
-    return platform::IsAlnum(c);
+    return c == u'_' || platform::IsAlnum(c);
 }
 
 inline bool IsBlank(char16_t c) {
-    if (c < 0x80)
-        return c == u' ' || (c >= u'\t' && c <= u'\r');
     return platform::IsSpace(c);
 }
 
