@@ -29,8 +29,18 @@ enum VirtualKey : int {
     VK_DOWN = 40,
     VK_INSERT = 45,
     VK_DELETE = 46,
-    VK_F1 = 112,  // F1..F12 are 112..123
-    VK_F12 = 123,
+    VK_F1 = 112,
+    VK_F2,
+    VK_F3,
+    VK_F4,
+    VK_F5,
+    VK_F6,
+    VK_F7,
+    VK_F8,
+    VK_F9,
+    VK_F10,
+    VK_F11,
+    VK_F12,  // 123
 };
 
 // Modifier state as a bit set.
