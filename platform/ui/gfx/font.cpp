@@ -34,20 +34,14 @@ namespace {
 
 int g_dpi = 96;
 
-// FreeType for the whole program, made on first use and freed at exit
-// after every font (it is constructed before the first one).
+// FreeType for the whole program, made on first use and never freed: fonts
+// held by static objects may close their faces at any point of the exit.
 FT_Library Library() {
-    struct Holder {
-        FT_Library lib = nullptr;
-        Holder() {
-            if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-        }
-        ~Holder() {
-            if (lib) FT_Done_FreeType(lib);
-        }
-    };
-    static Holder holder;
-    return holder.lib;
+    static FT_Library lib = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return lib;
 }
 
 // Fontconfig's configuration is released at exit, so leak checkers see a
