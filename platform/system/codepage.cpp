@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -24,16 +28,25 @@ inline bool IsCont(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// Copies the ASCII run at the start of `in` (8 bytes at a time) and returns its length.
+// Copies the ASCII run at the start of `in` and returns its length. Most
+// source text is ASCII, so this is the whole cost of loading most files.
 inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* out) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(chunk) != 0) break;  // the loops below stop at the byte
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+        i += 16;
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t word;
         std::memcpy(&word, in + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-        for (int k = 0; k < 8; ++k)
-            out[i + k] = in[i + k];
+        if (word & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
         i += 8;
     }
     while (i < n && in[i] < 0x80) {

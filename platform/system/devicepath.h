@@ -12,7 +12,8 @@ namespace platform {
 // $XDG_DOCUMENTS_DIR, else $HOME/Documents when it exists, else $HOME.
 std::string DocumentsFolder();
 
-// Device -> host. '/' is accepted as a separator as well. Components that do
+// Device -> host. '/' is accepted as a separator as well; a path without a
+// leading separator starts at the root, as on the device; "" gives "". Components that do
 // not exist with their exact case are looked up case-insensitively in their
 // folder, so "\Work\StdAfx.cpp" finds /work/stdafx.cpp.
 std::string DeviceToHost(std::u16string_view devicePath);

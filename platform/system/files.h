@@ -58,12 +58,15 @@ class File {
 // path.
 bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out);
 
+// Fails with 5 for a folder, 32 for a file open in a Tessel process.
 bool DeleteFile(std::u16string_view path);
 // Renames `from` to `to`; fails (LastError 183) when `to` exists.
 bool MoveFile(std::u16string_view from, std::u16string_view to);
 // Atomically replaces `target` by `source` (both in one folder): a symbolic
-// link at `target` is followed, so its target is replaced; the replaced file's
-// permission bits are kept. `source` is gone afterwards.
+// link at `target` is followed, so its target is replaced (when that lies in
+// another folder, `source` is first copied beside it); the replaced file's
+// permission bits are kept. `source` is gone afterwards. Fails with 5 when the
+// user cannot write `target`, 32 when it is open in a Tessel process.
 bool ReplaceFile(std::u16string_view source, std::u16string_view target);
 bool CreateFolder(std::u16string_view path);
 

@@ -142,6 +142,14 @@ TEST_F(SettingsTest, MissingValuesAndWrongTypes) {
     EXPECT_EQ(LastError(), ErrFileNotFound);
     EXPECT_TRUE(store.CreateKey(CU, u"a\\b\\c"));
     EXPECT_TRUE(store.KeyExists(CU, u"A\\B"));
+    // Names the file could not hold are refused; the file stays sound.
+    EXPECT_FALSE(store.WriteNumber(CU, u"bad\nkey", u"N", 1));
+    EXPECT_EQ(LastError(), ErrInvalidName);
+    EXPECT_FALSE(store.WriteString(CU, kKey, u"bad\rname", u"x"));
+    EXPECT_FALSE(store.CreateKey(CU, u"a\tb"));
+    SettingsStore reread(File());
+    EXPECT_TRUE(reread.SetAsidePath().empty());
+    EXPECT_TRUE(reread.KeyExists(CU, u"a\\b\\c"));
 }
 
 TEST_F(SettingsTest, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {
