@@ -3,4 +3,6 @@
 #include "platform/ui/gfx/bitmap.h"
 #include "resources/bitmap_table.h"
 
-void RegisterResources() { platform::RegisterBitmapResources(BitmapTable()); }
+void RegisterResources() {
+    platform::RegisterBitmapResources(BitmapTable());
+}

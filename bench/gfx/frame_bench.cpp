@@ -27,13 +27,18 @@ struct Run {
 // Four kinds of line, as a C source colours them.
 std::vector<std::vector<Run>> Lines() {
     return {
-        {{u"    ", Rgb(0, 0, 0)}, {u"if", Rgb(0, 0, 255)}, {u" (count > limit) { ", Rgb(0, 0, 0)},
+        {{u"    ", Rgb(0, 0, 0)},
+         {u"if", Rgb(0, 0, 255)},
+         {u" (count > limit) { ", Rgb(0, 0, 0)},
          {u"// clamp the count to the limit", Rgb(0, 128, 0)}},
-        {{u"        result = ", Rgb(0, 0, 0)}, {u"\"a string of text\"", Rgb(128, 0, 128)},
+        {{u"        result = ", Rgb(0, 0, 0)},
+         {u"\"a string of text\"", Rgb(128, 0, 128)},
          {u" + Format(value, 10);", Rgb(0, 0, 0)}},
-        {{u"#include", Rgb(0, 0, 128)}, {u" <vector>  ", Rgb(0, 0, 0)},
+        {{u"#include", Rgb(0, 0, 128)},
+         {u" <vector>  ", Rgb(0, 0, 0)},
          {u"/* containers used below */", Rgb(0, 128, 0)}},
-        {{u"    ", Rgb(0, 0, 0)}, {u"return", Rgb(0, 0, 255)},
+        {{u"    ", Rgb(0, 0, 0)},
+         {u"return", Rgb(0, 0, 255)},
          {u" Compute(first, second, third, fourth, fifth, sixth);", Rgb(0, 0, 0)},
          {u" 42", Rgb(128, 0, 0)}},
     };
@@ -68,7 +73,8 @@ struct Frame {
                 memory.SetTextColour(run.colour);
                 x += drawRun(Point{x, 0}, run.text, clip);
             }
-            if (x < kWidth) memory.FillRect({x, 0, kWidth, lineHeight}, Rgb(255, 255, 255));
+            if (x < kWidth)
+                memory.FillRect({x, 0, kWidth, lineHeight}, Rgb(255, 255, 255));
             screenSurface.Copy({0, top, kWidth, top + lineHeight}, memory, {0, 0});
         }
     }

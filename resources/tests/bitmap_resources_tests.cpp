@@ -63,26 +63,26 @@ TEST(BitmapCompiler, ReportsFaultsWithTheirLine) {
         const char* text;
         int line;
     } cases[] = {
-        {"bitmap 5 2 1\ncolour . FFFFFF\n..\n", 1},                        // no end
-        {"bitmap 5 2 1\ncolour . FFFFFF\n...\nend\n", 1},                  // row too long
-        {"bitmap 5 2 2\ncolour . FFFFFF\n..\nend\n", 1},                   // row missing
-        {"bitmap 5 2 1\ncolour . FFFFFF\n.x\nend\n", 1},                   // unknown key
-        {"bitmap 5 2 1\ncolour . FFFFFG\n..\nend\n", 2},                   // bad colour
-        {"bitmap 5 0 1\n", 1},                                             // bad size
-        {"# ok\n\nnonsense\n", 3},                                         // not a bitmap
-        {"bitmap 5 4 1\ntile 3\n", 2},                                     // tile must divide
+        {"bitmap 5 2 1\ncolour . FFFFFF\n..\n", 1},        // no end
+        {"bitmap 5 2 1\ncolour . FFFFFF\n...\nend\n", 1},  // row too long
+        {"bitmap 5 2 2\ncolour . FFFFFF\n..\nend\n", 1},   // row missing
+        {"bitmap 5 2 1\ncolour . FFFFFF\n.x\nend\n", 1},   // unknown key
+        {"bitmap 5 2 1\ncolour . FFFFFG\n..\nend\n", 2},   // bad colour
+        {"bitmap 5 0 1\n", 1},                             // bad size
+        {"# ok\n\nnonsense\n", 3},                         // not a bitmap
+        {"bitmap 5 4 1\ntile 3\n", 2},                     // tile must divide
         {"bitmap 5 1 1\ncolour . 000000\n.\nend\nbitmap 5 1 1\ncolour . 000000\n.\nend\n", 5},
     };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tessel-bitmaps-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessel-bitmaps-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const Case& c : cases) {
         const std::string input = (dir / "art.txt").string();
         const std::string output = (dir / "out.cpp").string();
         const std::string errors = (dir / "errors.txt").string();
         std::ofstream(input) << c.text;
-        const std::string command = std::string(TESSEL_BITMAP_COMPILER) + " " + output + " " +
-                                    input + " 2> " + errors;
+        const std::string command =
+            std::string(TESSEL_BITMAP_COMPILER) + " " + output + " " + input + " 2> " + errors;
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << c.text;
@@ -102,8 +102,9 @@ TEST(BitmapCompiler, ReportsFaultsWithTheirLine) {
     std::ifstream in((dir / "good.cpp").string());
     std::string code((std::istreambuf_iterator<char>(in)), {});
     // Rows are 0x00BBGGRR words, image 0 then image 1 in each row.
-    EXPECT_NE(code.find("0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000"),
-              std::string::npos)
+    EXPECT_NE(
+        code.find("0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000"),
+        std::string::npos)
         << code;
     EXPECT_NE(code.find("{0, \"IDB_TEST\", 4, 2, kPixels0}"), std::string::npos) << code;
     std::filesystem::remove_all(dir);

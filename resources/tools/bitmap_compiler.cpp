@@ -41,14 +41,19 @@ bool Fail(const std::string& file, int line, const std::string& what) {
 }
 
 bool ParseHex(const std::string& s, std::uint32_t& rgb) {
-    if (s.size() != 6) return false;
+    if (s.size() != 6)
+        return false;
     std::uint32_t v = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         v = v * 16 + static_cast<std::uint32_t>(d);
     }
     const std::uint32_t r = v >> 16, g = (v >> 8) & 0xFF, b = v & 0xFF;
@@ -57,10 +62,12 @@ bool ParseHex(const std::string& s, std::uint32_t& rgb) {
 }
 
 bool ParseInt(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6) return false;
+    if (s.empty() || s.size() > 6)
+        return false;
     int v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         v = v * 10 + (c - '0');
     }
     out = v;
@@ -87,9 +94,9 @@ bool Finish(Art& art, std::vector<Art>& out) {
         }
         for (char c : art.rows[i]) {
             if (!art.palette.count(c)) {
-                return Fail(art.file, art.line,
-                            std::string("row ") + std::to_string(i + 1) + ": no colour for '" +
-                                c + "'");
+                return Fail(
+                    art.file, art.line,
+                    std::string("row ") + std::to_string(i + 1) + ": no colour for '" + c + "'");
             }
         }
         full[i % art.height] += art.rows[i];
@@ -101,20 +108,24 @@ bool Finish(Art& art, std::vector<Art>& out) {
 
 bool ParseFile(const std::string& path, std::vector<Art>& out) {
     std::ifstream in(path);
-    if (!in) return Fail(path, 0, "cannot be read");
+    if (!in)
+        return Fail(path, 0, "cannot be read");
     std::string text;
     int number = 0;
     bool open = false;
     Art art;
     while (std::getline(in, text)) {
         ++number;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty() || text[0] == '#') continue;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        if (text.empty() || text[0] == '#')
+            continue;
         std::istringstream words(text);
         std::string word;
         words >> word;
         if (!open) {
-            if (word != "bitmap") return Fail(path, number, "expected 'bitmap ID WIDTH HEIGHT'");
+            if (word != "bitmap")
+                return Fail(path, number, "expected 'bitmap ID WIDTH HEIGHT'");
             std::string id, w, h;
             words >> id >> w >> h;
             art = Art{};
@@ -124,9 +135,11 @@ bool ParseFile(const std::string& path, std::vector<Art>& out) {
                 art.height <= 0 || art.width > 4096 || art.height > 4096) {
                 return Fail(path, number, "bad bitmap size");
             }
-            if (id.empty()) return Fail(path, number, "bitmap without an id");
+            if (id.empty())
+                return Fail(path, number, "bitmap without an id");
             if (id[0] >= '0' && id[0] <= '9') {
-                if (!ParseInt(id, art.id) || art.id <= 0) return Fail(path, number, "bad id");
+                if (!ParseInt(id, art.id) || art.id <= 0)
+                    return Fail(path, number, "bad id");
             } else {
                 art.name = id;
             }
@@ -138,7 +151,8 @@ bool ParseFile(const std::string& path, std::vector<Art>& out) {
             if (key.size() != 1 || !ParseHex(hex, rgb)) {
                 return Fail(path, number, "expected 'colour KEY RRGGBB'");
             }
-            if (!art.rows.empty()) return Fail(path, number, "colours come before the rows");
+            if (!art.rows.empty())
+                return Fail(path, number, "colours come before the rows");
             art.palette[key[0]] = rgb;
         } else if (word == "tile" && art.rows.empty()) {
             std::string w;
@@ -147,13 +161,15 @@ bool ParseFile(const std::string& path, std::vector<Art>& out) {
                 return Fail(path, number, "tile width must divide the bitmap width");
             }
         } else if (word == "end" && text == "end") {
-            if (!Finish(art, out)) return false;
+            if (!Finish(art, out))
+                return false;
             open = false;
         } else {
             art.rows.push_back(text);
         }
     }
-    if (open) return Fail(path, art.line, "bitmap without 'end'");
+    if (open)
+        return Fail(path, art.line, "bitmap without 'end'");
     return true;
 }
 
@@ -166,12 +182,14 @@ int main(int argc, char** argv) {
     }
     std::vector<Art> arts;
     for (int i = 2; i < argc; ++i) {
-        if (!ParseFile(argv[i], arts)) return 1;
+        if (!ParseFile(argv[i], arts))
+            return 1;
     }
     std::set<int> ids;
     std::set<std::string> names;
     for (const Art& a : arts) {
-        if ((a.id && !ids.insert(a.id).second) || (!a.name.empty() && !names.insert(a.name).second)) {
+        if ((a.id && !ids.insert(a.id).second) ||
+            (!a.name.empty() && !names.insert(a.name).second)) {
             Fail(a.file, a.line, "a bitmap with this id already exists");
             return 1;
         }
@@ -185,7 +203,8 @@ int main(int argc, char** argv) {
         int n = 0;
         for (const std::string& row : a.rows) {
             for (char c : row) {
-                if (n++ % 12 == 0) o << "\n   ";
+                if (n++ % 12 == 0)
+                    o << "\n   ";
                 char buf[16];
                 std::snprintf(buf, sizeof buf, " 0x%06X,", static_cast<unsigned>(a.palette.at(c)));
                 o << buf;
@@ -199,7 +218,8 @@ int main(int argc, char** argv) {
         o << "    {" << a.id << ", \"" << a.name << "\", " << a.width << ", " << a.height
           << ", kPixels" << k << "},\n";
     }
-    if (arts.empty()) o << "    {0, \"\", 0, 0, nullptr},\n";
+    if (arts.empty())
+        o << "    {0, \"\", 0, 0, nullptr},\n";
     o << "};\n}  // namespace\n\n"
       << "std::span<const platform::BitmapResource> BitmapTable() {\n"
       << "    return std::span<const platform::BitmapResource>(kTable, " << arts.size() << ");\n"

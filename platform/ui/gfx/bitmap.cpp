@@ -14,24 +14,29 @@ std::vector<std::span<const BitmapResource>>& Tables() {
 
 std::unique_ptr<Bitmap> FromResource(const BitmapResource& r) {
     auto bitmap = Bitmap::Create(r.width, r.height);
-    if (!bitmap) return nullptr;
+    if (!bitmap)
+        return nullptr;
     const std::size_t n = static_cast<std::size_t>(r.width) * r.height;
     Pixel* out = bitmap->Pixels();
-    for (std::size_t i = 0; i < n; ++i) out[i] = ToPixel(r.pixels[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = ToPixel(r.pixels[i]);
     return bitmap;
 }
 
 }  // namespace
 
 std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, Colour fill) {
-    if (width <= 0 || height <= 0) return nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
-    if (!bitmap->Resize(width, height, fill)) return nullptr;
+    if (!bitmap->Resize(width, height, fill))
+        return nullptr;
     return bitmap;
 }
 
 bool Bitmap::Resize(int width, int height, Colour fill) {
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+        return false;
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<std::size_t>(width) * height, ToPixel(fill));
@@ -41,7 +46,8 @@ bool Bitmap::Resize(int width, int height, Colour fill) {
 
 void RegisterBitmapResources(std::span<const BitmapResource> table) {
     for (auto t : Tables()) {
-        if (t.data() == table.data() && t.size() == table.size()) return;
+        if (t.data() == table.data() && t.size() == table.size())
+            return;
     }
     Tables().push_back(table);
 }
@@ -49,17 +55,20 @@ void RegisterBitmapResources(std::span<const BitmapResource> table) {
 std::unique_ptr<Bitmap> LoadBitmapResource(int id) {
     for (auto table : Tables()) {
         for (const BitmapResource& r : table) {
-            if (r.id != 0 && r.id == id) return FromResource(r);
+            if (r.id != 0 && r.id == id)
+                return FromResource(r);
         }
     }
     return nullptr;
 }
 
 std::unique_ptr<Bitmap> LoadBitmapResource(std::string_view name) {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     for (auto table : Tables()) {
         for (const BitmapResource& r : table) {
-            if (r.name && name == r.name) return FromResource(r);
+            if (r.name && name == r.name)
+                return FromResource(r);
         }
     }
     return nullptr;

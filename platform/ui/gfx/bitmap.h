@@ -16,7 +16,7 @@
 namespace platform {
 
 class Bitmap {
-public:
+  public:
     // Null for a size that is not positive or exceeds 16384 in either direction.
     static std::unique_ptr<Bitmap> Create(int width, int height, Colour fill = Rgb(0, 0, 0));
 
@@ -44,7 +44,7 @@ public:
     TextLayer& Text() { return text_; }
     const TextLayer& Text() const { return text_; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Pixel> pixels_;

@@ -48,14 +48,18 @@ bool Valid(SystemColourIndex index) {
 }  // namespace
 
 Colour SystemColour(SystemColourIndex index) {
-    if (!Valid(index)) return Rgb(0, 0, 0);
+    if (!Valid(index))
+        return Rgb(0, 0, 0);
     return Current()[static_cast<std::size_t>(index)];
 }
 
 void SetSystemColour(SystemColourIndex index, Colour colour) {
-    if (Valid(index)) Current()[static_cast<std::size_t>(index)] = colour & 0x00FFFFFFu;
+    if (Valid(index))
+        Current()[static_cast<std::size_t>(index)] = colour & 0x00FFFFFFu;
 }
 
-void ResetSystemColours() { Current() = kDefaults; }
+void ResetSystemColours() {
+    Current() = kDefaults;
+}
 
 }  // namespace platform

@@ -26,7 +26,8 @@ void FontDescription::SetFaceName(std::u16string_view name) {
 
 std::u16string_view FontDescription::FaceName() const {
     std::size_t n = 0;
-    while (n < 32 && faceName[n] != 0) ++n;
+    while (n < 32 && faceName[n] != 0)
+        ++n;
     return {faceName, n};
 }
 
@@ -48,7 +49,8 @@ FT_Library Library() {
 // clean end; no pattern outlives a lookup.
 bool FontconfigReady() {
     static bool ok = [] {
-        if (FcInit() != FcTrue) return false;
+        if (FcInit() != FcTrue)
+            return false;
         std::atexit(FcFini);
         return true;
     }();
@@ -87,7 +89,8 @@ std::string ToUtf8(std::u16string_view s) {
 
 std::string Lower(std::string s) {
     for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
 }
@@ -100,7 +103,8 @@ struct FaceFile {
 
 bool ReadMatch(FcPattern* match, FaceFile& out) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file)
+        return false;
     out.path = reinterpret_cast<const char*>(file);
     int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
@@ -114,7 +118,8 @@ bool ReadMatch(FcPattern* match, FaceFile& out) {
 
 FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return nullptr;
+    if (!pattern)
+        return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -126,33 +131,42 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
 
 // The face fontconfig offers for a family; with `exact`, only that family.
 bool Lookup(const std::string& family, bool bold, bool italic, bool exact, FaceFile& out) {
-    if (!FontconfigReady()) return false;
+    if (!FontconfigReady())
+        return false;
     FcPattern* pattern = MakePattern(family, bold, italic);
-    if (!pattern) return false;
+    if (!pattern)
+        return false;
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return false;
+    if (!match)
+        return false;
     bool ok = ReadMatch(match, out);
     FcPatternDestroy(match);
-    if (ok && exact) ok = Lower(out.family) == Lower(family);
+    if (ok && exact)
+        ok = Lower(out.family) == Lower(family);
     return ok;
 }
 
 // A face near `family` that has the code point.
 bool LookupFor(const std::string& family, char32_t cp, FaceFile& out) {
-    if (!FontconfigReady()) return false;
+    if (!FontconfigReady())
+        return false;
     FcPattern* pattern = MakePattern(family, false, false);
-    if (!pattern) return false;
+    if (!pattern)
+        return false;
     FcResult result = FcResultNoMatch;
     FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
-    if (!set) return false;
+    if (!set)
+        return false;
     bool found = false;
     for (int i = 0; i < set->nfont && !found; ++i) {
         FcCharSet* chars = nullptr;
-        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch) continue;
-        if (FcCharSetHasChar(chars, cp) && ReadMatch(set->fonts[i], out)) found = true;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
+            continue;
+        if (FcCharSetHasChar(chars, cp) && ReadMatch(set->fonts[i], out))
+            found = true;
     }
     FcFontSetDestroy(set);
     return found;
@@ -177,15 +191,19 @@ std::vector<std::pair<std::string, bool>> Candidates(const FontDescription& d) {
 }
 
 int RoundDiv(long long num, long long den) {
-    if (den == 0) return 0;
+    if (den == 0)
+        return 0;
     return static_cast<int>((num * 2 + den) / (den * 2));
 }
 
 }  // namespace
 
-int LogicalDpi() { return g_dpi; }
+int LogicalDpi() {
+    return g_dpi;
+}
 void SetLogicalDpi(int dpi) {
-    if (dpi > 0 && dpi <= 1200) g_dpi = dpi;
+    if (dpi > 0 && dpi <= 1200)
+        g_dpi = dpi;
 }
 
 // ---------------------------------------------------------------- faces
@@ -195,7 +213,8 @@ struct GlyphCache::Face {
     bool bold = false;
     bool italic = false;
     ~Face() {
-        if (face) FT_Done_Face(face);
+        if (face)
+            FT_Done_Face(face);
     }
 };
 
@@ -203,13 +222,15 @@ namespace {
 
 std::unique_ptr<GlyphCache::Face> OpenFace(const FaceFile& file) {
     FT_Library lib = Library();
-    if (!lib) return nullptr;
+    if (!lib)
+        return nullptr;
     auto face = std::make_unique<GlyphCache::Face>();
     if (FT_New_Face(lib, file.path.c_str(), file.index, &face->face) != 0) {
         face->face = nullptr;
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(face->face)) return nullptr;
+    if (!FT_IS_SCALABLE(face->face))
+        return nullptr;
     // The file's own style, not fontconfig's answer: its synthetic rules
     // call a regular face bold when bold was asked for.
     FT_Face f = face->face;
@@ -232,9 +253,11 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
 
     FaceFile file;
     for (const auto& [family, exact] : Candidates(d)) {
-        if (!Lookup(family, cache->wantBold_, cache->wantItalic_, exact, file)) continue;
+        if (!Lookup(family, cache->wantBold_, cache->wantItalic_, exact, file))
+            continue;
         cache->primary_ = OpenFace(file);
-        if (cache->primary_) break;
+        if (cache->primary_)
+            break;
     }
     FontMetrics& m = font.metrics_;
     const int defaultEm = (9 * g_dpi + 36) / 72;  // 9 points
@@ -282,7 +305,8 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
     }
     int emX = em;
     if (d.width > 0) {
-        if (avg <= 0) avg = upem / 2;
+        if (avg <= 0)
+            avg = upem / 2;
         emX = std::max(1, RoundDiv(static_cast<long long>(d.width) * upem, avg));
     }
     if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em)) != 0) {
@@ -296,7 +320,8 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
     m.height = m.ascent + m.descent;
     m.internalLeading = m.height - em;
     m.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
-    m.maxCharWidth = std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
+    m.maxCharWidth =
+        std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
     cache->ascent_ = m.ascent;
     if (m.fixedPitch) {
         // The cell is the hinted advance, so columns line up with the glyphs.
@@ -305,7 +330,9 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
         if (index && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
             cell = static_cast<int>((face->glyph->advance.x + 32) >> 6);
         }
-        if (cell <= 0) cell = std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
+        if (cell <= 0)
+            cell =
+                std::max(1, RoundDiv(static_cast<long long>(face->max_advance_width) * emX, upem));
         m.averageCharWidth = cell;
         m.maxCharWidth = cell;
         cache->cellWidth_ = cell;
@@ -318,12 +345,16 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
 
 bool GlyphCache::RenderFrom(Face& f, char32_t cp, Glyph& g) {
     FT_UInt index = FT_Get_Char_Index(f.face, cp);
-    if (index == 0) return false;
-    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (index == 0)
+        return false;
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        return false;
     FT_GlyphSlot slot = f.face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (wantBold_ && !f.bold) FT_GlyphSlot_Embolden(slot);
-        if (wantItalic_ && !f.italic) FT_GlyphSlot_Oblique(slot);
+        if (wantBold_ && !f.bold)
+            FT_GlyphSlot_Embolden(slot);
+        if (wantItalic_ && !f.italic)
+            FT_GlyphSlot_Oblique(slot);
     }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
@@ -345,7 +376,9 @@ bool GlyphCache::RenderFrom(Face& f, char32_t cp, Glyph& g) {
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
                 v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
             } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                v = bm.num_grays == 256 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
+                v = bm.num_grays == 256
+                        ? row[x]
+                        : static_cast<std::uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
             } else {
                 return false;
             }
@@ -357,7 +390,8 @@ bool GlyphCache::RenderFrom(Face& f, char32_t cp, Glyph& g) {
 
 GlyphCache::Face* GlyphCache::FallbackFor(char32_t cp) {
     auto known = fallbackOf_.find(cp);
-    if (known != fallbackOf_.end()) return known->second;
+    if (known != fallbackOf_.end())
+        return known->second;
     Face* result = nullptr;
     FaceFile file;
     if (LookupFor(family_.empty() ? (fixed_ ? "monospace" : "sans-serif") : family_, cp, file)) {
@@ -419,7 +453,8 @@ Glyph GlyphCache::ControlPicture(char32_t cp) const {
     const std::uint16_t bits = kCaretLetters[letter];
     for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < 3; ++col) {
-            if (!(bits & (1u << (14 - row * 3 - col)))) continue;
+            if (!(bits & (1u << (14 - row * 3 - col))))
+                continue;
             for (int y = 0; y < s; ++y) {
                 for (int x = 0; x < s; ++x) {
                     const int px = (col + 1) * s + x, py = (row + 1) * s + y;
@@ -437,7 +472,8 @@ Glyph GlyphCache::Render(char32_t cp) {
     if (cp != kBoxGlyph && !(cp >= 0xD800 && cp < 0xE000) && cp <= 0x10FFFF) {
         // Control characters show as their pictures, so every cell has a mark.
         char32_t shown = cp < 0x20 ? 0x2400 + cp : cp == 0x7F ? 0x2421 : cp;
-        if (primary_) ok = RenderFrom(*primary_, shown, g);
+        if (primary_)
+            ok = RenderFrom(*primary_, shown, g);
         if (!ok) {
             if (Face* fallback = FallbackFor(shown)) {
                 ok = RenderFrom(*fallback, shown, g);
@@ -453,18 +489,22 @@ Glyph GlyphCache::Render(char32_t cp) {
             ok = true;
         }
     }
-    if (!ok) g = Box();
-    if (fixed_) g.advance = cellWidth_;
+    if (!ok)
+        g = Box();
+    if (fixed_)
+        g.advance = cellWidth_;
     return g;
 }
 
 const Glyph& GlyphCache::Get(char32_t cp) {
     if (cp < 256) {
         std::int32_t i = low_[cp];
-        if (i >= 0) return glyphs_[static_cast<std::size_t>(i)];
+        if (i >= 0)
+            return glyphs_[static_cast<std::size_t>(i)];
     } else {
         auto it = high_.find(cp);
-        if (it != high_.end()) return glyphs_[it->second];
+        if (it != high_.end())
+            return glyphs_[it->second];
     }
     glyphs_.push_back(Render(cp));
     ++rasterised_;
@@ -491,7 +531,8 @@ std::unique_ptr<Font> Font::Create(const FontDescription& description) {
     std::unique_ptr<Font> font(new Font());
     font->description_ = description;
     font->glyphs_ = GlyphCache::Open(*font);
-    if (!font->glyphs_ || font->family_.empty()) return nullptr;
+    if (!font->glyphs_ || font->family_.empty())
+        return nullptr;
     return font;
 }
 
@@ -509,8 +550,10 @@ const Font& Font::Default() {
 }
 
 int Font::AdvanceAt(std::u16string_view text, std::size_t index) const {
-    if (index >= text.size()) return 0;
-    if (metrics_.fixedPitch) return metrics_.averageCharWidth;
+    if (index >= text.size())
+        return 0;
+    if (metrics_.fixedPitch)
+        return metrics_.averageCharWidth;
     char16_t u = text[index];
     if (u >= 0xDC00 && u < 0xE000 && index > 0 && text[index - 1] >= 0xD800 &&
         text[index - 1] < 0xDC00) {
@@ -529,11 +572,14 @@ Size Font::TextExtent(std::u16string_view text) const {
     if (metrics_.fixedPitch) {
         width = static_cast<int>(text.size()) * metrics_.averageCharWidth;
     } else {
-        for (std::size_t i = 0; i < text.size(); ++i) width += AdvanceAt(text, i);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            width += AdvanceAt(text, i);
     }
     return {width, metrics_.height};
 }
 
-std::uint64_t Font::RasterisedGlyphs() const { return glyphs_->Rasterised(); }
+std::uint64_t Font::RasterisedGlyphs() const {
+    return glyphs_->Rasterised();
+}
 
 }  // namespace platform

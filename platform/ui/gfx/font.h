@@ -59,7 +59,7 @@ void SetLogicalDpi(int dpi);
 class GlyphCache;
 
 class Font {
-public:
+  public:
     // Null when no face can be found or the description is out of range
     // (heights or widths beyond 2048 pixels, weights beyond 1000).
     static std::unique_ptr<Font> Create(const FontDescription& description);
@@ -87,7 +87,7 @@ public:
 
     GlyphCache& Glyphs() const { return *glyphs_; }
 
-private:
+  private:
     Font();
     FontDescription description_;
     FontMetrics metrics_;

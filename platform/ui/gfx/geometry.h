@@ -43,13 +43,16 @@ struct Rect {
     constexpr Rect Intersect(const Rect& r) const {
         Rect o{std::max(left, r.left), std::max(top, r.top), std::min(right, r.right),
                std::min(bottom, r.bottom)};
-        if (o.IsEmpty()) return {};
+        if (o.IsEmpty())
+            return {};
         return o;
     }
     // The smallest rectangle holding both; empty operands are ignored.
     constexpr Rect Union(const Rect& r) const {
-        if (IsEmpty()) return r;
-        if (r.IsEmpty()) return *this;
+        if (IsEmpty())
+            return r;
+        if (r.IsEmpty())
+            return *this;
         return {std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
                 std::max(bottom, r.bottom)};
     }

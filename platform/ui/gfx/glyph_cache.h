@@ -3,10 +3,10 @@
 // rasterised from them, each at most once.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <deque>
 #include <vector>
 
 #include "platform/ui/gfx/font.h"
@@ -14,12 +14,12 @@
 namespace platform {
 
 struct Glyph {
-    int left = 0;     // from the pen to the first column of the coverage
-    int top = 0;      // from the baseline up to the first row
+    int left = 0;  // from the pen to the first column of the coverage
+    int top = 0;   // from the baseline up to the first row
     int width = 0;
     int height = 0;
-    int advance = 0;  // pixels
-    bool clipToCell = false;  // a foreign glyph in a fixed-pitch font stays in its cell
+    int advance = 0;                     // pixels
+    bool clipToCell = false;             // a foreign glyph in a fixed-pitch font stays in its cell
     std::vector<std::uint8_t> coverage;  // width x height, 0..255
 };
 
@@ -27,7 +27,7 @@ struct Glyph {
 inline constexpr char32_t kBoxGlyph = 0xFFFFFFFFu;
 
 class GlyphCache {
-public:
+  public:
     struct Face;
     // Resolves the face and fills the font's metrics; false when impossible.
     static std::unique_ptr<GlyphCache> Open(Font& font);
@@ -38,7 +38,7 @@ public:
     const Glyph& Get(char32_t cp);
     std::uint64_t Rasterised() const { return rasterised_; }
 
-private:
+  private:
     GlyphCache() = default;
     Glyph Render(char32_t cp);
     bool RenderFrom(Face& face, char32_t cp, Glyph& out);

@@ -6,26 +6,31 @@ namespace platform {
 
 std::unique_ptr<ImageList> ImageList::Create(const Bitmap& strip, int imageWidth,
                                              Colour transparent) {
-    if (imageWidth <= 0 || strip.Width() < imageWidth || strip.Height() <= 0) return nullptr;
+    if (imageWidth <= 0 || strip.Width() < imageWidth || strip.Height() <= 0)
+        return nullptr;
     std::unique_ptr<ImageList> list(new ImageList());
     list->imageWidth_ = imageWidth;
     list->transparent_ = transparent;
     list->strip_.Resize(0, strip.Height());
-    if (!list->Add(strip)) return nullptr;
+    if (!list->Add(strip))
+        return nullptr;
     return list;
 }
 
 std::unique_ptr<ImageList> ImageList::FromResource(int id, int imageWidth, Colour transparent) {
     auto strip = LoadBitmapResource(id);
-    if (!strip) return nullptr;
+    if (!strip)
+        return nullptr;
     return Create(*strip, imageWidth, transparent);
 }
 
 bool ImageList::Add(const Bitmap& strip) {
-    if (strip.Height() != strip_.Height() || strip.Width() < imageWidth_) return false;
+    if (strip.Height() != strip_.Height() || strip.Width() < imageWidth_)
+        return false;
     const int added = strip.Width() / imageWidth_;
     Bitmap grown;
-    if (!grown.Resize((count_ + added) * imageWidth_, strip_.Height())) return false;
+    if (!grown.Resize((count_ + added) * imageWidth_, strip_.Height()))
+        return false;
     for (int y = 0; y < strip_.Height(); ++y) {
         Pixel* out = grown.Pixels() + static_cast<std::size_t>(y) * grown.Width();
         const Pixel* old = strip_.Pixels() + static_cast<std::size_t>(y) * strip_.Width();
@@ -39,7 +44,8 @@ bool ImageList::Add(const Bitmap& strip) {
 }
 
 bool ImageList::Draw(Surface& surface, int index, Point at) const {
-    if (index < 0 || index >= count_) return false;
+    if (index < 0 || index >= count_)
+        return false;
     const Rect source{index * imageWidth_, 0, (index + 1) * imageWidth_, strip_.Height()};
     surface.DrawBitmapTransparent(at, strip_, source, transparent_);
     return true;

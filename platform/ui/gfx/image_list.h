@@ -13,7 +13,7 @@ namespace platform {
 class Surface;
 
 class ImageList {
-public:
+  public:
     // Null when the strip is empty or imageWidth is not positive; a strip
     // whose width is not a multiple keeps the whole images only.
     static std::unique_ptr<ImageList> Create(const Bitmap& strip, int imageWidth,
@@ -31,7 +31,7 @@ public:
     // index out of range.
     bool Draw(Surface& surface, int index, Point at) const;
 
-private:
+  private:
     ImageList() = default;
     Bitmap strip_;
     int imageWidth_ = 0;

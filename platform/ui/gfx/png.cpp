@@ -11,7 +11,8 @@
 namespace platform {
 
 bool WritePng(const Bitmap& bitmap, const std::string& hostPath) {
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || hostPath.empty()) return false;
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || hostPath.empty())
+        return false;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 3);
     const Pixel* in = bitmap.Pixels();
     for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
@@ -44,7 +45,8 @@ std::unique_ptr<Bitmap> ReadPng(const std::string& hostPath) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, hostPath.c_str())) return nullptr;
+    if (!png_image_begin_read_from_file(&image, hostPath.c_str()))
+        return nullptr;
     image.format = PNG_FORMAT_BGRA;
     auto bitmap = Bitmap::Create(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!bitmap) {
@@ -57,7 +59,8 @@ std::unique_ptr<Bitmap> ReadPng(const std::string& hostPath) {
         return nullptr;
     }
     const std::size_t n = static_cast<std::size_t>(bitmap->Width()) * bitmap->Height();
-    for (std::size_t i = 0; i < n; ++i) bitmap->Pixels()[i] |= 0xFF000000u;
+    for (std::size_t i = 0; i < n; ++i)
+        bitmap->Pixels()[i] |= 0xFF000000u;
     return bitmap;
 }
 

@@ -17,14 +17,19 @@ inline Pixel Blend(Pixel under, Pixel over, unsigned a) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+bool IsHigh(char16_t u) {
+    return u >= 0xD800 && u < 0xDC00;
+}
+bool IsLow(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
 
 // Copies a rectangle of pixels between (possibly the same) bitmaps, rows in
 // an order that survives overlap.
 void CopyPixels(Bitmap& dst, Rect d, const Bitmap& src, Point s) {
     const int w = d.Width();
-    if (w <= 0 || d.Height() <= 0) return;
+    if (w <= 0 || d.Height() <= 0)
+        return;
     const bool upward = &dst == &src && d.top > s.y;
     for (int k = 0; k < d.Height(); ++k) {
         const int row = upward ? d.Height() - 1 - k : k;
@@ -56,17 +61,22 @@ Bitmap* Surface::SelectBitmap(Bitmap* bitmap) {
     return old;
 }
 
-Size Surface::TargetSize() const { return target_ ? target_->Dimensions() : Size{}; }
+Size Surface::TargetSize() const {
+    return target_ ? target_->Dimensions() : Size{};
+}
 
 void Surface::SetClipRects(std::span<const Rect> rects) {
     clip_.clear();
     for (const Rect& r : rects) {
-        if (!r.IsEmpty()) clip_.push_back(r);
+        if (!r.IsEmpty())
+            clip_.push_back(r);
     }
     clipped_ = true;
 }
 
-void Surface::SetClipRect(const Rect& rect) { SetClipRects(std::span<const Rect>(&rect, 1)); }
+void Surface::SetClipRect(const Rect& rect) {
+    SetClipRects(std::span<const Rect>(&rect, 1));
+}
 
 void Surface::IntersectClip(const Rect& logical) {
     const Rect device = ToDevice(logical);
@@ -77,7 +87,8 @@ void Surface::IntersectClip(const Rect& logical) {
     std::vector<Rect> narrowed;
     for (const Rect& r : clip_) {
         Rect i = r.Intersect(device);
-        if (!i.IsEmpty()) narrowed.push_back(i);
+        if (!i.IsEmpty())
+            narrowed.push_back(i);
     }
     clip_ = std::move(narrowed);
 }
@@ -93,7 +104,9 @@ const Font* Surface::SelectFont(const Font* font) {
     return old;
 }
 
-const Font& Surface::CurrentFont() const { return font_ ? *font_ : Font::Default(); }
+const Font& Surface::CurrentFont() const {
+    return font_ ? *font_ : Font::Default();
+}
 
 Surface::State Surface::Save() const {
     return {textColour_, backColour_, font_, origin_, clip_, clipped_};
@@ -110,16 +123,19 @@ void Surface::Restore(const State& state) {
 
 template <typename F>
 void Surface::ForEachClip(const Rect& device, F&& f) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const Rect area = device.Intersect(target_->Bounds());
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty())
+        return;
     if (!clipped_) {
         f(area);
         return;
     }
     for (const Rect& c : clip_) {
         const Rect piece = area.Intersect(c);
-        if (!piece.IsEmpty()) f(piece);
+        if (!piece.IsEmpty())
+            f(piece);
     }
 }
 
@@ -135,7 +151,8 @@ void Surface::FillRect(const Rect& rect, Colour colour) {
 }
 
 void Surface::FrameRect(const Rect& rect, Colour colour) {
-    if (rect.IsEmpty()) return;
+    if (rect.IsEmpty())
+        return;
     FillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
     FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
     FillRect({rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, colour);
@@ -147,7 +164,8 @@ void Surface::InvertRect(const Rect& rect) {
     ForEachClip(ToDevice(rect), [&](const Rect& r) {
         for (int y = r.top; y < r.bottom; ++y) {
             Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * target_->Width();
-            for (int x = r.left; x < r.right; ++x) row[x] = row[x] ^ 0x00FFFFFFu;
+            for (int x = r.left; x < r.right; ++x)
+                row[x] = row[x] ^ 0x00FFFFFFu;
         }
     });
 }
@@ -161,16 +179,19 @@ void Surface::SetPixel(Point p, Colour colour) {
 }
 
 Colour Surface::GetPixel(Point p) const {
-    if (!target_) return kNoColour;
+    if (!target_)
+        return kNoColour;
     const Point d{p.x + origin_.x, p.y + origin_.y};
-    if (!target_->Bounds().Contains(d)) return kNoColour;
+    if (!target_->Bounds().Contains(d))
+        return kNoColour;
     return target_->ColourAt(d.x, d.y);
 }
 
 void Surface::DrawLine(Point from, Point to, Colour colour) {
     // Lines are thin decoration (control borders, tree lines): the text layer
     // is left alone.
-    if (!target_) return;
+    if (!target_)
+        return;
     const Pixel px = ToPixel(colour);
     int x0 = from.x + origin_.x, y0 = from.y + origin_.y;
     const int x1 = to.x + origin_.x, y1 = to.y + origin_.y;
@@ -178,11 +199,14 @@ void Surface::DrawLine(Point from, Point to, Colour colour) {
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     const Rect bounds = target_->Bounds();
     auto plot = [&](int x, int y) {
-        if (!bounds.Contains(Point{x, y})) return;
+        if (!bounds.Contains(Point{x, y}))
+            return;
         if (clipped_) {
             bool inside = false;
-            for (const Rect& c : clip_) inside = inside || c.Contains(Point{x, y});
-            if (!inside) return;
+            for (const Rect& c : clip_)
+                inside = inside || c.Contains(Point{x, y});
+            if (!inside)
+                return;
         }
         target_->Pixels()[static_cast<std::size_t>(y) * target_->Width() + x] = px;
     };
@@ -211,19 +235,21 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
 
     std::vector<int> xs(text.size() + 1);
     xs[0] = o.x;
-    for (std::size_t i = 0; i < text.size(); ++i) xs[i + 1] = xs[i] + font.AdvanceAt(text, i);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        xs[i + 1] = xs[i] + font.AdvanceAt(text, i);
     const int advance = xs.back() - o.x;
 
     const Rect clipDevice = ToDevice(clip);
     if (observer_) {
-        observer_->OnTextOutput(
-            {clipDevice, o, text, textColour_, backColour_, opaque, target_});
+        observer_->OnTextOutput({clipDevice, o, text, textColour_, backColour_, opaque, target_});
     }
-    if (!target_ || text.empty()) return advance;
+    if (!target_ || text.empty())
+        return advance;
 
     const Rect cells{o.x, o.y, xs.back(), o.y + m.height};
     const Rect area = cells.Intersect(clipDevice);
-    if (area.IsEmpty()) return advance;
+    if (area.IsEmpty())
+        return advance;
 
     const Pixel fore = ToPixel(textColour_);
     const Pixel back = ToPixel(backColour_);
@@ -241,7 +267,8 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
             }
         }
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (xs[i] >= r.right) break;
+            if (xs[i] >= r.right)
+                break;
             char16_t u = text[i];
             char32_t cp = u;
             bool pair = false;
@@ -262,14 +289,17 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
             const int y0 = std::max(gy, r.top), y1 = std::min(gy + g.height, r.bottom);
             for (int y = y0; y < y1; ++y) {
                 Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
-                const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width;
+                const std::uint8_t* cov =
+                    g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width;
                 for (int x = x0; x < x1; ++x) {
                     const unsigned a = cov[x - gx];
-                    if (a == 0) continue;
+                    if (a == 0)
+                        continue;
                     row[x] = a == 255 ? fore : Blend(row[x], fore, a);
                 }
             }
-            if (pair) ++i;  // the second unit's cell stays background
+            if (pair)
+                ++i;  // the second unit's cell stays background
         }
         auto line = [&](int top) {
             const Rect band = Rect{cells.left, top, cells.right, top + lineThickness}.Intersect(r);
@@ -278,8 +308,10 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
                 std::fill(row + band.left, row + band.right, fore);
             }
         };
-        if (underline) line(std::min(baseline + 1, cells.bottom - lineThickness));
-        if (strike) line(baseline - m.ascent / 3);
+        if (underline)
+            line(std::min(baseline + 1, cells.bottom - lineThickness));
+        if (strike)
+            line(baseline - m.ascent / 3);
 
         TextRun run;
         run.cells = cells;
@@ -293,7 +325,8 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
 }
 
 void Surface::Copy(const Rect& dest, const Surface& source, Point sourcePoint) {
-    if (!target_ || !source.target_) return;
+    if (!target_ || !source.target_)
+        return;
     const Bitmap& src = *source.target_;
     const Rect d = ToDevice(dest);
     // Device offset from the source to the destination.
@@ -308,7 +341,8 @@ void Surface::Copy(const Rect& dest, const Surface& source, Point sourcePoint) {
 }
 
 void Surface::DrawBitmap(Point dest, const Bitmap& bitmap, const Rect& source) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const Rect s = source.Intersect(bitmap.Bounds());
     const int dx = dest.x + origin_.x - source.left;
     const int dy = dest.y + origin_.y - source.top;
@@ -320,7 +354,8 @@ void Surface::DrawBitmap(Point dest, const Bitmap& bitmap, const Rect& source) {
 
 void Surface::DrawBitmapTransparent(Point dest, const Bitmap& bitmap, const Rect& source,
                                     Colour transparent) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const Pixel key = ToPixel(transparent);
     const Rect s = source.Intersect(bitmap.Bounds());
     const int dx = dest.x + origin_.x - source.left;
@@ -331,17 +366,20 @@ void Surface::DrawBitmapTransparent(Point dest, const Bitmap& bitmap, const Rect
             const Pixel* in = bitmap.Pixels() + static_cast<std::size_t>(y - dy) * bitmap.Width();
             for (int x = r.left; x < r.right; ++x) {
                 const Pixel p = in[x - dx] | 0xFF000000u;
-                if (p != key) out[x] = p;
+                if (p != key)
+                    out[x] = p;
             }
         }
     });
 }
 
 void Surface::ScrollPixels(const Rect& area, int dx, int dy) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const Rect a = ToDevice(area).Intersect(target_->Bounds());
     const Rect d = a.Intersect(a.Offset(dx, dy));
-    if (d.IsEmpty()) return;
+    if (d.IsEmpty())
+        return;
     CopyPixels(*target_, d, *target_, {d.left - dx, d.top - dy});
     target_->Text().Scroll(a, dx, dy);
 }

@@ -23,8 +23,8 @@ namespace platform {
 // Told of every text output (in device coordinates of the target), so the
 // window system can keep a log of what was drawn.
 struct TextOutput {
-    Rect clip;           // the clip rectangle given, device coordinates
-    Point origin;        // device position of the first cell's top left
+    Rect clip;     // the clip rectangle given, device coordinates
+    Point origin;  // device position of the first cell's top left
     std::u16string_view text;
     Colour textColour;
     Colour backColour;
@@ -33,7 +33,7 @@ struct TextOutput {
 };
 
 class TextObserver {
-public:
+  public:
     virtual ~TextObserver() = default;
     virtual void OnTextOutput(const TextOutput& output) = 0;
 };
@@ -41,7 +41,7 @@ public:
 enum class TextBackground { Opaque, Transparent };
 
 class Surface {
-public:
+  public:
     // A memory surface with nothing selected: drawing is clipped away until a
     // bitmap is selected.
     Surface() = default;
@@ -57,7 +57,7 @@ public:
     static Surface CreateCompatible(const Surface& other);
     // A bitmap for use with `other`: pixels as its target's, white.
     static std::unique_ptr<Bitmap> CreateCompatibleBitmap(const Surface& other, int width,
-                                                           int height);
+                                                          int height);
 
     // Selects `bitmap` (null: none) and returns the one selected before. The
     // clip is reset to the whole bitmap and the origin to (0, 0).
@@ -131,7 +131,7 @@ public:
     // the clip: scrolling is not painting.
     void ScrollPixels(const Rect& area, int dx, int dy);
 
-private:
+  private:
     Rect ToDevice(const Rect& r) const { return r.Offset(origin_.x, origin_.y); }
     template <typename F>
     void ForEachClip(const Rect& device, F&& f);

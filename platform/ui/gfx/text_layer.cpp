@@ -17,11 +17,13 @@ void AppendPieces(const TextRun& run, const std::vector<bool>& keep, int dx, int
             continue;
         }
         std::size_t j = i;
-        while (j < n && keep[j]) ++j;
+        while (j < n && keep[j])
+            ++j;
         TextRun piece;
         piece.text = run.text.substr(i, j - i);
         piece.x.reserve(j - i + 1);
-        for (std::size_t k = i; k <= j; ++k) piece.x.push_back(run.x[k] + dx);
+        for (std::size_t k = i; k <= j; ++k)
+            piece.x.push_back(run.x[k] + dx);
         piece.textColour = run.textColour;
         piece.backColour = run.backColour;
         piece.cells = {piece.x.front(), run.cells.top + dy, piece.x.back(), run.cells.bottom + dy};
@@ -59,16 +61,19 @@ bool Valid(const TextRun& run) {
 }  // namespace
 
 void TextLayer::Add(TextRun run, const Rect& visible) {
-    if (!Valid(run)) return;
+    if (!Valid(run))
+        return;
     Rect area = run.cells.Intersect(visible);
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty())
+        return;
     Erase(area);
     std::vector<bool> keep = Select(run, area.left, area.right, true);
     AppendPieces(run, keep, 0, 0, &area, runs_);
 }
 
 void TextLayer::Erase(const Rect& area) {
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty())
+        return;
     if (std::none_of(runs_.begin(), runs_.end(),
                      [&](const TextRun& run) { return run.cells.Intersects(area); })) {
         return;
@@ -86,15 +91,18 @@ void TextLayer::Erase(const Rect& area) {
 }
 
 void TextLayer::CopyFrom(const TextLayer& from, const Rect& source, int dx, int dy) {
-    if (source.IsEmpty()) return;
+    if (source.IsEmpty())
+        return;
     Rect dest = source.Offset(dx, dy);
     std::vector<TextRun> moved;
     for (const TextRun& run : from.runs_) {
-        if (!run.cells.Intersects(source)) continue;
+        if (!run.cells.Intersects(source))
+            continue;
         AppendPieces(run, Select(run, source.left, source.right, true), dx, dy, &dest, moved);
     }
     Erase(dest);
-    for (TextRun& run : moved) runs_.push_back(std::move(run));
+    for (TextRun& run : moved)
+        runs_.push_back(std::move(run));
 }
 
 void TextLayer::Scroll(const Rect& area, int dx, int dy) {
@@ -105,10 +113,13 @@ void TextLayer::Scroll(const Rect& area, int dx, int dy) {
 std::vector<TextRow> TextLayer::Rows() const {
     std::vector<const TextRun*> sorted;
     sorted.reserve(runs_.size());
-    for (const TextRun& run : runs_) sorted.push_back(&run);
+    for (const TextRun& run : runs_)
+        sorted.push_back(&run);
     std::sort(sorted.begin(), sorted.end(), [](const TextRun* a, const TextRun* b) {
-        if (a->cells.top != b->cells.top) return a->cells.top < b->cells.top;
-        if (a->cells.bottom != b->cells.bottom) return a->cells.bottom < b->cells.bottom;
+        if (a->cells.top != b->cells.top)
+            return a->cells.top < b->cells.top;
+        if (a->cells.bottom != b->cells.bottom)
+            return a->cells.bottom < b->cells.bottom;
         return a->cells.left < b->cells.left;
     });
     std::vector<TextRow> rows;
@@ -129,7 +140,8 @@ std::vector<TextRow> TextLayer::Rows() const {
 
 bool TextLayer::Contains(std::u16string_view text) const {
     for (const TextRow& row : Rows()) {
-        if (std::u16string_view(row.text).find(text) != std::u16string_view::npos) return true;
+        if (std::u16string_view(row.text).find(text) != std::u16string_view::npos)
+            return true;
     }
     return false;
 }

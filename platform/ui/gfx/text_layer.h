@@ -14,7 +14,7 @@
 namespace platform {
 
 struct TextRun {
-    Rect cells;          // bounding box of the characters' cells
+    Rect cells;  // bounding box of the characters' cells
     std::u16string text;
     std::vector<int> x;  // text.size() + 1 cell boundaries, x[i]..x[i+1] is unit i
     Colour textColour = 0;
@@ -28,7 +28,7 @@ struct TextRow {
 };
 
 class TextLayer {
-public:
+  public:
     const std::vector<TextRun>& Runs() const { return runs_; }
     void Clear() { runs_.clear(); }
 
@@ -49,7 +49,7 @@ public:
     // True when some row holds `text`.
     bool Contains(std::u16string_view text) const;
 
-private:
+  private:
     std::vector<TextRun> runs_;
 };
 

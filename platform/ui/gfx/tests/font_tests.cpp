@@ -22,7 +22,8 @@ FontDescription Face(std::u16string_view name, int height, int weight = 400, boo
 int Ink(const Bitmap& b, const Rect& r, Colour back = Rgb(255, 255, 255)) {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += b.ColourAt(x, y) != back;
+        for (int x = r.left; x < r.right; ++x)
+            n += b.ColourAt(x, y) != back;
     }
     return n;
 }

@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 std::filesystem::path TempDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("tessel-png-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tessel-png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -26,7 +26,8 @@ std::unique_ptr<Font> Courier(int height = -10) {
 int Count(const Bitmap& b, const Rect& r, Colour c) {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += b.ColourAt(x, y) == c;
+        for (int x = r.left; x < r.right; ++x)
+            n += b.ColourAt(x, y) == c;
     }
     return n;
 }
@@ -34,13 +35,14 @@ int Count(const Bitmap& b, const Rect& r, Colour c) {
 std::vector<Colour> Pixels(const Bitmap& b, const Rect& r) {
     std::vector<Colour> out;
     for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) out.push_back(b.ColourAt(x, y));
+        for (int x = r.left; x < r.right; ++x)
+            out.push_back(b.ColourAt(x, y));
     }
     return out;
 }
 
 class SurfaceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screen.Resize(100, 60, kWhite);
         font = Courier();
@@ -130,7 +132,8 @@ TEST_F(SurfaceTest, EveryCharacterShowsSomething) {
         return b;
     };
     // Control characters show as their own pictures, each different.
-    const Bitmap c1 = cellPixels(u"\x01"), c2 = cellPixels(u"\x02"), c0 = cellPixels(std::u16string(1, u'\0'));
+    const Bitmap c1 = cellPixels(u"\x01"), c2 = cellPixels(u"\x02"),
+                 c0 = cellPixels(std::u16string(1, u'\0'));
     EXPECT_LT(Count(c1, c1.Bounds(), kWhite), c1.Width() * c1.Height());
     EXPECT_NE(Pixels(c1, c1.Bounds()), Pixels(c2, c2.Bounds()));
     EXPECT_LT(Count(c0, c0.Bounds(), kWhite), c0.Width() * c0.Height());
@@ -253,9 +256,11 @@ TEST_F(SurfaceTest, ScrollMovesPixelsAndTextAndLeavesTheStrip) {
 
 TEST_F(SurfaceTest, CopyOntoItselfOverlapping) {
     Surface s(screen);
-    for (int x = 0; x < 100; ++x) s.FillRect({x, 0, x + 1, 60}, Rgb(x, 0, 0));
+    for (int x = 0; x < 100; ++x)
+        s.FillRect({x, 0, x + 1, 60}, Rgb(x, 0, 0));
     s.Copy({10, 0, 100, 60}, s, {0, 0});
-    for (int x = 10; x < 100; ++x) EXPECT_EQ(screen.ColourAt(x, 30), Rgb(x - 10, 0, 0)) << x;
+    for (int x = 10; x < 100; ++x)
+        EXPECT_EQ(screen.ColourAt(x, 30), Rgb(x - 10, 0, 0)) << x;
 }
 
 TEST_F(SurfaceTest, LinesFramesAndInversion) {
