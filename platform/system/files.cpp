@@ -252,17 +252,20 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share, Fi
     int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY;
     if (create == FileCreate::CreateAlways)
         flags |= O_CREAT;
-    int fd = RetryOpen(host.c_str(), flags, 0666);
+    // Non-blocking, so that a named pipe cannot hang the open; only regular
+    // files are text files (a device such as /dev/zero would never end).
+    int fd = RetryOpen(host.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         SetPathError(errno, host);
         return file;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SetLastError(ErrAccessDenied);
         return file;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Readers that let others read share the file; any other open excludes
     // every other open (a writer always conflicts with a reader's "read only").
     bool sharedLock = access == FileAccess::Read && share == FileShare::Read;

@@ -64,6 +64,7 @@ TEST_F(FilesTest, ReadOnlyMeansTheUserCannotWriteIt) {
 
 TEST_F(FilesTest, OpenErrors) {
     tmp_.MakeDir("dir");
+    ASSERT_EQ(::mkfifo(tmp_.Host("fifo").c_str(), 0600), 0);
     struct Case {
         std::string rel;
         FileAccess access;
@@ -77,12 +78,17 @@ TEST_F(FilesTest, OpenErrors) {
         {"nodir/x.txt", FileAccess::Write, FileCreate::CreateAlways, ErrPathNotFound},
         {"dir", FileAccess::Read, FileCreate::OpenExisting, ErrAccessDenied},
         {"dir", FileAccess::Write, FileCreate::CreateAlways, ErrAccessDenied},
+        {"fifo", FileAccess::Read, FileCreate::OpenExisting, ErrAccessDenied},  // must not hang
     };
     for (const Case& c : cases) {
         File f = File::Open(tmp_.Device(c.rel), c.access, FileShare::Read, c.create);
         EXPECT_FALSE(f.IsOpen()) << c.rel;
         EXPECT_EQ(LastError(), c.error) << c.rel;
     }
+    File zero = File::Open(u"\\dev\\zero", FileAccess::Read, FileShare::Read,
+                           FileCreate::OpenExisting);
+    EXPECT_FALSE(zero.IsOpen());  // endless data is no text file
+    EXPECT_EQ(LastError(), ErrAccessDenied);
 }
 
 TEST_F(FilesTest, WriteThenReadBackWithShortReadAtTheEnd) {
