@@ -1,8 +1,10 @@
 #pragma once
 // The text that is visible on a bitmap now: every text output adds a run,
-// every later drawing over its cells removes the characters it covers, block
-// copies and scrolls carry runs along with the pixels. It answers "is this
-// text on the screen" without reading pixels.
+// a later fill, text output or block copy over its cells removes the
+// characters it covers, block copies and scrolls carry runs along with the
+// pixels. Lines, single pixels, inversion (the caret) and transparent
+// bitmaps leave the text alone: it stays readable under them. It answers
+// "is this text on the screen" without reading pixels.
 
 #include <string>
 #include <string_view>

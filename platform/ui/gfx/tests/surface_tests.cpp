@@ -299,6 +299,18 @@ TEST_F(SurfaceTest, ImageListsDrawWithTheTransparentColour) {
     EXPECT_FALSE(ImageList::Create(strip, 9, kWhite));
 }
 
+TEST(SystemColours, CanBeChangedAndReset) {
+    EXPECT_EQ(SystemColour(SystemColourIndex::Window), kWhite);
+    EXPECT_EQ(SystemColour(SystemColourIndex::WindowText), kBlack);
+    const Colour scrollBar = SystemColour(SystemColourIndex::ScrollBar);
+    SetSystemColour(SystemColourIndex::Window, Rgb(10, 20, 30));
+    EXPECT_EQ(SystemColour(SystemColourIndex::Window), Rgb(10, 20, 30));
+    EXPECT_EQ(SystemColour(SystemColourIndex::ScrollBar), scrollBar);
+    SetSystemColour(SystemColourIndex::Count, kRed);  // not a colour: ignored
+    ResetSystemColours();
+    EXPECT_EQ(SystemColour(SystemColourIndex::Window), kWhite);
+}
+
 TEST(Bitmap, RefusesImpossibleSizes) {
     EXPECT_FALSE(Bitmap::Create(0, 10));
     EXPECT_FALSE(Bitmap::Create(10, -1));
