@@ -121,8 +121,8 @@ void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t 
         return;
     }
     const std::int64_t needed = std::int64_t{line.Length} + count;
-    if (needed > line.Capacity) {
-        const std::int32_t capacity = CapacityFor(needed);
+    if (needed > line.Capacity || line.Pooled) {
+        const std::int32_t capacity = needed > line.Capacity ? CapacityFor(needed) : line.Capacity;
         char16_t* grown = AllocText(capacity);
         if (line.Length > 0) {
             std::memcpy(grown, line.Text, static_cast<std::size_t>(line.Length) * sizeof(char16_t));
@@ -138,9 +138,10 @@ void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t 
 
 char16_t* LineArray::PoolSpace(std::size_t units) {
     if (units > kPoolMaxLineUnits) {
-        return AllocText(static_cast<std::int32_t>(units));
+        // A long line gets storage of its own, sized by the capacity rule.
+        return AllocText(CapacityFor(static_cast<std::int64_t>(units)));
     }
-    if (units > poolLeft_) {
+    if (units > poolLeft_ || poolNext_ == nullptr) {
         // The first chunk is sized for small files; later ones are full size.
         poolChunk_ = poolChunk_ == 0 ? std::max<std::size_t>(4096, units)
                                      : std::max(std::min(poolChunk_ * 4, kPoolChunkUnits), units);
@@ -160,8 +161,8 @@ void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
     line.Capacity = CapacityFor(length);
     if (text == poolNext_) {
         line.Pooled = 1;
-        poolNext_ += line.Capacity;
-        poolLeft_ -= static_cast<std::size_t>(line.Capacity);
+        poolNext_ += length;
+        poolLeft_ -= static_cast<std::size_t>(length);
     }
     ++size_;
 }

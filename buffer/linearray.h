@@ -11,10 +11,14 @@
 struct LineRecord {
     char16_t* Text = nullptr;  // exactly Length units are valid; not terminated
     std::int32_t Length = 0;
-    std::int32_t Capacity = 0;  // units that Text can hold
-    std::uint32_t Flags = 0;    // bookmark bits
-    // Text is a slice of the array's bulk storage (filled by a load) rather
-    // than an allocation of its own; such a slice is never freed on its own.
+    // Units the line may hold before an append reallocates: (n / 16 + 1) * 16
+    // for a line created with n units, growing the same way.
+    std::int32_t Capacity = 0;
+    std::uint32_t Flags = 0;  // bookmark bits
+    // Text is an exact-size slice of the bulk storage a load fills, not an
+    // allocation of its own: a loaded file costs two bytes per character plus
+    // the record. The first append moves the line to storage of Capacity units,
+    // so Capacity and the growth rule read the same as for any other line.
     std::uint32_t Pooled = 0;
 };
 
@@ -51,7 +55,7 @@ public:
     void AppendText(LineRecord& line, const char16_t* text, std::int32_t count);
 
     // Bulk storage for a load: room for `units` units that the caller fills and
-    // then hands to AddPooledLine with the capacity it actually used.
+    // then hands to AddPooledLine with the number of units it wrote.
     char16_t* PoolSpace(std::size_t units);
     void AddPooledLine(char16_t* text, std::int32_t length);
 

@@ -191,6 +191,28 @@ TEST_F(FileTest, SeparatorsAcrossBlockBoundariesAndRandomBytesRoundTrip) {
     }
 }
 
+TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
+    Write("g.txt", std::string(15, 'a') + "\n\n" + std::string(16, 'b'));
+    ASSERT_TRUE(buffer.LoadTextFile(Device("g.txt"), LINEEND_DETECT));
+    const int capacities[] = {16, 16, 32};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buffer.Line(i).Capacity, capacities[i]);
+        EXPECT_NE(buffer.LineText(i), nullptr);
+    }
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 0, 15, u"c", endLine, endChar);
+    EXPECT_EQ(buffer.Line(0).Capacity, 16);
+    buffer.InsertAt(nullptr, 0, 0, u"d", endLine, endChar);
+    EXPECT_EQ(buffer.Line(0).Capacity, 32);
+    buffer.InsertAt(nullptr, 1, 0, u"e", endLine, endChar);
+    EXPECT_EQ(buffer.Line(1).Capacity, 16);
+    buffer.DeleteRange(nullptr, 2, 0, 2, 10);
+    buffer.InsertAt(nullptr, 2, 6, u"fg", endLine, endChar);
+    EXPECT_EQ(buffer.Line(2).Capacity, 32);
+    EXPECT_EQ(Lines(buffer), (Strings{u"d" + std::u16string(15, u'a') + u"c", u"e", u"bbbbbbfg"}));
+}
+
 TEST_F(FileTest, LongFirstLineIsRefusedWithMessage) {
     Write("long.txt", std::string(1500, 'a') + "\r" + std::string(1499, 'b'));
     EXPECT_FALSE(buffer.LoadTextFile(Device("long.txt"), LINEEND_DETECT));

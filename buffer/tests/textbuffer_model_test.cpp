@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "buffer/tests/recordingview.h"
+#include "platform/system/devicepath.h"
 
 namespace {
 
@@ -71,14 +76,27 @@ TEST(BufferModelTest, RandomEditsMatchModelAndUndoRedoRetraceThem) {
         CTextBuffer buffer;
         RecordingView view;
         buffer.AttachView(&view);
-        // The starting lines hold CR and LF characters, as a loaded file can.
-        Fill(buffer, {u"int main()", u"{#", u"\treturn~0;", u"", u"}"});
-        for (int i = 0; i < buffer.LineCount(); ++i) {
-            char16_t* text = buffer.WritableLineText(i);
-            for (int k = 0; k < buffer.LineLength(i); ++k) {
-                text[k] = text[k] == u'#' ? u'\r' : text[k] == u'~' ? u'\n' : text[k];
+        // The starting lines hold CR and LF characters, as a loaded file can;
+        // odd seeds start from a loaded file, whose lines live in the load's
+        // bulk storage until they grow.
+        if (seed % 2) {
+            std::string path = testing::TempDir() + "model-XXXXXX";
+            const int fd = ::mkstemp(path.data());
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            std::ofstream(path, std::ios::binary) << "int main()\n{\r\n\treturn\r0;\n\n}";
+            ASSERT_TRUE(buffer.LoadTextFile(platform::HostToDevice(path), LINEEND_LF));
+            std::filesystem::remove(path);
+        } else {
+            Fill(buffer, {u"int main()", u"{#", u"\treturn#0;", u"", u"}"});
+            for (int i = 0; i < buffer.LineCount(); ++i) {
+                char16_t* text = buffer.WritableLineText(i);
+                for (int k = 0; k < buffer.LineLength(i); ++k) {
+                    text[k] = text[k] == u'#' ? u'\r' : text[k];
+                }
             }
         }
+        ASSERT_EQ(Lines(buffer), (Strings{u"int main()", u"{\r", u"\treturn\r0;", u"", u"}"}));
         Strings model = Lines(buffer);
         std::vector<Strings> snapshots{model};  // snapshots[k]: after k records
         for (int i = 0; i < 8; ++i) {
