@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan on) in
+# build-fuzz/ and runs each for a bounded time on a copy of its seed corpus.
+# Fails when a fuzzer finds a crash, a leak, a timeout or runs out of memory;
+# the input that did it is kept in build-fuzz/artifacts/.
+#   TESSEL_FUZZ_SECONDS  time per fuzzer (default 60)
+#   TESSEL_FUZZ_BUILD_DIR  build tree (default build-fuzz)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+build=${TESSEL_FUZZ_BUILD_DIR:-build-fuzz}
+seconds=${TESSEL_FUZZ_SECONDS:-60}
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_FUZZ=ON -DTESSEL_BENCH=OFF
+# name, seed files, dictionary, longest input
+fuzzers=(
+  "archive_fuzz|project/fuzz/corpus/archive/*|archive.dict|16384"
+  "dsp_import_fuzz|project/tests/fixtures/*.dsp project/tests/fixtures/*.vcp|dsp.dict|70000"
+  "xml_import_fuzz|project/tests/fixtures/*proj|xml.dict|70000"
+  "vb_import_fuzz|project/tests/fixtures/*.vbp project/tests/fixtures/*.ebp|vb.dict|70000"
+)
+targets=()
+for f in "${fuzzers[@]}"; do targets+=("${f%%|*}"); done
+cmake --build "$build" --target "${targets[@]}"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessel-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=()
+for f in "${fuzzers[@]}"; do
+  IFS='|' read -r name seeds dict maxlen <<<"$f"
+  corpus="$scratch/$name"
+  mkdir -p "$corpus"
+  # shellcheck disable=SC2086  # the seed patterns are meant to expand
+  cp $seeds "$corpus/"
+  echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
+  if ! "$build/project/fuzz/$name" "$corpus" \
+      -dict="project/fuzz/$dict" -max_len="$maxlen" -max_total_time="$seconds" \
+      -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
+      -artifact_prefix="$artifacts/$name-" -print_final_stats=1 </dev/null; then
+    failed+=("$name")
+  fi
+done
+
+if ((${#failed[@]} > 0)); then
+  echo "fuzz: FAILED: ${failed[*]} (inputs in $artifacts)" >&2
+  exit 1
+fi
+echo "fuzz: all ${#fuzzers[@]} fuzzers ran clean"
