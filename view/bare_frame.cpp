@@ -1,0 +1,94 @@
+#include "view/bare_frame.h"
+
+#include "buffer/lineend.h"
+#include "platform/framework/file_errors.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/ui/application.h"
+
+CBareFrame::CBareFrame() = default;
+
+CBareFrame::~CBareFrame() {
+    if (Exists())
+        Destroy();
+    view_.DetachBuffer();
+    buffer_.ReleaseAll();
+}
+
+platform::FontDescription BareFrameEditorFont() {
+    platform::FontDescription font;
+    font.SetFaceName(u"Courier New");
+    font.charSet = 1;
+    font.height = -(platform::LogicalDpi() * 8 * 10 / 720);
+    return font;
+}
+
+bool CBareFrame::OnCreate() {
+    const platform::Rect client = ClientRect();
+    return view_.Create(this, client,
+                        platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
+                            platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS);
+}
+
+void CBareFrame::OnSize(platform::Size client) {
+    if (view_.Exists())
+        view_.Move({0, 0, client.width, client.height});
+}
+
+void CBareFrame::OnFocusGained(platform::Window* /*previous*/) {
+    if (view_.Exists())
+        view_.SetFocus();
+}
+
+bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& screenRect,
+                      std::u16string& error) {
+    error.clear();
+    const std::u16string_view name = devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
+    if (!Exists() && !Create(nullptr, screenRect, platform::WINDOW_VISIBLE, name))
+        return false;
+
+    CSourceTextView::ChooseLanguage(devicePath);
+    view_.AttachBuffer(&buffer_);
+    view_.SetBaseFont(BareFrameEditorFont());
+
+    buffer_.ReleaseAll();
+    bool loaded = false;
+    platform::FileAttributes attributes;
+    if (!platform::GetFileAttributes(devicePath, attributes)) {
+        error = platform::FileErrorText(platform::LastError(), devicePath);
+    } else if (attributes.directory) {
+        error = platform::FileErrorText(platform::ErrAccessDenied, devicePath);
+    } else {
+        platform::SetLastError(platform::ErrNone);
+        loaded = buffer_.LoadTextFile(devicePath, LINEEND_DETECT);
+        // A refusal the buffer explained itself (a first line too long)
+        // leaves no error number behind.
+        if (!loaded && platform::LastError() != platform::ErrNone)
+            error = platform::FileErrorText(platform::LastError(), devicePath);
+    }
+    if (!loaded) {
+        buffer_.ReleaseAll();
+        buffer_.InitEmpty(LINEEND_CRLF);
+    }
+    view_.SetFocus();
+    view_.AllowCaret();
+    return loaded;
+}
+
+std::unique_ptr<CBareFrame> ShowFileInBareFrame(std::u16string_view devicePath,
+                                                std::u16string& error) {
+    platform::Application& app = platform::Application::Current();
+    auto frame = std::make_unique<CBareFrame>();
+    const platform::Size screen = app.ScreenSize();
+    frame->Open(devicePath, {0, 0, screen.width, screen.height}, error);
+    if (!frame->Exists())
+        return nullptr;
+    CSourceTextView* view = &frame->View();
+    app.GetAutomation().caretPosition = [view](int& character, int& line) {
+        const TextPos caret = view->CaretPosition();
+        character = caret.x;
+        line = caret.y;
+        return true;
+    };
+    return frame;
+}

@@ -1,0 +1,140 @@
+// Tab expansion, position mapping, caret placement and the reaction to
+// buffer changes.
+
+#include "view/tests/view_fixture.h"
+
+namespace {
+
+TEST_F(ViewTest, TabExpansionAndHalfTabRule) {
+    SetText(u"a\tb\n\t\tx\nabcd\te");
+    // a, tab, b: the tab spans columns 1 to 3.
+    EXPECT_EQ(view.ColumnOfChar(0, 1), 1);
+    EXPECT_EQ(view.ColumnOfChar(0, 2), 4);
+    EXPECT_EQ(view.LineColumns(0), 5);
+    EXPECT_EQ(view.LineColumns(1), 9);
+    EXPECT_EQ(view.LineColumns(2), 9);  // a tab at a stop takes a whole stop
+    EXPECT_EQ(view.MaxLineColumns(), 9);
+
+    struct Case {
+        int line, column, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {0, 1, 1}, {0, 2, 1},  // first half of the tab: before it
+        {0, 3, 2}, {0, 4, 2},             // second half: after it
+        {0, 5, 3}, {0, 99, 3},            // past the end: the line length
+        {1, 2, 0}, {1, 3, 1}, {1, 6, 1}, {1, 7, 2}, {1, 8, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view.CharNearColumn(c.line, c.column), c.expected)
+            << "line " << c.line << " column " << c.column;
+}
+
+TEST_F(ViewTest, PointToPosMapsClicksToCells) {
+    SetText(u"abc\n\tx\nlast");
+    const int cw = view.CharWidth();
+    const int lh = view.LineHeight();
+    const int m = view.MarginWidth();
+    struct Case {
+        platform::Point point;
+        TextPos expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}},                     // left of the text area: character 0
+        {{m + cw + 1, 1}, {1, 0}},            // inside the second cell
+        {{m + 10 * cw, 1}, {3, 0}},           // right of the line: its end
+        {{m + 2 * cw, lh + 1}, {0, 1}},       // inside the tab's cells: the tab
+        {{m + 4 * cw, lh + 1}, {1, 1}},       // the x after the tab
+        {{m, -lh + 1}, {0, 0}},               // a row above the window still maps to the top line
+        {{m + cw, 600}, {1, 2}},              // below the last line: the last line
+    };
+    for (const Case& c : cases) {
+        const TextPos p = view.PointToPos(c.point);
+        EXPECT_EQ(p, c.expected) << "point " << c.point.x << "," << c.point.y;
+    }
+    EXPECT_EQ(view.PosToPoint({1, 1}).x, m + 4 * cw);
+    EXPECT_EQ(view.PosToPoint({0, 2}).y, 2 * lh);
+}
+
+TEST_F(ViewTest, MetricsComeFromTheFontAndFillTheClient) {
+    EXPECT_GT(view.CharWidth(), 0);
+    EXPECT_GT(view.LineHeight(), 0);
+    const platform::Rect client = view.ClientRect();
+    EXPECT_EQ(view.VisibleLineCount(), client.Height() / view.LineHeight());
+    EXPECT_EQ(view.VisibleColumnCount(), (client.Width() - 20) / view.CharWidth());
+    view.SetMarginShown(false);
+    EXPECT_EQ(view.VisibleColumnCount(), (client.Width() - 1) / view.CharWidth());
+}
+
+TEST_F(ViewTest, CaretFollowsThePositionAndHidesWithoutFocus) {
+    SetText(u"hello\nworld");
+    view.MoveCaret({3, 1});
+    session.Settle();
+    platform::Application& app = session.App();
+    EXPECT_TRUE(app.CaretVisible());
+    EXPECT_EQ(app.CaretPos(), view.PosToPoint({3, 1}));
+    EXPECT_EQ(view.PreferredColumn, 3);
+
+    platform::Window other;
+    other.Create(nullptr, {0, 0, 10, 10}, platform::WINDOW_VISIBLE);
+    other.SetFocus();
+    session.Settle();
+    EXPECT_FALSE(view.HasFocus);
+    EXPECT_FALSE(app.CaretVisible());
+    other.Destroy();
+}
+
+TEST_F(ViewTest, EditsMoveCaretSelectionAndDropCachesFromTheChangedLine) {
+    SetText(u"one\ntwo\nthree\nfour");
+    view.MoveCaret({2, 3});
+    view.SelectRange({1, 2}, {2, 3});
+    EXPECT_GE(view.LineColumns(3), 0);
+    session.Settle();  // paints, filling the state cache
+    ASSERT_NE(view.LineStates, nullptr);
+    EXPECT_NE(view.LineStates[3], -1);
+
+    int endLine = 0, endChar = 0;
+    buffer.InsertAt(nullptr, 1, 0, u"new\r\n", endLine, endChar);
+    EXPECT_EQ(view.CaretPosition(), (TextPos{2, 4}));
+    EXPECT_EQ(view.SelectionFrom, (TextPos{1, 3}));
+    EXPECT_EQ(view.SelectionTo, (TextPos{2, 4}));
+    EXPECT_EQ(view.LineStatesSize, 5);
+    EXPECT_EQ(view.LineStates[0], 0);   // above the change: kept
+    EXPECT_EQ(view.LineStates[1], -1);  // from the changed line on: dropped
+    EXPECT_EQ(view.LineStates[4], -1);
+
+    buffer.DeleteRange(nullptr, 0, 1, 4, 1);  // joins everything into one line
+    EXPECT_EQ(view.CaretPosition(), (TextPos{2, 0}));
+    EXPECT_EQ(view.MaxLineColumns(), 4);  // "o" + "our": recomputed after the length change
+}
+
+TEST_F(ViewTest, ResetPutsEverythingBack) {
+    SetText(u"one\ntwo\nthree");
+    view.MoveCaret({2, 2});
+    view.SelectRange({0, 0}, {2, 2});
+    buffer.ReleaseAll();
+    buffer.InitEmpty(LINEEND_CRLF);  // notifies a reset
+    EXPECT_EQ(view.CaretPosition(), (TextPos{0, 0}));
+    EXPECT_FALSE(view.HasSelection());
+    EXPECT_EQ(view.FirstVisibleLine, 0);
+    EXPECT_EQ(view.PreferredColumn, -1);
+    EXPECT_EQ(view.LineStates, nullptr);
+    EXPECT_EQ(view.MaxLineColumns(), 0);
+}
+
+TEST_F(ViewTest, ViewWithoutBufferShowsOneEmptyLine) {
+    view.DetachBuffer();
+    EXPECT_EQ(view.LineCount(), 1);
+    EXPECT_EQ(view.LineLength(0), 0);
+    EXPECT_EQ(view.LineText(0), nullptr);
+    EXPECT_EQ(view.LineFlags(0), 0u);
+    std::u16string text = u"x";
+    view.TextRange({0, 0}, {0, 0}, text);
+    EXPECT_TRUE(text.empty());
+    Command(37124);  // Ctrl+End
+    Command(37103);  // Shift+Right
+    ExpectCaret({0, 0});
+    session.Settle();
+    EXPECT_FALSE(session.TextShown(u"x"));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// What painting shows: colours of runs and of the selection, the line-end
+// cell, control characters, the margin icons, and the parse-state cache.
+
+#include "platform/ui/gfx/bitmap.h"
+#include "view/tests/view_fixture.h"
+
+namespace {
+
+using platform::Colour;
+using platform::Rgb;
+
+const Colour kSelBack = Rgb(0, 0, 0);
+const Colour kWindow = platform::SystemColour(platform::SystemColourIndex::Window);
+
+class PaintTest : public ViewTest {
+protected:
+    // The top-left pixel of a cell: glyphs leave it to the background.
+    Colour CellBack(TextPos pos) {
+        const platform::Point p = view.PosToPoint(pos);
+        return session.Pixel(p.x, p.y);
+    }
+    Colour CellBackAtColumn(int column, int line) {
+        return session.Pixel(view.MarginWidth() + column * view.CharWidth(),
+                             (line - view.FirstVisibleLine) * view.LineHeight());
+    }
+    // True when some pixel of the cells [x, x + count) of a line has `colour`.
+    bool CellsHold(TextPos pos, int count, Colour colour) {
+        const platform::Point p = view.PosToPoint(pos);
+        for (int y = p.y; y < p.y + view.LineHeight(); ++y)
+            for (int x = p.x; x < p.x + count * view.CharWidth(); ++x)
+                if (session.Pixel(x, y) == colour)
+                    return true;
+        return false;
+    }
+    const platform::TextRun* RunWith(std::u16string_view text) {
+        for (const platform::TextRun& run : session.App().Screen().Text().Runs())
+            if (run.text.find(text) != std::u16string::npos)
+                return &run;
+        return nullptr;
+    }
+};
+
+TEST_F(PaintTest, KeywordIsDrawnInBlueAndTextInTheWindowTextColour) {
+    SetText(u"int count = 42; // note");
+    const platform::TextRun* keyword = RunWith(u"int");
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->textColour, Rgb(0, 0, 255));
+    EXPECT_TRUE(CellsHold({0, 0}, 3, Rgb(0, 0, 255)));
+    EXPECT_FALSE(CellsHold({4, 0}, 5, Rgb(0, 0, 255)));  // "count" is not a keyword
+    const platform::TextRun* comment = RunWith(u"// note");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->textColour, Rgb(0, 130, 0));
+    EXPECT_TRUE(session.TextShown(u"int count = 42; // note"));
+}
+
+TEST_F(PaintTest, SelectionShowsLineEndCellsAndTheEmptyLineCell) {
+    SetText(u"abc\n\nxyz\nrest");
+    view.MoveCaret({0, 3});  // the caret is drawn inverted; keep it off the cells looked at
+    view.SelectRange({1, 0}, {2, 2});
+    session.Settle();
+    EXPECT_NE(CellBack({0, 0}), kSelBack);   // before the selection
+    EXPECT_EQ(CellBack({1, 0}), kSelBack);   // selected text
+    EXPECT_EQ(CellBack({3, 0}), kSelBack);   // the line break of line 0
+    EXPECT_NE(CellBackAtColumn(4, 0), kSelBack);  // only one cell
+    EXPECT_EQ(CellBack({0, 1}), kSelBack);   // the empty line: one cell
+    EXPECT_NE(CellBackAtColumn(1, 1), kSelBack);
+    EXPECT_EQ(CellBack({1, 2}), kSelBack);
+    EXPECT_NE(CellBack({2, 2}), kSelBack);   // the end is exclusive
+    EXPECT_NE(CellBackAtColumn(3, 2), kSelBack);  // no line-end cell on the last selected line
+    const platform::TextRun* selected = RunWith(u"bc");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->textColour, Rgb(255, 255, 255));
+    EXPECT_EQ(selected->backColour, kSelBack);
+}
+
+TEST_F(PaintTest, UnfocusedViewHidesTheSelectionUnlessAsked) {
+    SetText(u"abc\ndef");
+    view.SelectRange({0, 0}, {2, 1});
+    session.Settle();
+    ASSERT_EQ(CellBack({1, 0}), kSelBack);
+
+    platform::Window other;
+    other.Create(nullptr, {400, 600, 410, 610}, platform::WINDOW_VISIBLE);
+    other.SetFocus();
+    view.Invalidate(false);
+    session.Settle();
+    EXPECT_NE(CellBack({1, 0}), kSelBack);
+    EXPECT_NE(CellBack({3, 0}), kSelBack);
+
+    view.SetShowSelectionUnfocused(true);
+    view.Invalidate(false);
+    session.Settle();
+    EXPECT_EQ(CellBack({1, 0}), kSelBack);
+    other.Destroy();
+}
+
+TEST_F(PaintTest, ScrolledRightTheSelectedLineEndShowsAtTheLeftEdge) {
+    SetText(std::u16string(200, u'w') + u"\n\nab\n" + std::u16string(200, u'w'));
+    view.SelectRange({0, 1}, {0, 3});
+    view.BringIntoView(200, 0);
+    session.Settle();
+    ASSERT_GT(view.FirstVisibleColumn, 3);
+    EXPECT_EQ(CellBackAtColumn(0, 1), kSelBack);  // the empty line's cell
+    EXPECT_NE(CellBackAtColumn(1, 1), kSelBack);
+    EXPECT_EQ(CellBackAtColumn(0, 2), kSelBack);  // "ab" is out of view, its line end is not
+    EXPECT_NE(CellBackAtColumn(1, 2), kSelBack);
+}
+
+TEST_F(PaintTest, RowsBelowTheTextAreWhitespaceWithAPlainMargin) {
+    SetText(u"one");
+    session.Settle();
+    const int y = 5 * view.LineHeight() + 1;
+    EXPECT_EQ(session.Pixel(view.MarginWidth() + 3, y), kWindow);
+    EXPECT_EQ(session.Pixel(5, y), platform::SystemColour(platform::SystemColourIndex::ScrollBar));
+}
+
+TEST_F(PaintTest, ControlCharactersShowAsControlPictures) {
+    std::u16string line = u"a";
+    line.push_back(u'\0');
+    line += u"b\nc";  // a LF kept inside the line
+    int endLine = 0, endChar = 0;
+    buffer.InsertRaw(nullptr, 0, 0, line, endLine, endChar);
+    session.Settle();
+    ASSERT_EQ(view.LineLength(0), 5);
+    EXPECT_TRUE(session.TextShown(u"a\u2400b\u240Ac"));
+    EXPECT_EQ(view.ColumnOfChar(0, 5), 5);  // one cell each
+}
+
+TEST_F(PaintTest, MarginShowsTheFirstBookmarkInTableOrder) {
+    SetText(u"zero\none\ntwo");
+    buffer.ChangeLineFlag(1, 1u << 0, true, true);
+    buffer.ChangeLineFlag(1, 1u << 1, true, true);
+    session.Settle();
+    std::unique_ptr<platform::Bitmap> strip = platform::LoadBitmapResource(IDB_MARGIN_ICONS);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->Width(), 208);
+    const int lh = view.LineHeight();
+    const int iconTop = lh + (lh - 16) / 2;
+    // Icon 3 (bookmark 1) wins over icon 12 (bookmark 0): compare the pixels
+    // of both images where they differ and the row shows them.
+    int matches3 = 0, matches12 = 0, compared = 0;
+    for (int iy = 0; iy < 16; ++iy) {
+        const int y = iconTop + iy;
+        if (y < lh || y >= 2 * lh)
+            continue;
+        for (int ix = 0; ix < 16; ++ix) {
+            const Colour a = strip->ColourAt(3 * 16 + ix, iy);
+            const Colour b = strip->ColourAt(12 * 16 + ix, iy);
+            if (a == b)
+                continue;
+            ++compared;
+            const Colour shown = session.Pixel(2 + ix, y);
+            const Colour margin = platform::SystemColour(platform::SystemColourIndex::ScrollBar);
+            matches3 += shown == (a == Rgb(255, 255, 255) ? margin : a);
+            matches12 += shown == (b == Rgb(255, 255, 255) ? margin : b);
+        }
+    }
+    ASSERT_GT(compared, 0);
+    EXPECT_EQ(matches3, compared);
+    EXPECT_LT(matches12, compared);
+    // Without the wide margin no icon is drawn.
+    view.SetMarginShown(false);
+    session.Settle();
+    EXPECT_EQ(session.Pixel(0, lh + lh / 2), kWindow);
+}
+
+TEST_F(PaintTest, PaintingParsesOnlyWhatIsNotCachedAndKeepsStatesAcrossLines) {
+    std::u16string text = u"int a; /* open\n";
+    for (int i = 0; i < 300; ++i)
+        text += u"int inside;\n";
+    text += u"close */ int after;";
+    SetText(text);
+    view.stateCalls = view.paintCalls = 0;
+    Command(37124);  // Ctrl+End: every line above the last rows is parsed for its state once
+    const int top = view.FirstVisibleLine;
+    EXPECT_GT(top, 200);
+    // The rows painted at first left their states behind; the rest up to
+    // the new top is parsed once, state only.
+    EXPECT_LE(view.stateCalls, top);
+    EXPECT_GE(view.stateCalls, top - view.VisibleLineCount() - 1);
+    EXPECT_GE(view.paintCalls, view.LineCount() - top);
+    // Inside the comment "int" is not a keyword; after it, it is.
+    bool insideBlue = false;
+    bool afterBlue = false;
+    for (const platform::TextRun& run : session.App().Screen().Text().Runs()) {
+        if (run.text.find(u"inside") != std::u16string::npos && run.textColour == Rgb(0, 0, 255))
+            insideBlue = true;
+        if (run.text == u"int" && run.textColour == Rgb(0, 0, 255))
+            afterBlue = true;
+    }
+    EXPECT_FALSE(insideBlue);
+    EXPECT_TRUE(afterBlue);
+
+    view.stateCalls = 0;
+    view.Invalidate(false);
+    session.Settle();
+    EXPECT_EQ(view.stateCalls, 0);  // repainting needs no state pass
+}
+
+TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
+    const int n = 5 * 1000 * 1000;
+    std::u16string text = u"short\n";
+    text.reserve(static_cast<std::size_t>(n) + 32);
+    for (int i = 0; i < n / 10; ++i)
+        text += u"abc = 1;\t ";
+    text += u"needle end";
+    SetText(text);
+    EXPECT_TRUE(session.TextShown(u"short"));
+    Command(37124);  // Ctrl+End: the caret goes to the end of the long line
+    ExpectCaret({view.LineLength(1), 1});
+    EXPECT_GT(view.FirstVisibleColumn, n - view.VisibleColumnCount());
+    EXPECT_TRUE(session.TextShown(u"needle end"));
+    TextPos found;
+    ASSERT_TRUE(view.SearchText(u"NEEDLE", {0, 0}, 0, true, found));
+    EXPECT_EQ(found.y, 1);
+    EXPECT_EQ(found.x, view.LineLength(1) - 10);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// A text view on a headless screen: the view is a top-level window over the
+// whole 480x640 screen with both scroll bars, in the editor's 8-point font.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/lineend.h"
+#include "buffer/textbuffer.h"
+#include "platform/backend/headless/session.h"
+#include "platform/ui/application.h"
+#include "resources/resources.h"
+#include "view/bare_frame.h"
+#include "view/source_text_view.h"
+
+// Opens the view's state to the tests.
+class TestView : public CSourceTextView {
+public:
+    using CTextView::AnchorPos;
+    using CTextView::FirstVisibleColumn;
+    using CTextView::FirstVisibleLine;
+    using CTextView::HasFocus;
+    using CTextView::LineColumnCache;
+    using CTextView::LineStates;
+    using CTextView::LineStatesSize;
+    using CTextView::MouseSelecting;
+    using CTextView::PreferredColumn;
+    using CTextView::SelectionFrom;
+    using CTextView::SelectionTo;
+
+    // Counts parser calls, to see what painting and the cache cost.
+    std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
+                             int room) override {
+        ++(blocks != nullptr ? paintCalls : stateCalls);
+        return CSourceTextView::ColourLine(state, line, blocks, blockCount, room);
+    }
+    int paintCalls = 0;
+    int stateCalls = 0;
+};
+
+class ViewTest : public ::testing::Test {
+protected:
+    ViewTest() {
+        RegisterResources();
+        SourceLanguage = CFamily;
+        buffer.InitEmpty(LINEEND_CRLF);
+        view.Create(nullptr, {0, 0, 480, 640},
+                    platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
+                        platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS);
+        view.SetBaseFont(BareFrameEditorFont());
+        view.AttachBuffer(&buffer);
+        view.SetFocus();
+        session.Settle();
+    }
+    ~ViewTest() override {
+        view.Destroy();
+        buffer.ReleaseAll();
+    }
+
+    // Replaces the text; lines separated by "\n".
+    void SetText(std::u16string_view text) {
+        buffer.ReleaseAll();
+        buffer.InitEmpty(LINEEND_CRLF);
+        std::u16string crlf;
+        for (char16_t c : text) {
+            if (c == u'\n')
+                crlf += u"\r\n";
+            else
+                crlf.push_back(c);
+        }
+        int endLine = 0;
+        int endChar = 0;
+        buffer.InsertRaw(nullptr, 0, 0, crlf, endLine, endChar);
+        view.AttachBuffer(&buffer);
+        session.Settle();
+    }
+
+    // The client point of the middle of a position's cell.
+    platform::Point CellCentre(TextPos pos) {
+        const platform::Point p = view.PosToPoint(pos);
+        return {p.x + view.CharWidth() / 2, p.y + view.LineHeight() / 2};
+    }
+
+    void Command(std::uint32_t id) {
+        view.SendCommand(static_cast<int>(id));
+        session.Settle();
+    }
+
+    void ExpectCaret(TextPos pos) {
+        EXPECT_EQ(view.CaretPosition().x, pos.x);
+        EXPECT_EQ(view.CaretPosition().y, pos.y);
+    }
+    void ExpectSelection(TextPos from, TextPos to) {
+        TextPos b, e;
+        view.SelectedRange(b, e);
+        EXPECT_EQ(b.x, from.x) << "selection begin x";
+        EXPECT_EQ(b.y, from.y) << "selection begin y";
+        EXPECT_EQ(e.x, to.x) << "selection end x";
+        EXPECT_EQ(e.y, to.y) << "selection end y";
+    }
+
+    platform::headless::Session session;
+    CTextBuffer buffer;
+    TestView view;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TextPos& p) {
+    return os << "(" << p.x << ", " << p.y << ")";
+}
