@@ -36,7 +36,8 @@ inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* o
     const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= n) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(chunk) != 0) break;  // the loops below stop at the byte
+        if (_mm_movemask_epi8(chunk) != 0)
+            break;  // the loops below stop at the byte
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
         i += 16;
@@ -45,8 +46,10 @@ inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* o
     while (i + 8 <= n) {
         std::uint64_t word;
         std::memcpy(&word, in + i, 8);
-        if (word & 0x8080808080808080ull) break;
-        for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
+        if (word & 0x8080808080808080ull)
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = in[i + k];
         i += 8;
     }
     while (i < n && in[i] < 0x80) {

@@ -87,13 +87,15 @@ std::u16string CleanKey(std::u16string_view key) {
 // controls) are refused rather than written into a file that no longer parses.
 bool WritableName(std::u16string_view s) {
     for (char16_t c : s) {
-        if (c < 0x20) return false;
+        if (c < 0x20)
+            return false;
     }
     return true;
 }
 
 bool CheckNames(std::u16string_view key, std::u16string_view name) {
-    if (WritableName(key) && WritableName(name)) return true;
+    if (WritableName(key) && WritableName(name))
+        return true;
     SetLastError(ErrInvalidName);
     return false;
 }
@@ -704,7 +706,8 @@ bool SettingsStore::KeyExists(SettingsRoot root, std::u16string_view key) const 
 }
 
 bool SettingsStore::CreateKey(SettingsRoot root, std::u16string_view key) {
-    if (!CheckNames(key, u"")) return false;
+    if (!CheckNames(key, u""))
+        return false;
     return impl_->Modify([&] {
         KeyMap& keys = impl_->roots[static_cast<int>(root)];
         std::size_t before = keys.size();
@@ -767,7 +770,8 @@ bool SetValue(KeyMap& keys, std::u16string_view key, std::u16string_view name, V
 
 bool SettingsStore::WriteNumber(SettingsRoot root, std::u16string_view key,
                                 std::u16string_view name, std::uint32_t value) {
-    if (!CheckNames(key, name)) return false;
+    if (!CheckNames(key, name))
+        return false;
     return impl_->Modify([&] {
         Value v;
         v.isNumber = true;
@@ -778,7 +782,8 @@ bool SettingsStore::WriteNumber(SettingsRoot root, std::u16string_view key,
 
 bool SettingsStore::WriteString(SettingsRoot root, std::u16string_view key,
                                 std::u16string_view name, std::u16string_view value) {
-    if (!CheckNames(key, name)) return false;
+    if (!CheckNames(key, name))
+        return false;
     return impl_->Modify([&] {
         Value v;
         v.text = std::u16string(value);

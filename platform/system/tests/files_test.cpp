@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -85,8 +86,8 @@ TEST_F(FilesTest, OpenErrors) {
         EXPECT_FALSE(f.IsOpen()) << c.rel;
         EXPECT_EQ(LastError(), c.error) << c.rel;
     }
-    File zero = File::Open(u"\\dev\\zero", FileAccess::Read, FileShare::Read,
-                           FileCreate::OpenExisting);
+    File zero =
+        File::Open(u"\\dev\\zero", FileAccess::Read, FileShare::Read, FileCreate::OpenExisting);
     EXPECT_FALSE(zero.IsOpen());  // endless data is no text file
     EXPECT_EQ(LastError(), ErrAccessDenied);
 }
@@ -183,6 +184,19 @@ TEST_F(FilesTest, SharingModes) {
             EXPECT_EQ(LastError(), ErrSharingViolation);
         }
     }
+    // Another process is refused the same way.
+    {
+        File held = File::Open(tmp_.Device("shared.txt"), FileAccess::Write, FileShare::None,
+                               FileCreate::OpenExisting);
+        ASSERT_TRUE(held.IsOpen());
+        EXPECT_EXIT(
+            {
+                File other = File::Open(tmp_.Device("shared.txt"), FileAccess::Read,
+                                        FileShare::Read, FileCreate::OpenExisting);
+                std::_Exit(!other.IsOpen() && LastError() == ErrSharingViolation ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     // A refused CreateAlways must not have emptied the file.
     EXPECT_EQ(tmp_.Read("shared.txt"), "content");
     File again = File::Open(tmp_.Device("shared.txt"), FileAccess::Write, FileShare::None,
@@ -193,8 +207,10 @@ TEST_F(FilesTest, SharingModes) {
 TEST_F(FilesTest, TempFilesAreNewEmptyAndUnique) {
     std::set<std::u16string> names;
     auto shaped = [](const std::string& name) {
-        if (name.size() != 11 || name.compare(0, 3, "TES") != 0) return false;
-        if (name.compare(7, 4, ".tmp") != 0) return false;
+        if (name.size() != 11 || name.compare(0, 3, "TES") != 0)
+            return false;
+        if (name.compare(7, 4, ".tmp") != 0)
+            return false;
         for (int i = 3; i < 7; ++i) {
             if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(name[i])) {
                 return false;
