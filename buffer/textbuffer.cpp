@@ -28,6 +28,9 @@ char16_t* CTextBuffer::WritableLineText(int line) {
 void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endChar,
                             std::u16string& out, std::u16string_view separator) const {
     out.clear();
+    if (!ValidRange(startLine, startChar, endLine, endChar)) {
+        return;
+    }
     if (startLine == endLine) {
         out.assign(lines_[startLine].Text + startChar, lines_[startLine].Text + endChar);
         return;
@@ -114,9 +117,14 @@ void CTextBuffer::ChangeLineFlag(int line, std::uint32_t flag, bool on, bool exc
     NotifyViews(nullptr, nullptr, HINT_SINGLELINE | HINT_LINEFLAGS, line);
 }
 
+bool CTextBuffer::ValidPos(int line, int pos) const {
+    return line >= 0 && line < lines_.Size() && pos >= 0 && pos <= lines_[line].Length;
+}
+
 bool CTextBuffer::InsertRaw(CTextBufferView* sourceView, int line, int pos,
                             std::u16string_view text, int& endLine, int& endChar) {
-    if (readOnly_) {
+    // A position outside the text is refused rather than written through.
+    if (readOnly_ || !ValidPos(line, pos)) {
         return false;
     }
     // A piece ends at a CR; one LF directly after that CR belongs to the line
@@ -178,7 +186,7 @@ bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
 
 bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int startChar,
                             int endLine, int endChar) {
-    if (readOnly_) {
+    if (readOnly_ || !ValidRange(startLine, startChar, endLine, endChar)) {
         return false;
     }
     unsigned hints;
@@ -220,9 +228,14 @@ bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos,
     return true;
 }
 
+bool CTextBuffer::ValidRange(int startLine, int startChar, int endLine, int endChar) const {
+    return ValidPos(startLine, startChar) && ValidPos(endLine, endChar) &&
+           (startLine < endLine || (startLine == endLine && startChar <= endChar));
+}
+
 bool CTextBuffer::DeleteRange(CTextBufferView* sourceView, int startLine, int startChar,
                               int endLine, int endChar) {
-    if (readOnly_) {
+    if (readOnly_ || !ValidRange(startLine, startChar, endLine, endChar)) {
         return false;
     }
     std::u16string text;

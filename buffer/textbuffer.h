@@ -43,11 +43,14 @@ public:
     // For the Basic keyword case correction only, which rewrites letters of a
     // keyword in place: no notification, no undo record, no modified change.
     char16_t* WritableLineText(int line);
-    std::uint32_t LineFlags(int line) const { return lines_[line].Flags; }
+    std::uint32_t LineFlags(int line) const {
+        return line >= 0 && line < lines_.Size() ? lines_[line].Flags : 0;
+    }
     const LineRecord& Line(int line) const { return lines_[line]; }
 
     // Replaces out with the text from (startChar, startLine) up to, not
-    // including, (endChar, endLine), with separator between lines.
+    // including, (endChar, endLine), with separator between lines (empty for
+    // an invalid range).
     void CopyRange(int startLine, int startChar, int endLine, int endChar, std::u16string& out,
                    std::u16string_view separator = u"\r\n") const;
 
@@ -68,7 +71,8 @@ public:
     int FindFlaggedLine(std::uint32_t flag) const;
     void ChangeLineFlag(int line, std::uint32_t flag, bool on, bool exclusive);
 
-    // --- Editing. Callers give valid positions, start not after end. ---
+    // --- Editing. Callers give valid positions, start not after end; the
+    // primitives refuse (false, nothing changed) any other. ---
     // Raw forms are for undo and redo; everything else edits through
     // InsertAt and DeleteRange, which record the change.
     bool InsertRaw(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
@@ -112,6 +116,8 @@ private:
         std::int32_t offset;
         std::int32_t length;
     };
+    bool ValidPos(int line, int pos) const;
+    bool ValidRange(int startLine, int startChar, int endLine, int endChar) const;
     bool InsertPieces(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
                       const std::vector<Piece>& pieces, int& endLine, int& endChar);
     void RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,

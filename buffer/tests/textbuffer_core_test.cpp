@@ -141,6 +141,23 @@ TEST_F(BufferTest, ReadOnlyRefusesEditsSilently) {
     EXPECT_TRUE(buffer.UndoRecords().empty());
 }
 
+TEST_F(BufferTest, PositionsOutsideTheTextAreRefused) {
+    Load({u"abc", u"de"});
+    int endLine = 0;
+    int endChar = 0;
+    const TextPos bad[] = {{4, 0}, {-1, 0}, {0, 2}, {0, -1}, {3, 1}};
+    for (const TextPos& p : bad) {
+        EXPECT_FALSE(buffer.InsertAt(nullptr, p.y, p.x, u"x", endLine, endChar));
+        EXPECT_FALSE(buffer.DeleteRange(nullptr, 0, 0, p.y, p.x));
+    }
+    EXPECT_FALSE(buffer.DeleteRange(nullptr, 1, 0, 0, 2));  // start after end
+    EXPECT_FALSE(buffer.DeleteRaw(nullptr, 0, 2, 0, 1));
+    EXPECT_EQ(Lines(buffer), (Strings{u"abc", u"de"}));
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(buffer.UndoRecords().empty());
+    EXPECT_EQ(buffer.LineFlags(9), 0u);
+}
+
 TEST_F(BufferTest, CapacityRoundsUpAndNeverShrinks) {
     buffer.InitEmpty(LINEEND_CRLF);
     int endLine = 0;
