@@ -53,8 +53,9 @@ enum : int { CFamily = 0, Basic = 1, Markup = 2, PlainText = 3 };
 // document. CFamily at start-up. User-interface thread only.
 extern int SourceLanguage;
 
-// Block room a painter reserves for a line: three blocks per character, which
-// is more than either parser can produce for a line of two or more characters.
+// Block room a painter reserves for a line: three blocks per character, enough
+// for anything either parser produces (at most 2 x length + 2, and 3 for a
+// single character).
 constexpr int BLOCKS_PER_CHAR = 3;
 inline int BlockRoomFor(int length) {
     if (length <= 0)

@@ -2,6 +2,7 @@
 // How the parsers read a line: the text view forwards these to its buffer.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class LineSource {
