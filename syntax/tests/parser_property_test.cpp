@@ -32,6 +32,7 @@ std::u16string RandomLine(std::mt19937& rng) {
 // Blocks stay in order, inside the line and within the painter's room.
 void CheckBlocks(const std::vector<ColourBlock>& blocks, int length) {
     ASSERT_LE(static_cast<int>(blocks.size()), BlockRoomFor(length));
+    ASSERT_LE(static_cast<int>(blocks.size()), 2 * length + 2);
     for (size_t k = 0; k < blocks.size(); ++k) {
         EXPECT_GE(blocks[k].CharPos, 0);
         EXPECT_LE(blocks[k].CharPos, length);
