@@ -6,13 +6,20 @@
 
 const char* ArchiveFailureName(ArchiveFailure failure) {
     switch (failure) {
-        case ArchiveFailure::None: return "no failure";
-        case ArchiveFailure::EndOfFile: return "end of file";
-        case ArchiveFailure::BadIndex: return "bad index";
-        case ArchiveFailure::BadClass: return "bad class";
-        case ArchiveFailure::BadSchema: return "bad schema";
-        case ArchiveFailure::TooDeep: return "objects nested too deep";
-        case ArchiveFailure::WriteError: return "write error";
+        case ArchiveFailure::None:
+            return "no failure";
+        case ArchiveFailure::EndOfFile:
+            return "end of file";
+        case ArchiveFailure::BadIndex:
+            return "bad index";
+        case ArchiveFailure::BadClass:
+            return "bad class";
+        case ArchiveFailure::BadSchema:
+            return "bad schema";
+        case ArchiveFailure::TooDeep:
+            return "objects nested too deep";
+        case ArchiveFailure::WriteError:
+            return "write error";
     }
     return "unknown failure";
 }
@@ -35,7 +42,9 @@ CArchive::CArchive(Direction direction, ArchiveStream& stream,
                    std::span<const CRuntimeClass* const> extraClasses)
     : direction_(direction), stream_(stream), extraClasses_(extraClasses) {}
 
-void CArchive::Fail(ArchiveFailure failure) { throw CArchiveException(failure); }
+void CArchive::Fail(ArchiveFailure failure) {
+    throw CArchiveException(failure);
+}
 
 // ---- buffer ---------------------------------------------------------------
 
@@ -95,7 +104,9 @@ void CArchive::Get(void* data, std::size_t size) {
     }
 }
 
-std::uint64_t CArchive::Remaining() const { return (end_ - pos_) + stream_.Remaining(); }
+std::uint64_t CArchive::Remaining() const {
+    return (end_ - pos_) + stream_.Remaining();
+}
 
 void CArchive::Require(std::uint64_t bytes) const {
     if (Remaining() < bytes) {
@@ -111,7 +122,9 @@ void CArchive::Close() {
 
 // ---- primitive values -----------------------------------------------------
 
-void CArchive::StoreByte(std::uint8_t value) { Put(&value, 1); }
+void CArchive::StoreByte(std::uint8_t value) {
+    Put(&value, 1);
+}
 
 void CArchive::StoreWord(std::uint16_t value) {
     std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};

@@ -31,18 +31,18 @@ enum class ArchiveFailure {
 const char* ArchiveFailureName(ArchiveFailure failure);
 
 class CArchiveException : public std::exception {
-public:
+  public:
     explicit CArchiveException(ArchiveFailure cause) : cause_(cause) {}
     ArchiveFailure Cause() const { return cause_; }
     const char* what() const noexcept override { return ArchiveFailureName(cause_); }
 
-private:
+  private:
     ArchiveFailure cause_;
 };
 
 // Where an archive's bytes come from or go to.
 class ArchiveStream {
-public:
+  public:
     virtual ~ArchiveStream() = default;
     // Reads up to `size` bytes; `got` < size only at the end. False on a read error.
     virtual bool Read(void* data, std::size_t size, std::size_t& got) = 0;
@@ -54,7 +54,7 @@ public:
 
 // Bytes in memory: reads from a copy of the given bytes, or collects what is written.
 class MemoryArchiveStream : public ArchiveStream {
-public:
+  public:
     MemoryArchiveStream() = default;
     explicit MemoryArchiveStream(std::string_view bytes) : bytes_(bytes) {}
 
@@ -64,13 +64,13 @@ public:
 
     const std::string& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
     std::size_t pos_ = 0;
 };
 
 class CArchive {
-public:
+  public:
     enum class Direction { Storing, Loading };
 
     static constexpr std::size_t kBufferSize = 4096;
@@ -133,7 +133,7 @@ public:
 
     [[noreturn]] static void Fail(ArchiveFailure failure);
 
-private:
+  private:
     struct LoadEntry {
         enum class Kind { Null, Class, Object } kind;
         const CRuntimeClass* cls;

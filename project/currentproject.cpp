@@ -11,7 +11,7 @@ namespace {
 
 // Reads a project file through the archive's buffer, straight from the file.
 class FileArchiveStream : public ArchiveStream {
-public:
+  public:
     explicit FileArchiveStream(platform::File& file) : file_(file) {
         std::int64_t size = file.Size();
         size_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
@@ -28,7 +28,7 @@ public:
     std::uint64_t Remaining() const override { return read_ < size_ ? size_ - read_ : 0; }
     bool Write(const void*, std::size_t) override { return false; }
 
-private:
+  private:
     platform::File& file_;
     std::uint64_t size_ = 0;
     std::uint64_t read_ = 0;
@@ -41,22 +41,33 @@ ProjectKind ProjectKindOf(std::u16string_view path) {
     for (char16_t& c : ext) {
         c = platform::ToLower(c);
     }
-    if (ext == u"csp") return ProjectKind::Csp;
-    if (ext == u"dsp" || ext == u"vcp") return ProjectKind::Dsp;
-    if (ext == u"csproj" || ext == u"vbproj" || ext == u"vcproj") return ProjectKind::Xml;
-    if (ext == u"vbp") return ProjectKind::Vbp;
-    if (ext == u"ebp") return ProjectKind::Ebp;
+    if (ext == u"csp")
+        return ProjectKind::Csp;
+    if (ext == u"dsp" || ext == u"vcp")
+        return ProjectKind::Dsp;
+    if (ext == u"csproj" || ext == u"vbproj" || ext == u"vcproj")
+        return ProjectKind::Xml;
+    if (ext == u"vbp")
+        return ProjectKind::Vbp;
+    if (ext == u"ebp")
+        return ProjectKind::Ebp;
     return ProjectKind::None;
 }
 
 std::u16string_view ProjectTypeOf(ProjectKind kind) {
     switch (kind) {
-        case ProjectKind::None: return u"";
-        case ProjectKind::Csp: return u"CSP";
-        case ProjectKind::Dsp: return u"DSP";
-        case ProjectKind::Xml: return u"CSPROJ";
-        case ProjectKind::Vbp: return u"VBP";
-        case ProjectKind::Ebp: return u"EBP";
+        case ProjectKind::None:
+            return u"";
+        case ProjectKind::Csp:
+            return u"CSP";
+        case ProjectKind::Dsp:
+            return u"DSP";
+        case ProjectKind::Xml:
+            return u"CSPROJ";
+        case ProjectKind::Vbp:
+            return u"VBP";
+        case ProjectKind::Ebp:
+            return u"EBP";
     }
     return u"";
 }
@@ -70,13 +81,15 @@ ProjectManager& CurrentProject::MakeNew() {
     return *project_;
 }
 
-ProjectManager& CurrentProject::Ensure() { return project_ ? *project_ : MakeNew(); }
+ProjectManager& CurrentProject::Ensure() {
+    return project_ ? *project_ : MakeNew();
+}
 
 bool CurrentProject::LoadProjectFile(std::u16string_view path) {
     project_.reset();
-    platform::File file = platform::File::Open(path, platform::FileAccess::Read,
-                                               platform::FileShare::Read,
-                                               platform::FileCreate::OpenExisting);
+    platform::File file =
+        platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
+                             platform::FileCreate::OpenExisting);
     if (!file.IsOpen()) {
         MakeNew();
         return true;

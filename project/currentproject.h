@@ -32,7 +32,7 @@ enum class ProjectOpenResult {
 };
 
 class CurrentProject {
-public:
+  public:
     CurrentProject();
     ~CurrentProject();
     CurrentProject(const CurrentProject&) = delete;
@@ -64,6 +64,6 @@ public:
     // the caller's.
     ProjectOpenResult OpenProject(std::u16string_view path);
 
-private:
+  private:
     std::unique_ptr<ProjectManager> project_;
 };

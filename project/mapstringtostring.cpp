@@ -3,11 +3,10 @@
 #include "project/archive.h"
 
 const CRuntimeClass* CMapStringToString::Class() {
-    static const CRuntimeClass cls{"CMapStringToString", 0, false,
-                                   []() -> std::unique_ptr<CObject> {
-                                       return std::make_unique<CMapStringToString>();
-                                   },
-                                   CObject::Class()};
+    static const CRuntimeClass cls{
+        "CMapStringToString", 0, false,
+        []() -> std::unique_ptr<CObject> { return std::make_unique<CMapStringToString>(); },
+        CObject::Class()};
     return &cls;
 }
 

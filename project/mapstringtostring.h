@@ -6,7 +6,7 @@
 #include "project/stringmap.h"
 
 class CMapStringToString : public CObject, public CStringMap<std::u16string> {
-public:
+  public:
     CMapStringToString() = default;
 
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }

@@ -21,7 +21,7 @@ struct CRuntimeClass {
 };
 
 class CObject {
-public:
+  public:
     virtual ~CObject() = default;
 
     virtual const CRuntimeClass* GetRuntimeClass() const { return Class(); }
@@ -33,7 +33,7 @@ public:
 
     static const CRuntimeClass* Class();
 
-protected:
+  protected:
     CObject() = default;
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;

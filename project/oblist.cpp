@@ -4,8 +4,8 @@
 
 const CRuntimeClass* CObList::Class() {
     static const CRuntimeClass cls{
-        "CObList", 0, false, []() -> std::unique_ptr<CObject> { return std::make_unique<CObList>(); },
-        CObject::Class()};
+        "CObList", 0, false,
+        []() -> std::unique_ptr<CObject> { return std::make_unique<CObList>(); }, CObject::Class()};
     return &cls;
 }
 

@@ -9,7 +9,7 @@
 #include "project/object.h"
 
 class CObList : public CObject {
-public:
+  public:
     CObList() = default;
 
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
@@ -26,6 +26,6 @@ public:
     auto begin() const { return elements_.begin(); }
     auto end() const { return elements_.end(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<CObject>> elements_;
 };

@@ -10,7 +10,7 @@
 #include "project/object.h"
 
 class CProjectItem : public CObject {
-public:
+  public:
     CProjectItem();
     CProjectItem(const CProjectItem& other);
     CProjectItem& operator=(const CProjectItem& other);
@@ -21,9 +21,7 @@ public:
 
     void SetPathname(std::u16string_view text) { map_->SetAt(u"Pathname", std::u16string(text)); }
     void SetFilename(std::u16string_view text) { map_->SetAt(u"Filename", std::u16string(text)); }
-    void SetGroupname(std::u16string_view text) {
-        map_->SetAt(u"Groupname", std::u16string(text));
-    }
+    void SetGroupname(std::u16string_view text) { map_->SetAt(u"Groupname", std::u16string(text)); }
     // An absent key gives the empty text and false.
     bool GetPathname(std::u16string& out) const { return Get(u"Pathname", out); }
     bool GetFilename(std::u16string& out) const { return Get(u"Filename", out); }
@@ -34,7 +32,7 @@ public:
 
     const CMapStringToString& Properties() const { return *map_; }
 
-private:
+  private:
     bool Get(std::u16string_view key, std::u16string& out) const;
 
     std::unique_ptr<CMapStringToString> map_;

@@ -30,9 +30,9 @@ bool ProjectLineReader::ReadFile(std::u16string_view path, const LineHandler& ha
     if (!platform::GetFileAttributes(path, attributes)) {
         return false;
     }
-    platform::File file = platform::File::Open(path, platform::FileAccess::Read,
-                                               platform::FileShare::Read,
-                                               platform::FileCreate::OpenExisting);
+    platform::File file =
+        platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
+                             platform::FileCreate::OpenExisting);
     if (!file.IsOpen()) {
         return false;
     }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 class ProjectLineReader {
-public:
+  public:
     static constexpr std::size_t kChunkSize = 32768;
 
     using LineHandler = std::function<void(std::u16string_view line)>;
@@ -26,7 +26,7 @@ public:
 
     const std::string& Separator() const { return separator_; }
 
-private:
+  private:
     void Emit(const LineHandler& handler);
 
     std::string line_;

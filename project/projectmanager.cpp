@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }
+bool IsPathSeparator(char16_t c) {
+    return c == u'\\' || c == u'/' || c == u':';
+}
 
 std::u16string RemoveAll(std::u16string text, std::u16string_view what) {
     std::u16string out;
@@ -86,7 +88,9 @@ void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group
     items_->AddTail(std::move(item));
 }
 
-void ProjectManager::AddFile(std::u16string_view path) { AddItem(path, u""); }
+void ProjectManager::AddFile(std::u16string_view path) {
+    AddItem(path, u"");
+}
 
 bool ProjectManager::RemoveFile(std::u16string_view path) {
     for (std::size_t i = 0; i < items_->GetCount(); ++i) {
@@ -126,6 +130,10 @@ void ProjectManager::Transfer(CArchive& archive) {
 }
 
 bool ProjectManager::Save() const {
+    if (path_.empty()) {
+        platform::SetLastError(platform::ErrInvalidName);
+        return false;
+    }
     std::string bytes;
     if (!StoreProjectBytes(*this, bytes)) {
         return false;
@@ -144,9 +152,9 @@ bool ProjectManager::Save() const {
     if (!platform::MakeTempFile(folder, u"csp", temp)) {
         return false;
     }
-    platform::File file = platform::File::Open(temp, platform::FileAccess::Write,
-                                               platform::FileShare::None,
-                                               platform::FileCreate::CreateAlways);
+    platform::File file =
+        platform::File::Open(temp, platform::FileAccess::Write, platform::FileShare::None,
+                             platform::FileCreate::CreateAlways);
     if (!file.IsOpen()) {
         platform::DeleteFile(temp);
         return false;

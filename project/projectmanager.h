@@ -16,7 +16,7 @@
 #include "project/stringmap.h"
 
 class ProjectManager : public CObject {
-public:
+  public:
     // Group name -> the project window's tree node for it (null until shown).
     using GroupItemTable = CStringMap<void*>;
     // Group name -> "1" when its node is expanded, else "0".
@@ -70,7 +70,7 @@ public:
     bool ImportXmlProject();
     bool ImportVbProject();
 
-private:
+  private:
     void AddItem(std::u16string_view path, std::u16string_view group);
     void AddGroup(std::u16string_view name);
     void TakeSourceEntry(std::u16string_view line, bool stripQuotes);

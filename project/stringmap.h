@@ -3,9 +3,11 @@
 // buckets in ascending order, the most recently added key first within a
 // bucket. That order is part of the project file and of the project window.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,11 +24,11 @@ inline std::uint32_t StringMapBucket(std::u16string_view key) {
 
 template <class V>
 class CStringMap {
-public:
+  public:
     CStringMap() = default;
     // The index points into the buckets, so a copy rebuilds it; a move keeps
     // the list nodes and with them the index.
-    CStringMap(const CStringMap& other) : buckets_{} { CopyFrom(other); }
+    CStringMap(const CStringMap& other) { CopyFrom(other); }
     CStringMap& operator=(const CStringMap& other) {
         if (this != &other) {
             CopyFrom(other);
@@ -45,7 +47,10 @@ public:
             it->second->second = std::move(value);
             return;
         }
-        auto& bucket = buckets_[StringMapBucket(key)];
+        if (!buckets_) {
+            buckets_ = std::make_unique<Buckets>();
+        }
+        auto& bucket = (*buckets_)[StringMapBucket(key)];
         bucket.emplace_front(std::u16string(key), std::move(value));
         index_.emplace(bucket.front().first, bucket.begin());
     }
@@ -68,40 +73,48 @@ public:
         if (it == index_.end()) {
             return false;
         }
-        buckets_[StringMapBucket(key)].erase(it->second);
+        (*buckets_)[StringMapBucket(key)].erase(it->second);
         index_.erase(it);
         return true;
     }
 
     void RemoveAll() {
         index_.clear();
-        for (auto& bucket : buckets_) {
-            bucket.clear();
-        }
+        buckets_.reset();
     }
 
     // Calls fn(key, value) in the table's iteration order.
     template <class F>
     void ForEach(F&& fn) const {
-        for (const auto& bucket : buckets_) {
+        if (!buckets_) {
+            return;
+        }
+        for (const auto& bucket : *buckets_) {
             for (const auto& [key, value] : bucket) {
                 fn(key, value);
             }
         }
     }
 
-private:
+  private:
+    using Entry = std::pair<std::u16string, V>;
+    using Buckets = std::array<std::list<Entry>, kStringMapBuckets>;
+
     void CopyFrom(const CStringMap& other) {
         index_.clear();
-        for (std::uint32_t b = 0; b < kStringMapBuckets; ++b) {
-            buckets_[b] = other.buckets_[b];
-            for (auto it = buckets_[b].begin(); it != buckets_[b].end(); ++it) {
+        buckets_.reset();
+        if (!other.buckets_) {
+            return;
+        }
+        buckets_ = std::make_unique<Buckets>(*other.buckets_);
+        for (auto& bucket : *buckets_) {
+            for (auto it = bucket.begin(); it != bucket.end(); ++it) {
                 index_.emplace(it->first, it);
             }
         }
     }
 
-    using Entry = std::pair<std::u16string, V>;
-    std::list<Entry> buckets_[kStringMapBuckets];
+    // Made on the first insertion: files may hold many empty maps.
+    std::unique_ptr<Buckets> buckets_;
     std::unordered_map<std::u16string, typename std::list<Entry>::iterator> index_;
 };

@@ -30,7 +30,8 @@ cmake --build "$build" --target "${targets[@]}"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessel-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+logs="$build/fuzz-logs"
+mkdir -p "$artifacts" "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -42,11 +43,15 @@ for f in "${fuzzers[@]}"; do
   # shellcheck disable=SC2086  # the seed patterns are meant to expand
   cp $seeds "$corpus/"
   echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-  if ! "$build/project/fuzz/$name" "$corpus" \
+  log="$logs/$name.log"
+  if "$build/project/fuzz/$name" "$corpus" \
       -dict="project/fuzz/$dict" -max_len="$maxlen" -max_total_time="$seconds" \
-      -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
-      -artifact_prefix="$artifacts/$name-" -print_final_stats=1 </dev/null; then
+      -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
+      -artifact_prefix="$artifacts/$name-" -print_final_stats=1 </dev/null >"$log" 2>&1; then
+    grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" || true
+  else
     failed+=("$name")
+    tail -n 80 "$log" >&2
   fi
 done
 

@@ -25,9 +25,12 @@ std::u16string g_devicePath;
 
 const char* FileName() {
     switch (TESSEL_IMPORT_KIND) {
-        case 0: return "fuzz.dsp";
-        case 1: return "fuzz.csproj";
-        default: return "fuzz.vbp";
+        case 0:
+            return "fuzz.dsp";
+        case 1:
+            return "fuzz.csproj";
+        default:
+            return "fuzz.vbp";
     }
 }
 

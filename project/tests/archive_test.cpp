@@ -15,12 +15,17 @@ namespace {
 using namespace std::string_literals;
 
 // Little byte-building helpers, written independently of the archive.
-std::string W(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-std::string D(std::uint32_t v) { return W(std::uint16_t(v)) + W(std::uint16_t(v >> 16)); }
+std::string W(std::uint16_t v) {
+    return {char(v & 0xFF), char(v >> 8)};
+}
+std::string D(std::uint32_t v) {
+    return W(std::uint16_t(v)) + W(std::uint16_t(v >> 16));
+}
 std::string Text(std::u16string_view s) {  // marked UTF-16, length below 255
     std::string out = "\xFF\xFE\xFF";
     out += char(s.size());
-    for (char16_t c : s) out += W(c);
+    for (char16_t c : s)
+        out += W(c);
     return out;
 }
 std::string ClassRecord(std::uint16_t schema, std::string_view name) {
@@ -42,7 +47,8 @@ ArchiveFailure LoadAny(const std::string& bytes, std::unique_ptr<CObject>* out =
     CArchive archive(CArchive::Direction::Loading, stream, extra);
     try {
         auto object = archive.LoadObject(nullptr);
-        if (out) *out = std::move(object);
+        if (out)
+            *out = std::move(object);
     } catch (const CArchiveException& e) {
         return e.Cause();
     }
@@ -140,7 +146,8 @@ TEST(ArchiveEncoding, LengthAndCountThresholds) {
     for (const Case& c : texts) {
         SCOPED_TRACE(c.what);
         std::u16string text(c.value, u'\x263A');
-        if (!text.empty()) text.back() = u'z';
+        if (!text.empty())
+            text.back() = u'z';
         MemoryArchiveStream out;
         CArchive store(CArchive::Direction::Storing, out);
         store.StoreText(text);
@@ -181,8 +188,12 @@ TEST(ArchiveEncoding, UnmarkedTextsAreEightBit) {
         std::u16string text;
     };
     const std::vector<Case> cases = {
-        {"\x03" "abc", u"abc"},
-        {"\x03" "a\0c"s, u"a"},  // the conversion ends at a zero byte
+        {"\x03"
+         "abc",
+         u"abc"},
+        {"\x03"
+         "a\0c"s,
+         u"a"},  // the conversion ends at a zero byte
         {"\xFF" + W(4) + "wxyz", u"wxyz"},
         {"\xFF" + W(0xFFFF) + D(2) + "hi", u"hi"},
         {"\x00"s, u""},
@@ -211,9 +222,9 @@ TEST(ArchiveEncoding, MapOrderFollowsBuckets) {
 
     // On loading, a key given twice keeps the later value.
     std::unique_ptr<CObject> object;
-    ASSERT_EQ(LoadAny(kMapClass + W(2) + Text(u"k") + Text(u"old") + Text(u"k") + Text(u"new"),
-                      &object),
-              ArchiveFailure::None);
+    ASSERT_EQ(
+        LoadAny(kMapClass + W(2) + Text(u"k") + Text(u"old") + Text(u"k") + Text(u"new"), &object),
+        ArchiveFailure::None);
     auto& loaded = static_cast<CMapStringToString&>(*object);
     std::u16string value;
     EXPECT_EQ(loaded.GetCount(), 1u);
@@ -226,7 +237,8 @@ TEST(ArchiveEncoding, LongFormsBeyondShortIndexes) {
     // map is introduced by the long form 0x7FFF, 0x80000000 | index.
     CObList list;
     const int lists = 32770;
-    for (int i = 0; i < lists; ++i) list.AddTail(std::make_unique<CObList>());
+    for (int i = 0; i < lists; ++i)
+        list.AddTail(std::make_unique<CObList>());
     list.AddTail(std::make_unique<CMapStringToString>());
     list.AddTail(std::make_unique<CMapStringToString>());
     std::string bytes = Store(list);
@@ -245,7 +257,7 @@ TEST(ArchiveEncoding, LongFormsBeyondShortIndexes) {
 
 // Records the schema it was loaded under.
 class SchemaProbe : public CObject {
-public:
+  public:
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
     static const CRuntimeClass* Class() {
         static const CRuntimeClass cls{
@@ -265,8 +277,8 @@ public:
 TEST(ArchiveSchemas, VersionableSchemaIsRemembered) {
     const CRuntimeClass* extra[] = {SchemaProbe::Class()};
     // A list of two probes stored under schema 5; the second comes by class index.
-    std::string bytes = ClassRecord(0, "CObList") + W(2) + ClassRecord(5, "SchemaProbe") +
-                        W(0x8003);
+    std::string bytes =
+        ClassRecord(0, "CObList") + W(2) + ClassRecord(5, "SchemaProbe") + W(0x8003);
     std::unique_ptr<CObject> object;
     ASSERT_EQ(LoadAny(bytes, &object, extra), ArchiveFailure::None);
     auto& list = static_cast<CObList&>(*object);
@@ -282,8 +294,8 @@ TEST(ArchiveSchemas, ProjectSchemas) {
     EXPECT_EQ(LoadProject(ProjectHeader(3) + rest), ArchiveFailure::None);
     EXPECT_EQ(LoadProject(ProjectHeader(1) + rest), ArchiveFailure::BadSchema);
     EXPECT_EQ(LoadProject(ProjectHeader(0) + rest), ArchiveFailure::BadSchema);
-    std::string item2 = ProjectHeader() + W(1) + ClassRecord(2, "CProjectItem") + kMapClass +
-                        W(0) + Text(u"\\p.csp") + Text(u"\\");
+    std::string item2 = ProjectHeader() + W(1) + ClassRecord(2, "CProjectItem") + kMapClass + W(0) +
+                        Text(u"\\p.csp") + Text(u"\\");
     EXPECT_EQ(LoadProject(item2), ArchiveFailure::BadSchema);
     std::string list1 = ClassRecord(2, "ProjectManager") + ClassRecord(1, "CObList") + rest;
     EXPECT_EQ(LoadProject(list1), ArchiveFailure::BadSchema);
@@ -297,7 +309,8 @@ TEST(ArchiveFailures, TruncatedFileFailsWherever) {
         SCOPED_TRACE(length);
         ArchiveFailure expected = ArchiveFailure::EndOfFile;
         for (auto [from, to] : names) {
-            if (length >= from && length < to) expected = ArchiveFailure::BadClass;
+            if (length >= from && length < to)
+                expected = ArchiveFailure::BadClass;
         }
         EXPECT_EQ(LoadProject(full.substr(0, length)), expected);
     }
@@ -324,8 +337,7 @@ TEST(ArchiveFailures, DamagedReferences) {
         {"items not a list", ClassRecord(2, "ProjectManager") + kMapClass + pmRest,
          ArchiveFailure::BadClass},
         {"class index naming an object",
-         ProjectHeader() + W(1) + W(0x8002) + Text(u"\\p") + Text(u"\\"),
-         ArchiveFailure::BadIndex},
+         ProjectHeader() + W(1) + W(0x8002) + Text(u"\\p") + Text(u"\\"), ArchiveFailure::BadIndex},
         {"list holding itself", ProjectHeader() + W(1) + W(0x0004) + Text(u"\\") + Text(u"\\"),
          ArchiveFailure::BadIndex},
         {"index given to a class", ProjectHeader() + W(1) + W(0x0001) + Text(u"\\") + Text(u"\\"),
@@ -336,8 +348,8 @@ TEST(ArchiveFailures, DamagedReferences) {
          ArchiveFailure::BadClass},
         {"item with a null map", ProjectHeader() + W(1) + kItemClass + W(0) + pmRest.substr(2),
          ArchiveFailure::BadClass},
-        {"item holding a list", ProjectHeader() + W(1) + kItemClass + W(0x8003) + W(0) +
-                                    pmRest.substr(2),
+        {"item holding a list",
+         ProjectHeader() + W(1) + kItemClass + W(0x8003) + W(0) + pmRest.substr(2),
          ArchiveFailure::BadClass},
     };
     for (const Case& c : cases) {
@@ -366,7 +378,8 @@ TEST(ArchiveFailures, HostileSizesFailBeforeAllocating) {
 TEST(ArchiveFailures, NestingIsBounded) {
     auto nested = [](int depth) {
         std::string bytes = ClassRecord(0, "CObList");
-        for (int i = 1; i < depth; ++i) bytes += W(1) + W(0x8001);
+        for (int i = 1; i < depth; ++i)
+            bytes += W(1) + W(0x8001);
         return bytes + W(0);
     };
     EXPECT_EQ(LoadAny(nested(CArchive::kMaxDepth)), ArchiveFailure::None);
@@ -375,7 +388,7 @@ TEST(ArchiveFailures, NestingIsBounded) {
 }
 
 class FailingStream : public ArchiveStream {
-public:
+  public:
     bool Read(void*, std::size_t, std::size_t& got) override {
         got = 0;
         return false;

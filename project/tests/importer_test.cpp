@@ -87,11 +87,11 @@ TEST(DspImport, VisualCppProjectWithNestedGroups) {
                   {u".\\res\\Demo.rc2", u"Demo.rc2", u"Resource Files"},
                   {u".\\ReadMe.txt", u"ReadMe.txt", u""},
               }));
-    EXPECT_EQ(Groups(project), (std::vector<std::pair<std::u16string, std::u16string>>{
-                                   {u"Source Files", u"0"},
-                                   {u"Parsers", u"0"},
-                                   {u"Header Files", u"0"},
-                                   {u"Resource Files", u"0"}}));
+    EXPECT_EQ(Groups(project),
+              (std::vector<std::pair<std::u16string, std::u16string>>{{u"Source Files", u"0"},
+                                                                      {u"Parsers", u"0"},
+                                                                      {u"Header Files", u"0"},
+                                                                      {u"Resource Files", u"0"}}));
 }
 
 TEST(DspImport, EmbeddedVisualCppProject) {
@@ -158,8 +158,9 @@ TEST(VbImport, VisualBasicProject) {
                                   {u"..\\Shared\\modUtil.bas", u"modUtil.bas", u"Modules"},
                                   {u"CWidget.cls", u"CWidget.cls", u"Class Modules"},
                                   {u"Splash.cls", u"Splash.cls", u"Class Modules"}}));
-    EXPECT_EQ(Groups(project), (std::vector<std::pair<std::u16string, std::u16string>>{
-                                   {u"Class Modules", u"0"}, {u"Forms", u"0"}, {u"Modules", u"0"}}));
+    EXPECT_EQ(Groups(project),
+              (std::vector<std::pair<std::u16string, std::u16string>>{
+                  {u"Class Modules", u"0"}, {u"Forms", u"0"}, {u"Modules", u"0"}}));
 }
 
 TEST(VbImport, EmbeddedVisualBasicProject) {
@@ -211,8 +212,9 @@ TEST(Importers, TraceToDebugChannel) {
     ::setenv("TESSEL_DEBUG", "1", 1);
     testing::internal::CaptureStderr();
     ProjectManager project;
-    project.SetProjectPath(dir.Write("t.dsp", "# Begin Source File\nSOURCE=.\\a.cpp\nSOURCE=.\\b.ico\n"
-                                              "SOURCE=.\\\n"));
+    project.SetProjectPath(dir.Write("t.dsp",
+                                     "# Begin Source File\nSOURCE=.\\a.cpp\nSOURCE=.\\b.ico\n"
+                                     "SOURCE=.\\\n"));
     EXPECT_TRUE(project.ImportDspProject());
     project.SetProjectPath(dir.Write("t.vbp", "Form=f.frm\n"));
     EXPECT_TRUE(project.ImportVbProject());
@@ -235,7 +237,8 @@ std::vector<std::string> ReadLines(const TestFolder& dir, const std::string& byt
     EXPECT_TRUE(reader.ReadFile(dir.Write("lines.txt", bytes), [&](std::u16string_view line) {
         lines.push_back(platform::ToUtf8(line));
     }));
-    if (separator) *separator = reader.Separator();
+    if (separator)
+        *separator = reader.Separator();
     return lines;
 }
 
@@ -277,8 +280,7 @@ TEST(ProjectLineReader, SeparatorAcrossChunkBorder) {
     // A line that runs across the border, and a file of exactly one chunk.
     std::string a(100, 'a');
     std::string b(chunk, 'b');
-    EXPECT_EQ(ReadLines(dir, a + "\n" + b + "\n" + "c"),
-              (std::vector<std::string>{a, b, "c"}));
+    EXPECT_EQ(ReadLines(dir, a + "\n" + b + "\n" + "c"), (std::vector<std::string>{a, b, "c"}));
     std::string exact(chunk - 2, 'e');
     EXPECT_EQ(ReadLines(dir, exact + "\r\n"), (std::vector<std::string>{exact, ""}));
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Collects the messages shown to the user during a test.
 class MessageLog {
-public:
+  public:
     MessageLog() {
         platform::SetMessageSink([this](std::u16string_view text) { texts.emplace_back(text); });
     }
@@ -25,7 +25,8 @@ public:
 
 std::vector<std::u16string> Pathnames(const ProjectManager& project) {
     std::vector<std::u16string> out;
-    for (std::size_t i = 0; i < project.ItemCount(); ++i) out.push_back(project.ItemAt(i).Pathname());
+    for (std::size_t i = 0; i < project.ItemCount(); ++i)
+        out.push_back(project.ItemAt(i).Pathname());
     return out;
 }
 
@@ -63,9 +64,9 @@ TEST(ProjectModel, AddAndRemoveFiles) {
     EXPECT_FALSE(project.RemoveFile(u"\\nowhere.c"));
     ASSERT_EQ(project.ItemCount(), 4u);
     EXPECT_TRUE(project.RemoveFile(u"\\x\\a.c"));
-    EXPECT_EQ(Pathnames(project), (std::vector<std::u16string>{
-                                      u"\\My Documents\\README", u"\\src\\" + longName + u".cpp",
-                                      u"\\x\\a.c"}));
+    EXPECT_EQ(Pathnames(project),
+              (std::vector<std::u16string>{u"\\My Documents\\README",
+                                           u"\\src\\" + longName + u".cpp", u"\\x\\a.c"}));
 
     CProjectItem empty;
     std::u16string value = u"?";
@@ -164,13 +165,14 @@ TEST(ProjectFile, SaveFailuresKeepTheOldFile) {
     platform::SetWriteFaultAfter(10, platform::ErrDiskFull);
     EXPECT_FALSE(project.Save());
     platform::SetWriteFaultAfter(-1, 0);
-    EXPECT_EQ(log.texts,
-              std::vector<std::u16string>{u"Disk full while accessing " + dir.Device("p.csp") + u"."});
+    EXPECT_EQ(log.texts, std::vector<std::u16string>{u"Disk full while accessing " +
+                                                     dir.Device("p.csp") + u"."});
     EXPECT_EQ(dir.Read("p.csp"), saved);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Host("")), {}), 1);
 
     // A file that cannot be created fails silently.
     log.texts.clear();
+    EXPECT_FALSE(ProjectManager().Save());  // no path yet
     project.SetProjectPath(dir.Device("no-such-folder\\p.csp"));
     EXPECT_FALSE(project.Save());
     std::filesystem::permissions(dir.Host("p.csp"), std::filesystem::perms::owner_read);
@@ -191,8 +193,9 @@ TEST(ProjectOpen, ByExtension) {
     EXPECT_FALSE(current.Exists());
 
     const std::pair<const char*, const char16_t*> kinds[] = {
-        {"A.VBP", u"VBP"},   {"a.ebp", u"EBP"},      {"a.dsp", u"DSP"},     {"a.vcp", u"DSP"},
-        {"a.csproj", u"CSPROJ"}, {"a.vbproj", u"CSPROJ"}, {"a.VcProj", u"CSPROJ"},
+        {"A.VBP", u"VBP"},       {"a.ebp", u"EBP"},       {"a.dsp", u"DSP"},
+        {"a.vcp", u"DSP"},       {"a.csproj", u"CSPROJ"}, {"a.vbproj", u"CSPROJ"},
+        {"a.VcProj", u"CSPROJ"},
     };
     for (const auto& [name, type] : kinds) {
         SCOPED_TRACE(name);

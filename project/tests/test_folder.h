@@ -12,7 +12,7 @@
 #include "platform/system/devicepath.h"
 
 class TestFolder {
-public:
+  public:
     TestFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tessel-project-XXXXXX");
         host_ = ::mkdtemp(pattern.data());
@@ -25,7 +25,9 @@ public:
     TestFolder& operator=(const TestFolder&) = delete;
 
     std::string Host(std::string_view name) const { return host_ + "/" + std::string(name); }
-    std::u16string Device(std::string_view name) const { return platform::HostToDevice(Host(name)); }
+    std::u16string Device(std::string_view name) const {
+        return platform::HostToDevice(Host(name));
+    }
 
     std::u16string Write(std::string_view name, std::string_view bytes) const {
         std::ofstream out(Host(name), std::ios::binary);
@@ -37,6 +39,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::string host_;
 };
