@@ -128,14 +128,15 @@ TEST(CodePage1252, MissingCharactersBecomeOneQuestionMarkEach) {
 }
 
 TEST(CodePage, ActivePageDrivesTheConvenienceForms) {
-    CodePage before = ActiveCodePage();
+    // Set before any read, so the choice from the environment or the settings
+    // (the user's own profile when run outside CTest) is never consulted.
     SetActiveCodePage(CodePage::Windows1252);
+    EXPECT_EQ(ActiveCodePage(), CodePage::Windows1252);
     EXPECT_EQ(BytesToText("\x80\xE9"), u"\u20AC\u00E9");
     EXPECT_EQ(TextToBytes(u"\u20AC\u00E9"), "\x80\xE9");
     SetActiveCodePage(CodePage::Utf8);
     EXPECT_EQ(BytesToText("\x80\xC3\xA9"), u"\xDC80\u00E9");
     EXPECT_EQ(TextToBytes(u"\xDC80\u00E9"), "\x80\xC3\xA9");
-    SetActiveCodePage(before);
 }
 
 }  // namespace

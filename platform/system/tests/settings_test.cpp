@@ -244,10 +244,14 @@ TEST(SettingsInstance, LivesInTheProfileFolder) {
         testing::ScopedEnv home("HOME", "/home/u");
         EXPECT_EQ(ProfileFolder(), "/home/u/.config/tessel");
     }
-    // The program's store is made on first use, from the profile folder of then.
+    // The program's store is made on first use (nothing else in this binary
+    // uses it), from the profile folder of then, which it creates on a write.
     SettingsStore& store = SettingsStore::Instance();
     EXPECT_EQ(&store, &SettingsStore::Instance());
-    EXPECT_EQ(store.FilePath().substr(store.FilePath().size() - 13), "/registry.reg");
+    EXPECT_EQ(store.FilePath(), tmp.Host("p/registry.reg"));
+    EXPECT_FALSE(tmp.Exists("p"));
+    EXPECT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 8));
+    EXPECT_TRUE(tmp.Exists("p/registry.reg"));
 }
 
 }  // namespace
