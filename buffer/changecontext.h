@@ -15,7 +15,7 @@ inline constexpr unsigned HINT_LINEFLAGS = 0x0200;   // only flag bits changed
 inline constexpr unsigned HINT_RESET = 0x1000;       // the whole content was replaced
 
 class ChangeContext {
-public:
+  public:
     ChangeContext(TextPos start, TextPos end) : Start(start), End(end) {}
     virtual ~ChangeContext() = default;
 
@@ -28,14 +28,14 @@ public:
 
 // Start = insertion point, End = position after the inserted text.
 class InsertionContext : public ChangeContext {
-public:
+  public:
     using ChangeContext::ChangeContext;
     void AdjustPos(TextPos& pos) const override;
 };
 
 // Start and End = the deleted range.
 class DeletionContext : public ChangeContext {
-public:
+  public:
     using ChangeContext::ChangeContext;
     void AdjustPos(TextPos& pos) const override;
 };

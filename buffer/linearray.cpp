@@ -28,7 +28,9 @@ char16_t* AllocText(std::int32_t capacity) {
 
 }  // namespace
 
-LineArray::~LineArray() { Clear(); }
+LineArray::~LineArray() {
+    Clear();
+}
 
 std::int32_t LineArray::CapacityFor(std::int64_t n) {
     return static_cast<std::int32_t>((n / 16 + 1) * 16);
@@ -58,8 +60,8 @@ void LineArray::Reserve(std::size_t count) {
     if (count > capacity_) {
         // realloc lets large arrays grow by remapping instead of copying, and
         // untouched capacity costs no memory.
-        data_ = static_cast<LineRecord*>(
-            CheckedAlloc(std::realloc(data_, count * sizeof(LineRecord))));
+        data_ =
+            static_cast<LineRecord*>(CheckedAlloc(std::realloc(data_, count * sizeof(LineRecord))));
         capacity_ = count;
     }
 }
@@ -97,7 +99,8 @@ void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
         line.Capacity = CapacityFor(lengths[i]);
         line.Text = AllocText(line.Capacity);
         if (lengths[i] > 0) {
-            std::memcpy(line.Text, texts[i], static_cast<std::size_t>(lengths[i]) * sizeof(char16_t));
+            std::memcpy(line.Text, texts[i],
+                        static_cast<std::size_t>(lengths[i]) * sizeof(char16_t));
         }
         line.Length = lengths[i];
     }

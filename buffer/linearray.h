@@ -23,7 +23,7 @@ struct LineRecord {
 };
 
 class LineArray {
-public:
+  public:
     LineArray() = default;
     ~LineArray();
     LineArray(const LineArray&) = delete;
@@ -46,8 +46,7 @@ public:
     void PushBack(const char16_t* text, std::int32_t count);
     // Inserts `count` lines at `at`, line i holding a copy of the units
     // [texts[i], texts[i] + lengths[i]).
-    void InsertLines(int at, int count, const char16_t* const* texts,
-                     const std::int32_t* lengths);
+    void InsertLines(int at, int count, const char16_t* const* texts, const std::int32_t* lengths);
     // Removes lines [at, at + count) and frees their texts.
     void EraseLines(int at, int count);
 
@@ -59,7 +58,7 @@ public:
     char16_t* PoolSpace(std::size_t units);
     void AddPooledLine(char16_t* text, std::int32_t length);
 
-private:
+  private:
     void Grow(std::size_t minCount);
     static void FreeText(LineRecord& line);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-void CTextBuffer::SetModifiedState(bool modified) { modified_ = modified; }
+void CTextBuffer::SetModifiedState(bool modified) {
+    modified_ = modified;
+}
 
 int CTextBuffer::LineLength(int line) const {
     if (line < 0 || line >= lines_.Size()) {
@@ -50,7 +52,9 @@ void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endCh
     out.append(lines_[endLine].Text, lines_[endLine].Text + endChar);
 }
 
-void CTextBuffer::AttachView(CTextBufferView* view) { views_.push_back(view); }
+void CTextBuffer::AttachView(CTextBufferView* view) {
+    views_.push_back(view);
+}
 
 void CTextBuffer::DetachView(CTextBufferView* view) {
     auto it = std::find(views_.begin(), views_.end(), view);
@@ -77,7 +81,9 @@ int CTextBuffer::FirstLineWithFlag(std::uint32_t mask) const {
 }
 
 namespace {
-bool SingleBit(std::uint32_t flag) { return flag != 0 && (flag & (flag - 1)) == 0; }
+bool SingleBit(std::uint32_t flag) {
+    return flag != 0 && (flag & (flag - 1)) == 0;
+}
 }  // namespace
 
 int CTextBuffer::FindFlaggedLine(std::uint32_t flag) const {
@@ -184,8 +190,8 @@ bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
     return true;
 }
 
-bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int startChar,
-                            int endLine, int endChar) {
+bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int startChar, int endLine,
+                            int endChar) {
     if (readOnly_ || !ValidRange(startLine, startChar, endLine, endChar)) {
         return false;
     }
@@ -212,8 +218,8 @@ bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int star
     return true;
 }
 
-bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos,
-                           std::u16string_view text, int& endLine, int& endChar) {
+bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
+                           int& endLine, int& endChar) {
     if (!InsertRaw(sourceView, line, pos, text, endLine, endChar)) {
         return false;
     }

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "buffer/changecontext.h"
-#include "buffer/lineend.h"
 #include "buffer/linearray.h"
+#include "buffer/lineend.h"
 #include "buffer/textbufferview.h"
 #include "buffer/textpos.h"
 #include "buffer/undorecord.h"
 
 class CTextBuffer {
-public:
+  public:
     CTextBuffer() = default;
     virtual ~CTextBuffer() = default;  // frees any lines an owner left behind
     CTextBuffer(const CTextBuffer&) = delete;
@@ -110,7 +110,7 @@ public:
     bool InUndoGroup() const { return inUndoGroup_; }
     bool GroupStartPending() const { return groupStartPending_; }
 
-private:
+  private:
     // One piece of text that goes on a line of its own (after the first).
     struct Piece {
         std::int32_t offset;

@@ -28,7 +28,9 @@ struct Separator {
 // Indexed by line-end mode.
 constexpr Separator kSeparators[3] = {{"\r\n", 2}, {"\n\r", 2}, {"\n", 1}};
 
-int ValidMode(int mode) { return mode >= LINEEND_CRLF && mode <= LINEEND_LF ? mode : LINEEND_CRLF; }
+int ValidMode(int mode) {
+    return mode >= LINEEND_CRLF && mode <= LINEEND_LF ? mode : LINEEND_CRLF;
+}
 
 int DetectMode(const char* block, std::size_t size) {
     const void* lf = std::memchr(block, '\n', size);
@@ -117,9 +119,9 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     if (!lines_.Empty()) {
         ReleaseAll();
     }
-    platform::File file = platform::File::Open(path, platform::FileAccess::Read,
-                                               platform::FileShare::Read,
-                                               platform::FileCreate::OpenExisting);
+    platform::File file =
+        platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
+                             platform::FileCreate::OpenExisting);
     if (!file.IsOpen()) {
         return false;
     }
@@ -238,9 +240,9 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
     if (!platform::MakeTempFile(folder, u"TES", temp)) {
         return false;
     }
-    platform::File out = platform::File::Open(temp, platform::FileAccess::Write,
-                                              platform::FileShare::None,
-                                              platform::FileCreate::CreateAlways);
+    platform::File out =
+        platform::File::Open(temp, platform::FileAccess::Write, platform::FileShare::None,
+                             platform::FileCreate::CreateAlways);
     // Clean-up keeps the error of the step that failed.
     auto fail = [&]() {
         const std::uint32_t error = platform::LastError();
@@ -277,14 +279,14 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
         }
         if (most > kWriteBufferSize) {
             std::string bytes(most, '\0');
-            bytes.resize(Encode(page, line.Text, static_cast<std::size_t>(line.Length),
-                                bytes.data()));
+            bytes.resize(
+                Encode(page, line.Text, static_cast<std::size_t>(line.Length), bytes.data()));
             if (!write(bytes.data(), bytes.size())) {
                 return fail();
             }
         } else if (line.Length > 0) {
-            used += Encode(page, line.Text, static_cast<std::size_t>(line.Length),
-                           buffer.get() + used);
+            used +=
+                Encode(page, line.Text, static_cast<std::size_t>(line.Length), buffer.get() + used);
         }
         if (i + 1 < count) {
             std::memcpy(buffer.get() + used, sep.bytes, sep.size);

@@ -4,7 +4,7 @@
 class ChangeContext;
 
 class CTextBufferView {
-public:
+  public:
     virtual ~CTextBufferView() = default;
 
     // Called after every change, synchronously, on every attached view in

@@ -46,7 +46,7 @@ const Input kInputs[] = {
 };
 
 class SourceGenerator {
-public:
+  public:
     explicit SourceGenerator(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}
 
     std::string Make(std::size_t size) {
@@ -67,12 +67,12 @@ public:
         return out;
     }
 
-private:
+  private:
     const char* Pick(const std::vector<const char*>& v) { return v[rng_() % v.size()]; }
     std::string Ident() {
         static const std::vector<const char*> words = {
-            "count", "index", "buffer", "state", "value", "length", "total", "item",
-            "entry", "node", "result", "offset", "flags", "next", "first", "last"};
+            "count", "index", "buffer", "state",  "value", "length", "total", "item",
+            "entry", "node",  "result", "offset", "flags", "next",   "first", "last"};
         std::string s = Pick(words);
         if (rng_() % 2) {
             s += "_";
@@ -94,15 +94,21 @@ private:
     }
     void Statement() {
         switch (rng_() % 14) {
-            case 0: Line(Ident() + " = " + Ident() + " + " + std::to_string(rng_() % 100) + ";"); break;
+            case 0:
+                Line(Ident() + " = " + Ident() + " + " + std::to_string(rng_() % 100) + ";");
+                break;
             case 1:
                 Line("if (" + Ident() + " == NULL || " + Ident() + " < 0)");
                 ++indent_;
                 Line("return -EINVAL;");
                 --indent_;
                 break;
-            case 2: Line("ctx->" + Ident() + " = " + Call() + ";"); break;
-            case 3: Line("/* " + Ident() + " must not change while " + Ident() + " is held. */"); break;
+            case 2:
+                Line("ctx->" + Ident() + " = " + Call() + ";");
+                break;
+            case 3:
+                Line("/* " + Ident() + " must not change while " + Ident() + " is held. */");
+                break;
             case 4:
                 Line("for (i = 0; i < ctx->" + Ident() + "; i++) {");
                 ++indent_;
@@ -110,25 +116,46 @@ private:
                 --indent_;
                 Line("}");
                 break;
-            case 5: Line("printf(\"%s: %d\\n\", \"" + Ident() + "\", " + Ident() + ");"); break;
-            case 6: Line(""); break;
-            case 7: Line("unsigned long " + Ident() + " = " + Ident() + " & MASK_" + std::to_string(rng_() % 8) + ";"); break;
-            case 8: Line("err = " + Call() + ";"); Line("if (err)"); ++indent_; Line("goto out;"); --indent_; break;
+            case 5:
+                Line("printf(\"%s: %d\\n\", \"" + Ident() + "\", " + Ident() + ");");
+                break;
+            case 6:
+                Line("");
+                break;
+            case 7:
+                Line("unsigned long " + Ident() + " = " + Ident() + " & MASK_" +
+                     std::to_string(rng_() % 8) + ";");
+                break;
+            case 8:
+                Line("err = " + Call() + ";");
+                Line("if (err)");
+                ++indent_;
+                Line("goto out;");
+                --indent_;
+                break;
             case 9:
                 Line("/*");
                 Line(" * Keep the " + Ident() + " in step with the " + Ident() + ", since the");
                 Line(" * caller may look at it before the " + Ident() + " is released.");
                 Line(" */");
                 break;
-            case 10: Line("struct " + Ident() + " *" + Ident() + " = &ctx->" + Ident() + "[index];"); break;
-            case 11: Line(Call() + ";"); break;
-            case 12: Line("free(" + Ident() + ");"); break;
-            default: Line("ctx->" + Ident() + " += " + Ident() + " * sizeof(struct " + Ident() + ");"); break;
+            case 10:
+                Line("struct " + Ident() + " *" + Ident() + " = &ctx->" + Ident() + "[index];");
+                break;
+            case 11:
+                Line(Call() + ";");
+                break;
+            case 12:
+                Line("free(" + Ident() + ");");
+                break;
+            default:
+                Line("ctx->" + Ident() + " += " + Ident() + " * sizeof(struct " + Ident() + ");");
+                break;
         }
     }
     void Function() {
-        Line("static int " + Ident() + "_" + std::to_string(serial_++) + "(struct context *ctx, int " +
-             Ident() + ")");
+        Line("static int " + Ident() + "_" + std::to_string(serial_++) +
+             "(struct context *ctx, int " + Ident() + ")");
         Line("{");
         ++indent_;
         Line("int i, err = 0;");
@@ -153,7 +180,7 @@ private:
 };
 
 class Files {
-public:
+  public:
     static Files& Get() {
         static Files files;
         return files;
@@ -174,7 +201,7 @@ public:
     std::u16string Device(int i) { return platform::HostToDevice(Path(i)); }
     std::string Out(int i) { return dir_ + "/" + kInputs[i].name + ".out"; }
 
-private:
+  private:
     Files() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tessel-bench-XXXXXX";
@@ -211,7 +238,9 @@ long ProcStatusKb(const char* field) {
     return -1;
 }
 
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // ---- Loading ----
 
@@ -224,7 +253,8 @@ void BM_PlainRead(benchmark::State& state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         std::size_t at = 0;
         for (;;) {
-            const ssize_t got = ::read(fd, data.get() + at, std::min<std::size_t>(32768, size - at));
+            const ssize_t got =
+                ::read(fd, data.get() + at, std::min<std::size_t>(32768, size - at));
             if (got <= 0) {
                 break;
             }
@@ -283,8 +313,8 @@ void BM_VimOpen(benchmark::State& state) {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"vim", "-u", "NONE", "-i", "NONE", "-N", "-es",
-                              "-c", "q", path.c_str(), nullptr};
+        const char* argv[] = {"vim", "-u", "NONE", "-i",         "NONE", "-N",
+                              "-es", "-c", "q",    path.c_str(), nullptr};
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, "/usr/bin/vim", &actions, nullptr,
                                    const_cast<char* const*>(argv), environ);

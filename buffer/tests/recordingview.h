@@ -18,7 +18,7 @@ struct Notification {
 };
 
 class RecordingView : public CTextBufferView {
-public:
+  public:
     void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
                        int line) override {
         Notification n;

@@ -7,7 +7,7 @@ namespace {
 using Strings = std::vector<std::u16string>;
 
 class BufferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { buffer.AttachView(&view); }
     void Load(const Strings& lines) {
         Fill(buffer, lines);
@@ -68,10 +68,20 @@ TEST_F(BufferTest, InsertSplitsOnlyAtCr) {
         {"trailing cr adds line", {u"q"}, {1, 0}, u"x\r", {u"qx", u""}, {0, 1}, 0x0003},
         {"cr cr lf", {u"ab"}, {1, 0}, u"1\r\r\n2", {u"a1", u"", u"2b"}, {1, 2}, 0x0003},
         {"lf cr is lf then break", {u""}, {0, 0}, u"a\n\rb", {u"a\n", u"b"}, {1, 1}, 0x0003},
-        {"nul is a character", {u"xy"}, {1, 0}, std::u16string(u"\0\t\u00e9", 3),
-         {std::u16string(u"x\0\t\u00e9y", 5)}, {4, 0}, 0x0101},
-        {"into middle line", {u"a", u"b", u"c"}, {1, 1}, u"1\r2\r3", {u"a", u"b1", u"2", u"3",
-         u"c"}, {1, 3}, 0x0003},
+        {"nul is a character",
+         {u"xy"},
+         {1, 0},
+         std::u16string(u"\0\t\u00e9", 3),
+         {std::u16string(u"x\0\t\u00e9y", 5)},
+         {4, 0},
+         0x0101},
+        {"into middle line",
+         {u"a", u"b", u"c"},
+         {1, 1},
+         u"1\r2\r3",
+         {u"a", u"b1", u"2", u"3", u"c"},
+         {1, 3},
+         0x0003},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +249,7 @@ TEST_F(BufferTest, FlagChangesThatChangeNothingAreSilent) {
     buffer.ChangeLineFlag(-1, 1u << 3, false, false);  // nobody carries it
     buffer.ChangeLineFlag(1, 6, true, false);          // two bits
     buffer.ChangeLineFlag(1, 0, true, false);
-    buffer.ChangeLineFlag(1, 1u << 2, false, false);   // already clear
+    buffer.ChangeLineFlag(1, 1u << 2, false, false);  // already clear
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(buffer.FirstLineWithFlag(~0u), -1);
 

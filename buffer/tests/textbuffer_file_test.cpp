@@ -21,15 +21,14 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::u16string>;
 
 class FileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tessel-buffer-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
-        platform::SetMessageSink(
-            [this](std::u16string_view text) { messages.emplace_back(text); });
+        platform::SetMessageSink([this](std::u16string_view text) { messages.emplace_back(text); });
         buffer.AttachView(&view);
     }
     void TearDown() override {
@@ -108,22 +107,35 @@ TEST_F(FileTest, LoadsLinesByModeAndSavesTheSameBytes) {
         {"lf cr", "a\n\rb\n\rc", LINEEND_DETECT, LINEEND_LFCR, {u"a", u"b", u"c"}},
         {"lf only", "a\nb\n", LINEEND_DETECT, LINEEND_LF, {u"a", u"b", u""}},
         {"ends with crlf", "a\r\n", LINEEND_DETECT, LINEEND_CRLF, {u"a", u""}},
-        {"cr cr lf ends nothing", "a\r\r\nb\r\n", LINEEND_DETECT, LINEEND_CRLF,
-         {u"a\r\r\nb", u""}},
+        {"cr cr lf ends nothing", "a\r\r\nb\r\n", LINEEND_DETECT, LINEEND_CRLF, {u"a\r\r\nb", u""}},
         {"odd cr run ends", "a\r\r\r\nb", LINEEND_DETECT, LINEEND_CRLF, {u"a\r\r", u"b"}},
-        {"zero byte kept", std::string("ab\0cd\r\nx", 8), LINEEND_DETECT, LINEEND_CRLF,
+        {"zero byte kept",
+         std::string("ab\0cd\r\nx", 8),
+         LINEEND_DETECT,
+         LINEEND_CRLF,
          {std::u16string(u"ab\0cd", 5), u"x"}},
         {"fixed lf cr", "x\n\n\ry\n\rz", LINEEND_LFCR, LINEEND_LFCR, {u"x\n\n\ry", u"z"}},
         {"fixed lf on crlf file", "a\r\nb", LINEEND_LF, LINEEND_LF, {u"a\r", u"b"}},
         {"only separators", "\r\n\r\n", LINEEND_DETECT, LINEEND_CRLF, {u"", u"", u""}},
-        {"cr only, short", std::string(1000, 'a') + "\r" + std::string(999, 'b'),
-         LINEEND_DETECT, LINEEND_CRLF,
+        {"cr only, short",
+         std::string(1000, 'a') + "\r" + std::string(999, 'b'),
+         LINEEND_DETECT,
+         LINEEND_CRLF,
          {std::u16string(1000, u'a') + u"\r" + std::u16string(999, u'b')}},
-        {"long later line", "x\n" + std::string(5000, 'y') + "\nz", LINEEND_DETECT, LINEEND_LF,
+        {"long later line",
+         "x\n" + std::string(5000, 'y') + "\nz",
+         LINEEND_DETECT,
+         LINEEND_LF,
          {u"x", std::u16string(5000, u'y'), u"z"}},
-        {"no lf check with fixed mode", std::string(3000, 'q'), LINEEND_LF, LINEEND_LF,
+        {"no lf check with fixed mode",
+         std::string(3000, 'q'),
+         LINEEND_LF,
+         LINEEND_LF,
          {std::u16string(3000, u'q')}},
-        {"utf-8 and invalid bytes", "\xc3\xa9\xff\r\n", LINEEND_DETECT, LINEEND_CRLF,
+        {"utf-8 and invalid bytes",
+         "\xc3\xa9\xff\r\n",
+         LINEEND_DETECT,
+         LINEEND_CRLF,
          {u"\u00e9\xdcff", u""}},
     };
     for (const auto& c : cases) {
@@ -153,7 +165,7 @@ TEST_F(FileTest, SeparatorsAcrossBlockBoundariesAndRandomBytesRoundTrip) {
     // pages and checked against the byte loop; every one saves back byte for
     // byte. The first files put runs of CR and LF across the 32768-byte block
     // boundary at every split.
-    const std::string straddling[] = {"\r\n",   "\r\r\n",   "\n\r",   "\n\n\r",
+    const std::string straddling[] = {"\r\n",     "\r\r\n",   "\n\r",   "\n\n\r",
                                       "\r\r\r\n", "\n\n\n\r", "\r\n\r", "\n\r\n"};
     std::vector<std::string> files;
     std::mt19937 rng(7);

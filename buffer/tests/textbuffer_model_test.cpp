@@ -43,13 +43,13 @@ void ModelDelete(Strings& lines, TextPos s, TextPos e) {
 }
 
 class Random {
-public:
+  public:
     explicit Random(unsigned seed) : rng_(seed) {}
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     std::u16string Text() {
         static const std::u16string_view kUnits[] = {
-            u"a", u"b", u"Z", u" ", u"\t", std::u16string_view(u"\0", 1), u"\r", u"\n",
-            u"\r\n", u"\u00e9", u"\u4e2d", u"\U0001D11E"};
+            u"a",  u"b",  u"Z",    u" ",      u"\t",     std::u16string_view(u"\0", 1),
+            u"\r", u"\n", u"\r\n", u"\u00e9", u"\u4e2d", u"\U0001D11E"};
         std::u16string out;
         for (int n = Below(7); n > 0; --n) {
             out += kUnits[Below(std::size(kUnits))];
@@ -61,7 +61,7 @@ public:
         return {Below(b.LineLength(y) + 1), y};
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
@@ -143,8 +143,8 @@ TEST(BufferModelTest, RandomEditsMatchModelAndUndoRedoRetraceThem) {
             }
             ASSERT_EQ(Lines(buffer), model) << "step " << step;
             for (const TextPos& p : view.positions) {
-                ASSERT_TRUE(Valid(buffer, p)) << "step " << step << " (" << p.x << "," << p.y
-                                              << ")";
+                ASSERT_TRUE(Valid(buffer, p))
+                    << "step " << step << " (" << p.x << "," << p.y << ")";
             }
             if (caret.y != 0 || caret.x != 0) {
                 ASSERT_TRUE(Valid(buffer, caret));

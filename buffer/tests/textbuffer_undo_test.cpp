@@ -7,7 +7,7 @@ namespace {
 using Strings = std::vector<std::u16string>;
 
 class UndoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Fill(buffer, {u""});
         buffer.AttachView(&view);
@@ -20,8 +20,8 @@ protected:
             buffer.OpenUndoGroup(c != u' ');
             int endLine = 0;
             int endChar = 0;
-            ASSERT_TRUE(buffer.InsertAt(nullptr, caret.y, caret.x, std::u16string(1, c), endLine,
-                                        endChar));
+            ASSERT_TRUE(
+                buffer.InsertAt(nullptr, caret.y, caret.x, std::u16string(1, c), endLine, endChar));
             buffer.CloseUndoGroup();
             last = {endChar, endLine};
         }
