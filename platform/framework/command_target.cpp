@@ -37,7 +37,7 @@ const CommandTable& CommandTarget::ClassCommands() {
     return empty;
 }
 
-bool CommandTarget::OnCommand(std::uint32_t id) {
+bool CommandTarget::RunCommand(std::uint32_t id) {
     const CommandTable::Entry* e = Commands().FindHandler(id);
     if (e == nullptr) {
         return false;
@@ -46,7 +46,7 @@ bool CommandTarget::OnCommand(std::uint32_t id) {
     return true;
 }
 
-bool CommandTarget::OnUpdate(CommandState& state) {
+bool CommandTarget::RunUpdate(CommandState& state) {
     const CommandTable::Entry* e = Commands().FindUpdate(state.Id());
     if (e == nullptr) {
         return false;
@@ -61,7 +61,7 @@ bool CommandTarget::HandlesCommand(std::uint32_t id) const {
 
 void RouteUpdate(std::span<CommandTarget* const> chain, CommandState& state) {
     for (CommandTarget* t : chain) {
-        if (t != nullptr && t->OnUpdate(state)) {
+        if (t != nullptr && t->RunUpdate(state)) {
             return;
         }
     }
@@ -77,7 +77,7 @@ void RouteUpdate(std::span<CommandTarget* const> chain, CommandState& state) {
 
 bool RouteCommand(std::span<CommandTarget* const> chain, std::uint32_t id) {
     for (CommandTarget* t : chain) {
-        if (t != nullptr && t->OnCommand(id)) {
+        if (t != nullptr && t->RunCommand(id)) {
             return true;
         }
     }

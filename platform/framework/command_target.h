@@ -89,9 +89,9 @@ public:
     static const CommandTable& ClassCommands();
 
     // Runs this target's handler for id; false when its tables do not name it.
-    bool OnCommand(std::uint32_t id);
+    bool RunCommand(std::uint32_t id);
     // Runs this target's update handler; false when it has none for id.
-    bool OnUpdate(CommandState& state);
+    bool RunUpdate(CommandState& state);
     bool HandlesCommand(std::uint32_t id) const;
 };
 

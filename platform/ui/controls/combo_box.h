@@ -1,0 +1,61 @@
+#pragma once
+// A drop-down list combo box: a face showing the selected text and a list
+// that opens below it. Items carry data; a change of selection by the user
+// sends NOTIFY_SELCHANGE to the parent.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/control.h"
+
+namespace platform {
+
+class ComboDropList;
+
+class ComboBox : public Control {
+public:
+    ComboBox();
+    ~ComboBox() override;
+
+    int AddString(std::u16string_view text);  // sorted with STYLE_SORT
+    int InsertString(int index, std::u16string_view text);
+    bool DeleteString(int index);
+    void ResetContent();
+    int Count() const { return static_cast<int>(items_.size()); }
+    std::u16string GetLBText(int index) const;
+    bool SetItemData(int index, std::intptr_t data);
+    std::intptr_t GetItemData(int index) const;
+    int FindStringExact(std::u16string_view text) const;
+
+    int GetCurSel() const { return sel_; }
+    bool SetCurSel(int index);  // no notification
+    // Selects as the user would: notifies when the selection changes.
+    void SelectByUser(int index);
+    std::u16string Text() const override { return GetLBText(sel_); }
+
+    void ShowDropDown(bool show);
+    bool DroppedDown() const;
+    int VisibleItems() const { return 6; }
+
+    void OnPaint(Surface& surface, const Rect& invalid) override;
+    bool OnKeyDown(int key, unsigned modifiers) override;
+    bool OnMouseDown(Point p, unsigned modifiers) override;
+    bool OnDoubleClick(Point p, unsigned modifiers) override { return OnMouseDown(p, modifiers); }
+    void OnDestroy() override;
+
+private:
+    friend class ComboDropList;
+    struct Item {
+        std::u16string text;
+        std::intptr_t data = 0;
+    };
+    void CloseUp(int chosen);
+
+    std::vector<Item> items_;
+    int sel_ = -1;
+    std::unique_ptr<ComboDropList> list_;
+};
+
+}  // namespace platform

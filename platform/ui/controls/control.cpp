@@ -1,0 +1,132 @@
+#include "platform/ui/controls/control.h"
+
+#include <map>
+#include <string>
+
+#include "platform/ui/gfx/surface.h"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Font> MakeFont(std::u16string_view face, int points) {
+    FontDescription d;
+    // Points to pixels at the logical density, rounded, negative for a
+    // character height.
+    d.height = -((points * LogicalDpi() + 36) / 72);
+    d.weight = kFontWeightNormal;
+    d.SetFaceName(face);
+    return Font::Create(d);
+}
+
+}  // namespace
+
+const Font& ControlFont() {
+    static const std::unique_ptr<Font> font = MakeFont(u"Tahoma", 8);
+    return font ? *font : Font::Default();
+}
+
+const Font& FontFor(std::u16string_view face, int points) {
+    static std::map<std::pair<std::u16string, int>, std::unique_ptr<Font>> fonts;
+    auto key = std::make_pair(std::u16string(face), points);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        it = fonts.emplace(key, MakeFont(face, points)).first;
+    }
+    return it->second ? *it->second : ControlFont();
+}
+
+bool Control::CreateControl(Window* parent, const Rect& rect, int id, std::u16string_view text,
+                            std::uint32_t controlStyle) {
+    controlStyle_ = controlStyle;
+    return Create(parent, rect, WindowStyleFor(controlStyle), text, id);
+}
+
+unsigned Control::WindowStyleFor(std::uint32_t controlStyle) const {
+    unsigned style = 0;
+    if ((controlStyle & STYLE_HIDDEN) == 0) {
+        style |= WINDOW_VISIBLE;
+    }
+    if ((controlStyle & STYLE_DISABLED) != 0) {
+        style |= WINDOW_DISABLED;
+    }
+    return style;
+}
+
+void Control::SetText(std::u16string_view text) {
+    SetCaption(text);
+    Invalidate();
+}
+
+void Control::SetFont(const Font* font) {
+    font_ = font;
+    Invalidate();
+}
+
+void Control::OnFocusGained(Window* previous) {
+    (void)previous;
+    Invalidate();
+    Notify(NOTIFY_SETFOCUS);
+}
+
+void Control::OnFocusLost(Window* next) {
+    (void)next;
+    Invalidate();
+    Notify(NOTIFY_KILLFOCUS);
+}
+
+bool Control::Notify(int code) {
+    Window* parent = Parent();
+    return parent != nullptr && parent->SendNotify(this, code);
+}
+
+void DrawSunkenBorder(Surface& surface, const Rect& r) {
+    surface.FrameRect(r, SystemColour(SystemColourIndex::WindowFrame));
+}
+
+void DrawRaisedBorder(Surface& surface, const Rect& r, bool pressed) {
+    const Colour frame = SystemColour(SystemColourIndex::WindowFrame);
+    surface.FrameRect(r, frame);
+    if (r.Width() < 4 || r.Height() < 4) {
+        return;
+    }
+    const Colour light = SystemColour(SystemColourIndex::ButtonHighlight);
+    const Colour shadow = SystemColour(SystemColourIndex::ButtonShadow);
+    const Rect in = r.Inflate(-1, -1);
+    const Colour tl = pressed ? shadow : light;
+    const Colour br = pressed ? light : shadow;
+    surface.DrawLine({in.left, in.top}, {in.right, in.top}, tl);
+    surface.DrawLine({in.left, in.top}, {in.left, in.bottom}, tl);
+    surface.DrawLine({in.left, in.bottom - 1}, {in.right, in.bottom - 1}, br);
+    surface.DrawLine({in.right - 1, in.top}, {in.right - 1, in.bottom}, br);
+}
+
+void DrawTextIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,
+                Colour colour, int align) {
+    const Font* old = surface.SelectFont(&font);
+    const Size extent = font.TextExtent(text);
+    int x = rect.left;
+    if (align == 1) {
+        x = rect.left + (rect.Width() - extent.width) / 2;
+    } else if (align == 2) {
+        x = rect.right - extent.width;
+    }
+    const int y = rect.top + (rect.Height() - font.Metrics().height) / 2;
+    surface.SetTextColour(colour);
+    surface.DrawText({x, y}, text, rect, TextBackground::Transparent);
+    surface.SelectFont(old);
+}
+
+void DrawFocusRect(Surface& surface, const Rect& r) {
+    const Colour c = SystemColour(SystemColourIndex::WindowText);
+    for (int x = r.left; x < r.right; x += 2) {
+        surface.SetPixel({x, r.top}, c);
+        surface.SetPixel({x, r.bottom - 1}, c);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        surface.SetPixel({r.left, y}, c);
+        surface.SetPixel({r.right - 1, y}, c);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The base of every control: its kind, its template style, its font and the
+// notifications it sends to its parent. Buttons report through the parent's
+// OnCommand (command = control id); everything else through OnNotify with one
+// of the codes below, and the parent asks the control for the details.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/controls/dialog_template.h"
+#include "platform/ui/gfx/colour.h"
+#include "platform/ui/gfx/font.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+class Surface;
+
+enum ControlNotification : int {
+    NOTIFY_CHANGE = 1,         // edit: the text changed
+    NOTIFY_SELCHANGE = 2,      // list box, combo box, tree view, list view: the selection changed
+    NOTIFY_DBLCLK = 3,         // list box, list view, tree view: a double tap on an item
+    NOTIFY_CLICK = 4,          // list view, tree view: a tap on an item
+    NOTIFY_COLUMNCLICK = 5,    // list view: a header tap; NotifyColumn() says which
+    NOTIFY_ITEMEXPANDING = 6,  // tree view: before an expand or collapse; PreventChange() vetoes
+    NOTIFY_ITEMEXPANDED = 7,   // tree view: after it
+    NOTIFY_KEYDOWN = 8,        // list view, tree view: a key before the control handles it
+    NOTIFY_DELTAPOS = 9,       // up-down: the position is about to change
+    NOTIFY_SETFOCUS = 10,
+    NOTIFY_KILLFOCUS = 11,
+    NOTIFY_DROPDOWN = 12,      // combo box: the list opens
+    NOTIFY_CLOSEUP = 13,       // combo box: the list closes
+};
+
+// The font dialogs and controls use unless told otherwise: Tahoma 8 points.
+const Font& ControlFont();
+// A font from a face and a size in points at the logical density; the
+// control font when it cannot be made. Kept for the rest of the run.
+const Font& FontFor(std::u16string_view face, int points);
+
+class Control : public Window {
+public:
+    explicit Control(ControlKind kind) : kind_(kind) {}
+
+    // Creates the control as a child of `parent`.
+    bool CreateControl(Window* parent, const Rect& rect, int id, std::u16string_view text,
+                       std::uint32_t controlStyle);
+
+    ControlKind Kind() const { return kind_; }
+    std::uint32_t ControlStyle() const { return controlStyle_; }
+    bool HasStyle(std::uint32_t bits) const { return (controlStyle_ & bits) == bits; }
+
+    virtual void SetText(std::u16string_view text);
+    virtual std::u16string Text() const { return Caption(); }
+    // Whether Tab stops here.
+    virtual bool IsTabStop() const { return true; }
+
+    const Font& GetFont() const { return font_ != nullptr ? *font_ : ControlFont(); }
+    void SetFont(const Font* font);
+
+    void OnFocusGained(Window* previous) override;
+    void OnFocusLost(Window* next) override;
+
+protected:
+    // Tells the parent; true when it said it handled the notification.
+    bool Notify(int code);
+    // The window style a control of this kind is created with.
+    virtual unsigned WindowStyleFor(std::uint32_t controlStyle) const;
+
+private:
+    ControlKind kind_;
+    std::uint32_t controlStyle_ = 0;
+    const Font* font_ = nullptr;
+};
+
+// The hidden input-panel preference control: it exists so dialogs carry it,
+// and does nothing.
+class SipPrefControl : public Control {
+public:
+    SipPrefControl() : Control(ControlKind::SipPref) {}
+    bool IsTabStop() const override { return false; }
+
+protected:
+    unsigned WindowStyleFor(std::uint32_t) const override { return 0; }
+};
+
+// Drawing helpers shared by the controls.
+void DrawSunkenBorder(Surface& surface, const Rect& rect);
+void DrawRaisedBorder(Surface& surface, const Rect& rect, bool pressed);
+// Text vertically centred in `rect`, clipped to it, transparent background.
+void DrawTextIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,
+                Colour colour, int align = 0 /* 0 left, 1 centre, 2 right */);
+// A 1-pixel dotted rectangle (the focus mark).
+void DrawFocusRect(Surface& surface, const Rect& rect);
+
+}  // namespace platform

@@ -1,0 +1,271 @@
+#include "platform/ui/controls/list_box.h"
+
+#include <algorithm>
+
+#include "platform/system/charclass.h"
+#include "platform/ui/gfx/surface.h"
+#include "platform/ui/keys.h"
+
+namespace platform {
+
+unsigned ListBox::WindowStyleFor(std::uint32_t controlStyle) const {
+    unsigned style = Control::WindowStyleFor(controlStyle) | WINDOW_BORDER | WINDOW_DOUBLECLICKS;
+    if ((controlStyle & STYLE_VSCROLL) != 0) style |= WINDOW_VSCROLL;
+    if ((controlStyle & STYLE_HSCROLL) != 0) style |= WINDOW_HSCROLL;
+    return style;
+}
+
+int ListBox::ItemHeight() const { return GetFont().Metrics().height + 2; }
+
+int ListBox::VisibleRows() const { return std::max(1, ClientRect().Height() / ItemHeight()); }
+
+int ListBox::AddString(std::u16string_view text) {
+    if (HasStyle(STYLE_SORT)) {
+        int i = 0;
+        while (i < Count() && CompareNoCase(items_[static_cast<std::size_t>(i)].text, text) <= 0) {
+            ++i;
+        }
+        return InsertString(i, text);
+    }
+    return InsertString(-1, text);
+}
+
+int ListBox::InsertString(int index, std::u16string_view text) {
+    if (index < 0 || index > Count()) {
+        index = Count();
+    }
+    items_.insert(items_.begin() + index, Item{std::u16string(text), 0});
+    if (sel_ >= index) {
+        ++sel_;
+    }
+    UpdateScrollBars();
+    Invalidate();
+    return index;
+}
+
+bool ListBox::DeleteString(int index) {
+    if (index < 0 || index >= Count()) {
+        return false;
+    }
+    items_.erase(items_.begin() + index);
+    if (sel_ == index) {
+        sel_ = -1;
+    } else if (sel_ > index) {
+        --sel_;
+    }
+    top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+    UpdateScrollBars();
+    Invalidate();
+    return true;
+}
+
+void ListBox::ResetContent() {
+    items_.clear();
+    sel_ = -1;
+    top_ = 0;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+std::u16string ListBox::GetText(int index) const {
+    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].text
+                                         : std::u16string();
+}
+
+bool ListBox::SetItemData(int index, std::intptr_t data) {
+    if (index < 0 || index >= Count()) return false;
+    items_[static_cast<std::size_t>(index)].data = data;
+    return true;
+}
+
+std::intptr_t ListBox::GetItemData(int index) const {
+    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].data : 0;
+}
+
+int ListBox::FindStringExact(std::u16string_view text) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text)) return i;
+    }
+    return -1;
+}
+
+bool ListBox::SetCurSel(int index) {
+    if (index >= Count() || index < -1) {
+        return false;
+    }
+    sel_ = index;
+    if (sel_ >= 0) EnsureVisible(sel_);
+    Invalidate();
+    return true;
+}
+
+void ListBox::SetTopIndex(int index) {
+    top_ = std::clamp(index, 0, std::max(0, Count() - VisibleRows()));
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void ListBox::EnsureVisible(int index) {
+    if (index < top_) {
+        top_ = index;
+    } else if (index >= top_ + VisibleRows()) {
+        top_ = index - VisibleRows() + 1;
+    }
+    UpdateScrollBars();
+}
+
+void ListBox::UpdateScrollBars() {
+    if (!Exists()) return;
+    if ((Style() & WINDOW_VSCROLL) != 0) {
+        SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, Count() - 1), VisibleRows(), top_);
+    }
+    if ((Style() & WINDOW_HSCROLL) != 0) {
+        const int width = ClientRect().Width();
+        xScroll_ = std::clamp(xScroll_, 0, std::max(0, extent_ - width));
+        SetScrollInfo(ScrollBarKind::Horizontal, 0, std::max(0, extent_ - 1), width, xScroll_);
+    }
+}
+
+void ListBox::OnSize(Size client) {
+    (void)client;
+    top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+    UpdateScrollBars();
+}
+
+void ListBox::OnPaint(Surface& surface, const Rect& invalid) {
+    (void)invalid;
+    const Rect r = ClientRect();
+    surface.FillRect(r, SystemColour(SystemColourIndex::Window));
+    const int h = ItemHeight();
+    const Font& font = GetFont();
+    for (int i = top_, y = 0; i < Count() && y < r.bottom; ++i, y += h) {
+        const Rect row{0, y, r.right, y + h};
+        const bool selected = i == sel_;
+        if (selected) {
+            surface.FillRect(row, SystemColour(SystemColourIndex::Highlight));
+        }
+        DrawTextIn(surface, font, {2 - xScroll_, y, r.right, y + h},
+                   items_[static_cast<std::size_t>(i)].text,
+                   SystemColour(selected ? SystemColourIndex::HighlightText
+                                         : SystemColourIndex::WindowText));
+        if (selected && HasFocus()) {
+            DrawFocusRect(surface, row);
+        }
+    }
+}
+
+int ListBox::IndexAt(Point p) const {
+    if (p.y < 0) return -1;
+    const int i = top_ + p.y / ItemHeight();
+    return i < Count() ? i : -1;
+}
+
+void ListBox::SelectByUser(int index) {
+    if (index < 0 || index >= Count()) return;
+    const bool changed = index != sel_;
+    sel_ = index;
+    EnsureVisible(index);
+    Invalidate();
+    if (changed) {
+        Notify(NOTIFY_SELCHANGE);
+    }
+}
+
+bool ListBox::OnKeyDown(int key, unsigned modifiers) {
+    if (modifiers != 0 || Count() == 0) {
+        return false;
+    }
+    const int page = std::max(1, VisibleRows() - 1);
+    int next = sel_;
+    switch (key) {
+        case VK_UP: next = sel_ < 0 ? 0 : sel_ - 1; break;
+        case VK_DOWN: next = sel_ + 1; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = Count() - 1; break;
+        case VK_PAGEUP: next = sel_ - page; break;
+        case VK_PAGEDOWN: next = sel_ < 0 ? page : sel_ + page; break;
+        default: return false;
+    }
+    SelectByUser(std::clamp(next, 0, Count() - 1));
+    return true;
+}
+
+bool ListBox::OnMouseDown(Point p, unsigned modifiers) {
+    (void)modifiers;
+    SetFocus();
+    SelectByUser(IndexAt(p));
+    tracking_ = true;
+    SetCapture();
+    return true;
+}
+
+bool ListBox::OnMouseMove(Point p, unsigned modifiers) {
+    (void)modifiers;
+    if (tracking_ && ClientRect().Contains(p)) {
+        SelectByUser(IndexAt(p));
+    }
+    return true;
+}
+
+bool ListBox::OnMouseUp(Point p, unsigned modifiers) {
+    (void)p, (void)modifiers;
+    if (tracking_) {
+        tracking_ = false;
+        ReleaseCapture();
+    }
+    return true;
+}
+
+bool ListBox::OnDoubleClick(Point p, unsigned modifiers) {
+    (void)modifiers;
+    const int i = IndexAt(p);
+    SelectByUser(i);
+    if (i >= 0 && HasStyle(STYLE_NOTIFY)) {
+        Notify(NOTIFY_DBLCLK);
+    }
+    return true;
+}
+
+void ListBox::OnVScroll(int code, int position) {
+    const int page = VisibleRows();
+    int top = top_;
+    switch (code) {
+        case SCROLL_LINEUP: --top; break;
+        case SCROLL_LINEDOWN: ++top; break;
+        case SCROLL_PAGEUP: top -= page; break;
+        case SCROLL_PAGEDOWN: top += page; break;
+        case SCROLL_THUMBTRACK:
+        case SCROLL_THUMBPOSITION: top = position; break;
+        case SCROLL_TOP: top = 0; break;
+        case SCROLL_BOTTOM: top = Count(); break;
+        default: return;
+    }
+    SetTopIndex(top);
+}
+
+void ListBox::OnHScroll(int code, int position) {
+    const int width = ClientRect().Width();
+    int x = xScroll_;
+    switch (code) {
+        case SCROLL_LINEUP: x -= 8; break;
+        case SCROLL_LINEDOWN: x += 8; break;
+        case SCROLL_PAGEUP: x -= width; break;
+        case SCROLL_PAGEDOWN: x += width; break;
+        case SCROLL_THUMBTRACK:
+        case SCROLL_THUMBPOSITION: x = position; break;
+        case SCROLL_TOP: x = 0; break;
+        case SCROLL_BOTTOM: x = extent_; break;
+        default: return;
+    }
+    xScroll_ = std::clamp(x, 0, std::max(0, extent_ - width));
+    UpdateScrollBars();
+    Invalidate();
+}
+
+}  // namespace platform

@@ -1,0 +1,362 @@
+#include "platform/ui/controls/list_view.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/ui/gfx/image_list.h"
+#include "platform/ui/gfx/surface.h"
+#include "platform/ui/keys.h"
+
+namespace platform {
+
+unsigned ListView::WindowStyleFor(std::uint32_t controlStyle) const {
+    return Control::WindowStyleFor(controlStyle) | WINDOW_BORDER | WINDOW_DOUBLECLICKS |
+           WINDOW_VSCROLL | WINDOW_HSCROLL;
+}
+
+int ListView::HeaderHeight() const { return GetFont().Metrics().height + 4; }
+
+int ListView::RowHeight() const {
+    int h = GetFont().Metrics().height + 2;
+    if (images_ != nullptr) {
+        h = std::max(h, images_->ImageSize().height + 1);
+    }
+    return h;
+}
+
+int ListView::VisibleRows() const {
+    return std::max(1, (ClientRect().Height() - HeaderHeight()) / RowHeight());
+}
+
+int ListView::TotalWidth() const {
+    int w = 0;
+    for (const Column& c : columns_) w += c.width;
+    return w;
+}
+
+void ListView::Redraw() {
+    if (redraw_) {
+        UpdateScrollBars();
+        Invalidate();
+    }
+}
+
+int ListView::InsertColumn(int index, std::u16string_view text, int width, ColumnAlign align) {
+    if (index < 0 || index > ColumnCount()) index = ColumnCount();
+    columns_.insert(columns_.begin() + index, Column{std::u16string(text), width, align});
+    for (Row& r : rows_) {
+        if (static_cast<std::size_t>(index) <= r.texts.size()) {
+            r.texts.insert(r.texts.begin() + index, std::u16string());
+        }
+    }
+    Redraw();
+    return index;
+}
+
+int ListView::ColumnWidth(int column) const {
+    return column >= 0 && column < ColumnCount() ? columns_[static_cast<std::size_t>(column)].width
+                                                 : 0;
+}
+
+void ListView::SetImageList(const ImageList* images) {
+    images_ = images;
+    Redraw();
+}
+
+int ListView::InsertItem(int index, std::u16string_view text, int image) {
+    if (index < 0 || index > ItemCount()) index = ItemCount();
+    Row row;
+    row.texts.resize(std::max<std::size_t>(1, columns_.size()));
+    row.texts[0] = text;
+    row.image = image;
+    rows_.insert(rows_.begin() + index, std::move(row));
+    if (selected_ >= index) ++selected_;
+    if (mark_ >= index) ++mark_;
+    Redraw();
+    return index;
+}
+
+bool ListView::SetItemText(int item, int column, std::u16string_view text) {
+    if (item < 0 || item >= ItemCount() || column < 0) return false;
+    Row& r = rows_[static_cast<std::size_t>(item)];
+    if (static_cast<std::size_t>(column) >= r.texts.size()) r.texts.resize(column + 1);
+    r.texts[static_cast<std::size_t>(column)] = text;
+    Redraw();
+    return true;
+}
+
+std::u16string ListView::GetItemText(int item, int column) const {
+    if (item < 0 || item >= ItemCount() || column < 0) return {};
+    const Row& r = rows_[static_cast<std::size_t>(item)];
+    return static_cast<std::size_t>(column) < r.texts.size()
+               ? r.texts[static_cast<std::size_t>(column)]
+               : std::u16string();
+}
+
+bool ListView::SetItemData(int item, std::intptr_t data) {
+    if (item < 0 || item >= ItemCount()) return false;
+    rows_[static_cast<std::size_t>(item)].data = data;
+    return true;
+}
+
+std::intptr_t ListView::GetItemData(int item) const {
+    return item >= 0 && item < ItemCount() ? rows_[static_cast<std::size_t>(item)].data : 0;
+}
+
+bool ListView::DeleteItem(int item) {
+    if (item < 0 || item >= ItemCount()) return false;
+    rows_.erase(rows_.begin() + item);
+    auto adjust = [item](int& v) {
+        if (v == item) v = -1;
+        else if (v > item) --v;
+    };
+    adjust(selected_);
+    adjust(mark_);
+    top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
+    Redraw();
+    return true;
+}
+
+void ListView::DeleteAllItems() {
+    rows_.clear();
+    selected_ = mark_ = -1;
+    top_ = 0;
+    Redraw();
+}
+
+bool ListView::Select(int item) {
+    if (item < -1 || item >= ItemCount()) return false;
+    selected_ = item;
+    if (item >= 0) {
+        mark_ = item;
+        EnsureVisible(item);
+    }
+    Redraw();
+    return true;
+}
+
+void ListView::EnsureVisible(int item) {
+    if (item < 0 || item >= ItemCount()) return;
+    if (item < top_) top_ = item;
+    else if (item >= top_ + VisibleRows()) top_ = item - VisibleRows() + 1;
+    Redraw();
+}
+
+void ListView::SortItems(const Compare& compare, std::intptr_t param) {
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return compare(rows_[a].data, rows_[b].data, param) < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    int selected = -1, mark = -1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (static_cast<int>(order[i]) == selected_) selected = static_cast<int>(i);
+        if (static_cast<int>(order[i]) == mark_) mark = static_cast<int>(i);
+        sorted.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(sorted);
+    selected_ = selected;
+    mark_ = mark;
+    Redraw();
+}
+
+void ListView::SetRedraw(bool on) {
+    redraw_ = on;
+    Redraw();
+}
+
+void ListView::UpdateScrollBars() {
+    if (!Exists()) return;
+    top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
+    SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, ItemCount() - 1), VisibleRows(), top_);
+    const int width = ClientRect().Width();
+    xScroll_ = std::clamp(xScroll_, 0, std::max(0, TotalWidth() - width));
+    SetScrollInfo(ScrollBarKind::Horizontal, 0, std::max(0, TotalWidth() - 1), width, xScroll_);
+}
+
+void ListView::OnSize(Size client) {
+    (void)client;
+    UpdateScrollBars();
+}
+
+void ListView::OnPaint(Surface& surface, const Rect& invalid) {
+    (void)invalid;
+    const Rect r = ClientRect();
+    surface.FillRect(r, SystemColour(SystemColourIndex::Window));
+    const Font& font = GetFont();
+    const int headerHeight = HeaderHeight();
+    const int rowHeight = RowHeight();
+    auto alignOf = [](ColumnAlign a) { return a == ColumnAlign::Left ? 0 : a == ColumnAlign::Centre ? 1 : 2; };
+    // Header
+    int x = -xScroll_;
+    for (const Column& c : columns_) {
+        const Rect cell{x, 0, x + c.width, headerHeight};
+        surface.FillRect(cell, SystemColour(SystemColourIndex::ButtonFace));
+        DrawRaisedBorder(surface, cell, false);
+        DrawTextIn(surface, font, cell.Inflate(-4, 0), c.text,
+                   SystemColour(SystemColourIndex::ButtonText), alignOf(c.align));
+        x += c.width;
+    }
+    if (x < r.right) {
+        surface.FillRect({x, 0, r.right, headerHeight}, SystemColour(SystemColourIndex::ButtonFace));
+    }
+    // Rows: the selection shows with the focus in the highlight colour, and
+    // greyed without it (it is always shown).
+    const bool focused = HasFocus();
+    int y = headerHeight;
+    for (int i = top_; i < ItemCount() && y < r.bottom; ++i, y += rowHeight) {
+        const Row& row = rows_[static_cast<std::size_t>(i)];
+        const bool selected = i == selected_;
+        x = -xScroll_;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            const Column& col = columns_[c];
+            Rect cell{x, y, x + col.width, y + rowHeight};
+            int textLeft = cell.left + 2;
+            if (c == 0 && images_ != nullptr) {
+                if (row.image >= 0) {
+                    const Size is = images_->ImageSize();
+                    images_->Draw(surface, row.image, {cell.left + 2, y + (rowHeight - is.height) / 2});
+                }
+                textLeft += images_->ImageSize().width + 2;
+            }
+            const std::u16string& text = c < row.texts.size() ? row.texts[c] : std::u16string();
+            Rect textRect{textLeft, y, cell.right - 2, cell.bottom};
+            Colour ink = SystemColour(SystemColourIndex::WindowText);
+            if (selected && c == 0) {
+                const int w = std::min(font.TextExtent(text).width + 4, cell.right - textLeft + 2);
+                const Rect mark{textLeft - 2, y, textLeft - 2 + w, y + rowHeight};
+                surface.FillRect(mark, SystemColour(focused ? SystemColourIndex::Highlight
+                                                            : SystemColourIndex::ButtonFace));
+                ink = SystemColour(focused ? SystemColourIndex::HighlightText
+                                           : SystemColourIndex::WindowText);
+                if (focused) DrawFocusRect(surface, mark);
+            }
+            DrawTextIn(surface, font, textRect, text, ink, alignOf(col.align));
+            x += col.width;
+        }
+    }
+}
+
+int ListView::RowAt(Point p) const {
+    if (p.y < HeaderHeight()) return -1;
+    const int i = top_ + (p.y - HeaderHeight()) / RowHeight();
+    return i < ItemCount() ? i : -1;
+}
+
+int ListView::ColumnAt(int px) const {
+    int x = -xScroll_;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const int w = columns_[static_cast<std::size_t>(c)].width;
+        if (px >= x && px < x + w) return c;
+        x += w;
+    }
+    return -1;
+}
+
+void ListView::SelectByUser(int item) {
+    if (item < 0 || item >= ItemCount()) return;
+    const bool changed = item != selected_;
+    selected_ = item;
+    mark_ = item;
+    EnsureVisible(item);
+    Invalidate();
+    notifyItem_ = item;
+    if (changed) {
+        Notify(NOTIFY_SELCHANGE);
+    }
+}
+
+bool ListView::OnKeyDown(int key, unsigned modifiers) {
+    notifyKey_ = key;
+    Notify(NOTIFY_KEYDOWN);
+    if (modifiers != 0 || ItemCount() == 0) return false;
+    const int page = std::max(1, VisibleRows() - 1);
+    const int cur = selected_ >= 0 ? selected_ : mark_;
+    int next;
+    switch (key) {
+        case VK_UP: next = cur < 0 ? 0 : cur - 1; break;
+        case VK_DOWN: next = cur + 1; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = ItemCount() - 1; break;
+        case VK_PAGEUP: next = cur - page; break;
+        case VK_PAGEDOWN: next = cur < 0 ? page : cur + page; break;
+        default: return false;
+    }
+    SelectByUser(std::clamp(next, 0, ItemCount() - 1));
+    return true;
+}
+
+bool ListView::OnMouseDown(Point p, unsigned modifiers) {
+    (void)modifiers;
+    SetFocus();
+    if (p.y < HeaderHeight()) {
+        const int c = ColumnAt(p.x);
+        if (c >= 0) {
+            notifyColumn_ = c;
+            Notify(NOTIFY_COLUMNCLICK);
+        }
+        return true;
+    }
+    const int row = RowAt(p);
+    if (row >= 0) {
+        SelectByUser(row);
+        notifyItem_ = row;
+        Notify(NOTIFY_CLICK);
+    }
+    return true;
+}
+
+bool ListView::OnDoubleClick(Point p, unsigned modifiers) {
+    if (p.y < HeaderHeight()) {
+        return OnMouseDown(p, modifiers);
+    }
+    const int row = RowAt(p);
+    if (row >= 0) {
+        SelectByUser(row);
+        notifyItem_ = row;
+        Notify(NOTIFY_DBLCLK);
+    }
+    return true;
+}
+
+void ListView::OnVScroll(int code, int position) {
+    const int page = VisibleRows();
+    int top = top_;
+    switch (code) {
+        case SCROLL_LINEUP: --top; break;
+        case SCROLL_LINEDOWN: ++top; break;
+        case SCROLL_PAGEUP: top -= page; break;
+        case SCROLL_PAGEDOWN: top += page; break;
+        case SCROLL_THUMBTRACK:
+        case SCROLL_THUMBPOSITION: top = position; break;
+        case SCROLL_TOP: top = 0; break;
+        case SCROLL_BOTTOM: top = ItemCount(); break;
+        default: return;
+    }
+    top_ = std::clamp(top, 0, std::max(0, ItemCount() - page));
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void ListView::OnHScroll(int code, int position) {
+    const int width = ClientRect().Width();
+    int x = xScroll_;
+    switch (code) {
+        case SCROLL_LINEUP: x -= 8; break;
+        case SCROLL_LINEDOWN: x += 8; break;
+        case SCROLL_PAGEUP: x -= width; break;
+        case SCROLL_PAGEDOWN: x += width; break;
+        case SCROLL_THUMBTRACK:
+        case SCROLL_THUMBPOSITION: x = position; break;
+        case SCROLL_TOP: x = 0; break;
+        case SCROLL_BOTTOM: x = TotalWidth(); break;
+        default: return;
+    }
+    xScroll_ = std::clamp(x, 0, std::max(0, TotalWidth() - width));
+    UpdateScrollBars();
+    Invalidate();
+}
+
+}  // namespace platform

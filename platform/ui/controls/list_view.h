@@ -1,0 +1,107 @@
+#pragma once
+// A list view in report mode: column headers (taps reported with
+// NOTIFY_COLUMNCLICK), rows of texts with a small image and item data, one
+// selection that stays shown without the focus, a selection mark, sorting
+// with a comparison function, and redraw switched off while filling.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/control.h"
+
+namespace platform {
+
+class ImageList;
+
+enum class ColumnAlign { Left, Right, Centre };
+
+class ListView : public Control {
+public:
+    ListView() : Control(ControlKind::ListView) {}
+
+    int InsertColumn(int index, std::u16string_view text, int width,
+                     ColumnAlign align = ColumnAlign::Left);
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    int ColumnWidth(int column) const;
+    void SetImageList(const ImageList* images);  // not owned
+
+    // Returns the new row's index; -1 appends.
+    int InsertItem(int index, std::u16string_view text, int image = -1);
+    bool SetItemText(int item, int column, std::u16string_view text);
+    std::u16string GetItemText(int item, int column) const;
+    bool SetItemData(int item, std::intptr_t data);
+    std::intptr_t GetItemData(int item) const;
+    bool DeleteItem(int item);
+    void DeleteAllItems();
+    int ItemCount() const { return static_cast<int>(rows_.size()); }
+
+    // The selected row (single selection), -1 for none.
+    int GetSelected() const { return selected_; }
+    // Selects (and focuses) a row as the program does: no notification.
+    bool Select(int item);
+    int GetSelectionMark() const { return mark_; }
+    void SetSelectionMark(int item) { mark_ = item; }
+    void EnsureVisible(int item);
+    int GetTopIndex() const { return top_; }
+
+    // Sorts the rows with compare(data1, data2, param) < 0 meaning data1 first.
+    // The selection and the mark stay with their rows.
+    using Compare = std::function<int(std::intptr_t, std::intptr_t, std::intptr_t)>;
+    void SortItems(const Compare& compare, std::intptr_t param);
+
+    void SetRedraw(bool on);
+
+    // Details of the last notification.
+    int NotifyColumn() const { return notifyColumn_; }
+    int NotifyItem() const { return notifyItem_; }
+    int NotifyKey() const { return notifyKey_; }
+
+    int HeaderHeight() const;
+    int RowHeight() const;
+
+    void OnPaint(Surface& surface, const Rect& invalid) override;
+    void OnSize(Size client) override;
+    bool OnKeyDown(int key, unsigned modifiers) override;
+    bool OnMouseDown(Point p, unsigned modifiers) override;
+    bool OnDoubleClick(Point p, unsigned modifiers) override;
+    void OnVScroll(int code, int position) override;
+    void OnHScroll(int code, int position) override;
+
+protected:
+    unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
+
+private:
+    struct Column {
+        std::u16string text;
+        int width = 0;
+        ColumnAlign align = ColumnAlign::Left;
+    };
+    struct Row {
+        std::vector<std::u16string> texts;
+        int image = -1;
+        std::intptr_t data = 0;
+    };
+    int VisibleRows() const;
+    int RowAt(Point p) const;
+    int ColumnAt(int x) const;
+    void SelectByUser(int item);
+    void UpdateScrollBars();
+    void Redraw();
+    int TotalWidth() const;
+
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+    const ImageList* images_ = nullptr;
+    int selected_ = -1;
+    int mark_ = -1;
+    int top_ = 0;
+    int xScroll_ = 0;
+    bool redraw_ = true;
+    int notifyColumn_ = -1;
+    int notifyItem_ = -1;
+    int notifyKey_ = 0;
+};
+
+}  // namespace platform
