@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kLongLineLimit = 2048;
 constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
+constexpr int kMaxLines = (1 << 30) + (1 << 29);  // well below INT_MAX, checked once a block
 
 struct Separator {
     const char* bytes;
@@ -215,6 +217,13 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
             matched = RunBefore(scan, end, first) % 2 == 1;
         }
         pending.append(lineStart, end);
+        // Line lengths and counts are 32-bit; a file beyond them is refused
+        // rather than wrapped.
+        if (pending.size() > kMaxLineBytes || lines_.Size() > kMaxLines) {
+            ReleaseAll();
+            platform::SetLastError(platform::ErrNotEnoughMemory);
+            return false;
+        }
         if (got < kBlockSize) {
             break;
         }
