@@ -102,6 +102,33 @@ bool ProjectManager::RemoveFile(std::u16string_view path) {
     return false;
 }
 
+std::u16string ProjectManager::ResolvePath(std::u16string_view pathname) const {
+    if (type_ == u"CSP") {
+        return std::u16string(pathname);
+    }
+    std::u16string base = folder_;
+    std::u16string_view rest = pathname;
+    // Each "..\\" anywhere drops the first three characters. Dropping a prefix
+    // moves the next match three places left at most, so the search resumes there.
+    std::size_t up = 0;
+    for (std::size_t from = 0, hit; (hit = rest.find(u"..\\", from)) != std::u16string_view::npos;
+         from = hit >= 3 ? hit - 3 : 0) {
+        rest.remove_prefix(3);
+        ++up;
+    }
+    // The first cut only drops the folder's trailing backslash.
+    for (std::size_t i = 0; i <= up && !base.empty(); ++i) {
+        std::size_t cut = base.rfind(u'\\');
+        base.resize(cut == std::u16string::npos ? 0 : cut);
+    }
+    while (!rest.empty() && (rest.front() == u'.' || rest.front() == u'\\')) {
+        rest.remove_prefix(1);
+    }
+    base += u'\\';
+    base += rest;
+    return base;
+}
+
 void ProjectManager::Transfer(CArchive& archive) {
     if (archive.IsStoring()) {
         archive.StoreObject(items_.get());

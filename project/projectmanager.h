@@ -58,6 +58,10 @@ class ProjectManager : public CObject {
     // Removes the first item whose Pathname is `path` (case-sensitive); false if none.
     bool RemoveFile(std::u16string_view path);
 
+    // The full path of an entry's Pathname: itself in a "CSP" project; in an
+    // imported one relative to the project folder, each "..\\" going up a level.
+    std::u16string ResolvePath(std::u16string_view pathname) const;
+
     // Writes the project file at the project path. A file that cannot be
     // created fails silently; a write error is shown to the user. The old file
     // is replaced only once the new one is complete.

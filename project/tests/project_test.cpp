@@ -74,6 +74,23 @@ TEST(ProjectModel, AddAndRemoveFiles) {
     EXPECT_EQ(value, u"");
 }
 
+TEST(ProjectModel, ResolvePath) {
+    ProjectManager project;
+    project.SetProjectType(u"DSP");
+    project.SetProjectPath(u"\\A\\B\\proj\\x.dsp");
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"..\\..\\common\\x.cpp", u"\\A\\common\\x.cpp"},
+        {u".\\StdAfx.cpp", u"\\A\\B\\proj\\StdAfx.cpp"},
+        {u"Form1.frm", u"\\A\\B\\proj\\Form1.frm"},
+        {u"..\\..\\..\\..\\..\\deep.c", u"\\deep.c"},  // no higher than the root
+    };
+    for (const auto& [pathname, full] : cases) {
+        EXPECT_EQ(project.ResolvePath(pathname), full) << platform::ToUtf8(pathname);
+    }
+    project.SetProjectType(u"CSP");
+    EXPECT_EQ(project.ResolvePath(u".\\as is.c"), u".\\as is.c");
+}
+
 TEST(ProjectModel, ClearEmptiesItemsAndGroups) {
     ProjectManager project;
     project.AddFile(u"\\a.c");
