@@ -1,0 +1,116 @@
+#include "app/run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/backend/headless/session.h"
+#include "platform/backend/sdl/sdl_backend.h"
+
+#ifndef TESSEL_VERSION
+#define TESSEL_VERSION "0.0.0"
+#endif
+
+namespace tessel {
+namespace {
+
+int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream& out,
+                std::ostream& err) {
+    std::vector<platform::headless::Step> steps;
+    if (!cl.scriptPath.empty()) {
+        std::ifstream file(cl.scriptPath, std::ios::binary);
+        std::stringstream text;
+        if (!file || !(text << file.rdbuf())) {
+            err << "tessel: cannot read the script " << cl.scriptPath << "\n";
+            return 2;
+        }
+        std::string error;
+        if (!platform::headless::ParseScript(text.str(), steps, error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
+    platform::headless::Session session({cl.width, cl.height});
+    session.App().GetAutomation().messageObservers.push_back([&out](std::u16string_view text) {
+        out << "message: " << platform::headless::EscapeForScript(text) << std::endl;
+    });
+    std::unique_ptr<ProgramInstance> program = start(cl);
+    if (!program) {
+        err << "tessel: the program could not start\n";
+        return 1;
+    }
+    int status = 0;
+    if (!cl.snapshotPath.empty()) {
+        session.Settle();
+        if (!session.Snapshot(cl.snapshotPath)) {
+            err << "tessel: cannot write the snapshot " << cl.snapshotPath << "\n";
+            status = 1;
+        }
+    } else {
+        session.Run(steps, true);
+        if (!session.Failures().empty()) {
+            for (const std::string& f : session.Failures()) {
+                err << f << "\n";
+            }
+            status = 1;
+        }
+    }
+    // The script's end ends the program at once: no prompts, no more input.
+    program.reset();
+    return status;
+}
+
+int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostream& err) {
+    platform::sdl::SdlOptions options;
+    options.size = {cl.width, cl.height};
+    options.zoom = cl.zoom;
+    std::string error;
+    std::unique_ptr<platform::sdl::SdlBackend> backend =
+        platform::sdl::SdlBackend::Create(options, error);
+    if (!backend) {
+        err << "tessel: cannot open a window: " << error << "\n"
+            << "tessel: without a display, use --snapshot OUT.png or --script FILE,\n"
+            << "        or start it under a virtual display: xvfb-run -a tessel ...\n";
+        return 1;
+    }
+    platform::Application app(*backend);
+    std::unique_ptr<ProgramInstance> program = start(cl);
+    if (!program) {
+        err << "tessel: the program could not start\n";
+        return 1;
+    }
+    backend->Raise();
+    app.Run();
+    program.reset();
+    return app.ExitCode();
+}
+
+}  // namespace
+
+int RunTessel(const std::vector<std::string>& args, const StartFunction& start, std::ostream& out,
+              std::ostream& err) {
+    CommandLine cl;
+    std::string error;
+    if (!ParseCommandLine(args, cl, error)) {
+        err << "tessel: " << error << "\n";
+        return 2;
+    }
+    if (cl.help) {
+        out << UsageText();
+        return 0;
+    }
+    if (cl.version) {
+        out << "tessel " << TESSEL_VERSION << "\n";
+        return 0;
+    }
+    if (!cl.profile.empty()) {
+        setenv("TESSEL_PROFILE", cl.profile.c_str(), 1);
+    }
+    if (cl.Headless()) {
+        return RunHeadless(cl, start, out, err);
+    }
+    return RunWithWindow(cl, start, err);
+}
+
+}  // namespace tessel

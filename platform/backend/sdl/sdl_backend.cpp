@@ -1,0 +1,367 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/keys.h"
+#include "platform/ui/utf8.h"
+
+namespace platform::sdl {
+namespace {
+
+unsigned ModifiersFromSdl(Uint16 mod) {
+    unsigned m = 0;
+    if (mod & KMOD_SHIFT) {
+        m |= MOD_SHIFT;
+    }
+    if (mod & KMOD_CTRL) {
+        m |= MOD_CTRL;
+    }
+    if (mod & KMOD_ALT) {
+        m |= MOD_ALT;
+    }
+    return m;
+}
+
+// Keys whose character SDL does not report as text input.
+char16_t ControlCharOfKey(int vk) {
+    switch (vk) {
+        case VK_ENTER:
+            return 13;
+        case VK_BACKSPACE:
+            return 8;
+        case VK_TAB:
+            return 9;
+        case VK_ESCAPE:
+            return 27;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int VirtualKeyFromSdl(std::int32_t key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return VK_F1 + (key - SDLK_F1);
+    }
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return VK_BACKSPACE;
+        case SDLK_TAB:
+            return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_ENTER;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_PAGEUP:
+            return VK_PAGEUP;
+        case SDLK_PAGEDOWN:
+            return VK_PAGEDOWN;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_INSERT:
+            return VK_INSERT;
+        case SDLK_DELETE:
+            return VK_DELETE;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return VK_CTRL;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return VK_ALT;
+        default:
+            return 0;
+    }
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void SdlClipboard::Empty() { SDL_SetClipboardText(""); }
+
+bool SdlClipboard::SetUnicodeText(std::u16string_view text) {
+    return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
+}
+
+bool SdlClipboard::GetUnicodeText(std::u16string& text) {
+    if (!SDL_HasClipboardText()) {
+        return false;
+    }
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) {
+        return false;
+    }
+    text = FromUtf8(utf8);
+    SDL_free(utf8);
+    return true;
+}
+
+// The desktop offers text in one form; it counts as both.
+bool SdlClipboard::HasText8() { return SDL_HasClipboardText() == SDL_TRUE; }
+bool SdlClipboard::HasUnicodeText() { return SDL_HasClipboardText() == SDL_TRUE; }
+
+// ---------------------------------------------------------------- backend
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::string& error) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool chosen = driver && *driver;
+    if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // SDL falls back to drivers that show nothing; that is no window at all.
+    std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!chosen && (current == "offscreen" || current == "dummy")) {
+        SDL_Quit();
+        error = "no display could be opened";
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->size_ = options.size;
+    int zoom = options.zoom;
+    if (zoom <= 0) {
+        // High-density screens get whole-number zoom so pixels stay sharp.
+        float ddpi = 0, hdpi = 0, vdpi = 0;
+        zoom = 1;
+        if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && vdpi > 0) {
+            zoom = std::max(1, static_cast<int>(std::floor(vdpi / 96.0f + 0.25f)));
+        }
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            while (zoom > 1 && (options.size.width * zoom > usable.w ||
+                                options.size.height * zoom > usable.h)) {
+                --zoom;
+            }
+        }
+    }
+    b->zoom_ = zoom;
+    b->window_ = SDL_CreateWindow(ToUtf8(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.size.width * zoom,
+                                  options.size.height * zoom, SDL_WINDOW_RESIZABLE);
+    if (!b->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!b->renderer_) {
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->renderer_ || !b->MakeTexture()) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    b->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    b->wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    SDL_StartTextInput();
+    return b;
+}
+
+bool SdlBackend::MakeTexture() {
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 size_.width, size_.height);
+    return texture_ != nullptr;
+}
+
+SdlBackend::~SdlBackend() {
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (arrow_) {
+        SDL_FreeCursor(arrow_);
+    }
+    if (wait_) {
+        SDL_FreeCursor(wait_);
+    }
+    SDL_Quit();
+}
+
+std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+
+WaitResult SdlBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
+    std::int64_t deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
+    while (pending_.empty()) {
+        SDL_Event e;
+        int got = 0;
+        if (timeoutMs == 0) {
+            got = SDL_PollEvent(&e);
+        } else if (timeoutMs < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            std::int64_t left = deadline - NowMs();
+            if (left <= 0) {
+                return WaitResult::Timeout;
+            }
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::int64_t>(left, 1 << 30)));
+        }
+        if (!got) {
+            return WaitResult::Timeout;
+        }
+        Translate(&e);
+    }
+    event = pending_.front();
+    pending_.pop_front();
+    return WaitResult::Event;
+}
+
+void SdlBackend::Translate(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    InputEvent in;
+    switch (e.type) {
+        case SDL_QUIT:
+            in.kind = InputKind::Close;
+            pending_.push_back(in);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                Size s{std::max(1, e.window.data1 / zoom_), std::max(1, e.window.data2 / zoom_)};
+                if (s != size_) {
+                    size_ = s;
+                    MakeTexture();
+                    in.kind = InputKind::Resize;
+                    in.size = s;
+                    pending_.push_back(in);
+                }
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                in.kind = InputKind::Expose;
+                pending_.push_back(in);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+            if (vk == 0) {
+                break;
+            }
+            in.kind = e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+            in.key = vk;
+            in.modifiers = ModifiersFromSdl(e.key.keysym.mod);
+            pending_.push_back(in);
+            if (e.type == SDL_KEYDOWN && !(in.modifiers & (MOD_CTRL | MOD_ALT))) {
+                if (char16_t c = ControlCharOfKey(vk)) {
+                    InputEvent ch = in;
+                    ch.kind = InputKind::Char;
+                    ch.ch = c;
+                    pending_.push_back(ch);
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            unsigned mods = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
+            if (mods & (MOD_CTRL | MOD_ALT)) {
+                break;  // a shortcut, not typing
+            }
+            for (char16_t c : FromUtf8(e.text.text)) {
+                InputEvent ch;
+                ch.kind = InputKind::Char;
+                ch.ch = c;
+                ch.modifiers = mods;
+                pending_.push_back(ch);
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            in.kind = e.type == SDL_MOUSEBUTTONUP ? InputKind::MouseUp
+                      : e.button.clicks == 2      ? InputKind::DoubleClick
+                                                  : InputKind::MouseDown;
+            in.point = {e.button.x / zoom_, e.button.y / zoom_};
+            in.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
+            pending_.push_back(in);
+            break;
+        case SDL_MOUSEMOTION:
+            in.kind = InputKind::MouseMove;
+            in.point = {e.motion.x / zoom_, e.motion.y / zoom_};
+            in.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
+            pending_.push_back(in);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::Present(const Bitmap& screen, const Rect&, const Rect& caret) {
+    if (screen.Width() != size_.width || screen.Height() != size_.height) {
+        return;  // a resize is on its way through the queue
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    const Pixel* src = screen.Pixels();
+    auto* dst = static_cast<unsigned char*>(pixels);
+    size_t rowBytes = static_cast<size_t>(size_.width) * sizeof(Pixel);
+    for (int y = 0; y < size_.height; ++y) {
+        std::memcpy(dst + static_cast<size_t>(y) * pitch, src + static_cast<size_t>(y) * size_.width,
+                    rowBytes);
+    }
+    Rect c = caret.Intersect(screen.Bounds());
+    for (int y = c.top; y < c.bottom; ++y) {
+        auto* row = reinterpret_cast<Pixel*>(dst + static_cast<size_t>(y) * pitch);
+        for (int x = c.left; x < c.right; ++x) {
+            row[x] ^= 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::SetCursor(CursorShape shape) {
+    SDL_Cursor* c = shape == CursorShape::Wait ? wait_ : arrow_;
+    if (c) {
+        SDL_SetCursor(c);
+    }
+}
+
+void SdlBackend::SetTitle(std::u16string_view title) {
+    SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+}
+
+void SdlBackend::Raise() { SDL_RaiseWindow(window_); }
+
+}  // namespace platform::sdl

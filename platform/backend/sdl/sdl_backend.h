@@ -1,0 +1,75 @@
+#pragma once
+// The backend with a real window: SDL2 shows the screen (with integer zoom),
+// and its keyboard, text, mouse and window events become input records.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace platform::sdl {
+
+class SdlClipboard : public ClipboardStore {
+public:
+    void Empty() override;
+    bool SetUnicodeText(std::u16string_view text) override;
+    bool GetUnicodeText(std::u16string& text) override;
+    bool HasText8() override;
+    bool HasUnicodeText() override;
+};
+
+struct SdlOptions {
+    Size size{480, 640};  // device pixels
+    int zoom = 0;         // 0: chosen from the display's density
+    std::u16string title = u"Tessel";
+};
+
+class SdlBackend : public Backend {
+public:
+    // Null with a reason when no window can be opened (no display, for one).
+    static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    int Zoom() const { return zoom_; }
+
+    Size ScreenSize() const override { return size_; }
+    std::int64_t NowMs() override;
+    WaitResult WaitForInput(std::int64_t timeoutMs, InputEvent& event) override;
+    void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) override;
+    bool CaretBlinks() const override { return true; }
+    ClipboardStore& Clipboard() override { return clipboard_; }
+    void SetCursor(CursorShape shape) override;
+    void SetTitle(std::u16string_view title) override;
+    void Raise() override;
+
+private:
+    SdlBackend() = default;
+    // Turns one SDL event into input records (none for events we ignore).
+    void Translate(const void* sdlEvent);
+    bool MakeTexture();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* wait_ = nullptr;
+    Size size_;
+    int zoom_ = 1;
+    std::deque<InputEvent> pending_;
+    SdlClipboard clipboard_;
+};
+
+// The virtual key of an SDL key code, 0 for keys the program does not use.
+int VirtualKeyFromSdl(std::int32_t sdlKey);
+
+}  // namespace platform::sdl
