@@ -6,12 +6,15 @@
 #include "platform/system/files.h"
 #include "platform/ui/application.h"
 
-CBareFrame::CBareFrame() = default;
+CBareFrame::CBareFrame() : unplacedView_(std::make_unique<CSourceTextView>()) {
+    view_ = unplacedView_.get();
+}
 
 CBareFrame::~CBareFrame() {
+    // The buffer goes before the frame's view object: let go of it first.
     if (Exists())
         Destroy();
-    view_.DetachBuffer();
+    view_->DetachBuffer();
     buffer_.ReleaseAll();
 }
 
@@ -23,33 +26,30 @@ platform::FontDescription BareFrameEditorFont() {
     return font;
 }
 
-bool CBareFrame::OnCreate() {
-    const platform::Rect client = ClientRect();
-    return view_.Create(this, client,
-                        platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
-                            platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS);
-}
-
-void CBareFrame::OnSize(platform::Size client) {
-    if (view_.Exists())
-        view_.Move({0, 0, client.width, client.height});
-}
-
 void CBareFrame::OnFocusGained(platform::Window* /*previous*/) {
-    if (view_.Exists())
-        view_.SetFocus();
+    if (view_->Exists())
+        view_->SetFocus();
 }
 
 bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& screenRect,
                       std::u16string& error) {
     error.clear();
     const std::u16string_view name = devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
-    if (!Exists() && !Create(nullptr, screenRect, platform::WINDOW_VISIBLE, name))
-        return false;
+    if (!Exists()) {
+        if (!CreateFrame(screenRect, name))
+            return false;
+        if (!view_->Create(this, ClientRect(),
+                           platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
+                               platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS))
+            return false;
+        SetView(std::move(unplacedView_));  // the frame owns and places it from now on
+    }
+    SetCaption(name);
+    Show(true);
 
     CSourceTextView::ChooseLanguage(devicePath);
-    view_.AttachBuffer(&buffer_);
-    view_.SetBaseFont(BareFrameEditorFont());
+    view_->AttachBuffer(&buffer_);
+    view_->SetBaseFont(BareFrameEditorFont());
 
     buffer_.ReleaseAll();
     bool loaded = false;
@@ -70,8 +70,8 @@ bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& scre
         buffer_.ReleaseAll();
         buffer_.InitEmpty(LINEEND_CRLF);
     }
-    view_.SetFocus();
-    view_.AllowCaret();
+    view_->SetFocus();
+    view_->AllowCaret();
     return loaded;
 }
 

@@ -8,32 +8,32 @@
 
 #include "buffer/textbuffer.h"
 #include "platform/ui/gfx/geometry.h"
-#include "platform/ui/window.h"
+#include "platform/framework/frame_wnd.h"
 #include "view/source_text_view.h"
 
-class CBareFrame : public platform::Window {
+class CBareFrame : public platform::CFrameWnd {
 public:
     CBareFrame();
     ~CBareFrame() override;
 
-    // Creates the frame over `screenRect` with the view filling it, loads the
-    // file at a device path (the colouring chosen by its extension) and gives
-    // the view the focus. When the file cannot be loaded the view shows one
-    // empty line and `error` says why; the result is then false.
+    // Creates the frame over `screenRect` with a colouring view filling it,
+    // loads the file at a device path (the parser chosen by its extension)
+    // and gives the view the focus. When the file cannot be loaded the view
+    // shows one empty line and `error` says why (empty when the buffer has
+    // told the user itself); the result is then false.
     bool Open(std::u16string_view devicePath, const platform::Rect& screenRect,
               std::u16string& error);
 
-    CSourceTextView& View() { return view_; }
+    CSourceTextView& View() { return *view_; }
     CTextBuffer& Buffer() { return buffer_; }
 
 protected:
-    bool OnCreate() override;
-    void OnSize(platform::Size client) override;
     void OnFocusGained(platform::Window* previous) override;
 
 private:
     CTextBuffer buffer_;
-    CSourceTextView view_;
+    std::unique_ptr<CSourceTextView> unplacedView_;  // until the frame window exists
+    CSourceTextView* view_ = nullptr;                // then owned by the frame
 };
 
 // The editor font the bare frame gives its view: "Courier New", 8 points at

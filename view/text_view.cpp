@@ -27,6 +27,31 @@ void ResizeLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int ke
     std::fill(cache.get() + from, cache.get() + size, -1);
 }
 
+// The same after a change that replaced the lines from `line` on by a
+// different number of lines while leaving every line after them untouched
+// (an insertion or deletion, whose context says so): the widths of the
+// untouched lines move with them instead of being measured again, so Enter
+// near the top of a large file does not re-measure everything below.
+void ShiftLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int line) {
+    const int delta = count - size;
+    const int tailOld = line + 1 + std::max(0, -delta);
+    const int tailNew = line + 1 + std::max(0, delta);
+    const int tail = size - tailOld;
+    if (line < 0 || tail < 0 || tailNew + tail != count) {
+        ResizeLineCache(cache, size, count, line);
+        return;
+    }
+    if (size != count) {
+        auto fresh = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(count));
+        std::memcpy(fresh.get(), cache.get(), static_cast<std::size_t>(line) * sizeof(int));
+        std::memcpy(fresh.get() + tailNew, cache.get() + tailOld,
+                    static_cast<std::size_t>(tail) * sizeof(int));
+        cache = std::move(fresh);
+        size = count;
+    }
+    std::fill(cache.get() + line, cache.get() + tailNew, -1);
+}
+
 }  // namespace
 
 CTextView::CTextView() { ResetViewState(); }
@@ -83,6 +108,7 @@ void CTextView::ResetViewState() {
     LineStatesSize = 0;
     LineColumnCache.reset();
     LineColumnCacheSize = 0;
+    LongLine.line = -1;
     CaretPos = {};
     SelectionFrom = SelectionTo = {};
     MouseSelecting = false;
@@ -115,7 +141,7 @@ void CTextView::DetachBuffer() {
 
 bool CTextView::OnCreate() {
     BaseFont = platform::FontDescription{};
-    if (!TextViewBase::OnCreate())
+    if (!platform::CView::OnCreate())
         return false;
     Accelerators = &ViewAcceleratorTable();
     return true;
@@ -124,19 +150,19 @@ bool CTextView::OnCreate() {
 void CTextView::OnDestroy() {
     DetachBuffer();
     Accelerators = nullptr;
-    TextViewBase::OnDestroy();
+    platform::CView::OnDestroy();
     for (auto& font : Fonts)
         font.reset();
     LineBitmap.reset();
 }
 
-void CTextView::OnInitialUpdate() {
-    TextViewBase::OnInitialUpdate();
+void CTextView::InitialUpdate() {
+    platform::CView::InitialUpdate();
     AttachBuffer(nullptr);
 }
 
 void CTextView::OnSize(platform::Size client) {
-    TextViewBase::OnSize(client);
+    platform::CView::OnSize(client);
     LineBitmap.reset();
     VisibleLinesCache = VisibleColumnsCache = -1;
     UpdateVertScrollBar(false);
@@ -144,7 +170,7 @@ void CTextView::OnSize(platform::Size client) {
 }
 
 void CTextView::OnFocusGained(platform::Window* previous) {
-    TextViewBase::OnFocusGained(previous);
+    platform::CView::OnFocusGained(previous);
     HasFocus = true;
     if (HasSelection())
         RedrawLines(SelectionFrom.y, SelectionTo.y);
@@ -152,7 +178,7 @@ void CTextView::OnFocusGained(platform::Window* previous) {
 }
 
 void CTextView::OnFocusLost(platform::Window* next) {
-    TextViewBase::OnFocusLost(next);
+    platform::CView::OnFocusLost(next);
     HasFocus = false;
     PlaceCaret();
     if (MouseSelecting)
@@ -162,17 +188,19 @@ void CTextView::OnFocusLost(platform::Window* next) {
 bool CTextView::PreTranslateMessage(const platform::Message& message) {
     if (message.IsKeyboard() && Accelerators != nullptr && Accelerators->Translate(message, *this))
         return true;
-    return TextViewBase::PreTranslateMessage(message);
+    return platform::CView::PreTranslateMessage(message);
 }
 
 bool CTextView::OnCommand(int command, platform::Window* from) {
-    // A disabled command does nothing, also when a key sends it.
+    // Inside a frame commands travel the frame's route, the view first.
+    if (Frame() != nullptr)
+        return platform::CView::OnCommand(command, from);
+    // On its own the view is the whole route; a disabled command does
+    // nothing, also when a key sends it.
     platform::CommandTarget* self = this;
     if (platform::RouteEnabledCommand({&self, 1}, static_cast<std::uint32_t>(command)))
         return true;
-    if (HandlesCommand(static_cast<std::uint32_t>(command)))
-        return true;
-    return platform::Window::OnCommand(command, from);
+    return HandlesCommand(static_cast<std::uint32_t>(command));
 }
 
 void CTextView::StartAutoScroll() {
@@ -268,7 +296,15 @@ int CTextView::MaxLineColumns() {
     if (MaxColumnsCache == -1) {
         int widest = 0;
         const int count = LineCount();
-        for (int i = 0; i < count; ++i)
+        LineColumns(0);  // makes the per-line cache
+        // Every length change asks for the widest line again, so the widths
+        // already known are read straight from the cache; only the lines
+        // that changed are measured.
+        const int cached = std::min(count, LineColumnCacheSize);
+        const int* widths = LineColumnCache.get();
+        for (int i = 0; i < cached; ++i)
+            widest = std::max(widest, widths[i] != -1 ? widths[i] : LineColumns(i));
+        for (int i = cached; i < count; ++i)
             widest = std::max(widest, LineColumns(i));
         MaxColumnsCache = widest;
     }
@@ -407,6 +443,9 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         UpdateHorzScrollBar(false);
         return;
     }
+    if (LongLine.line != -1 && line <= LongLine.line &&
+        (!(hints & HINT_SINGLELINE) || line == LongLine.line) && !(hints & HINT_LINEFLAGS))
+        LongLine.line = -1;
     if (hints & HINT_SINGLELINE) {
         if (LineStates != nullptr && line >= 0 && line < LineStatesSize)
             std::fill(LineStates.get() + line, LineStates.get() + LineStatesSize, -1);
@@ -418,8 +457,12 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         const int count = LineCount();
         if (LineStates != nullptr)
             ResizeLineCache(LineStates, LineStatesSize, count, line);
-        if (LineColumnCache != nullptr)
-            ResizeLineCache(LineColumnCache, LineColumnCacheSize, count, line);
+        if (LineColumnCache != nullptr) {
+            if (context != nullptr)
+                ShiftLineCache(LineColumnCache, LineColumnCacheSize, count, line);
+            else
+                ResizeLineCache(LineColumnCache, LineColumnCacheSize, count, line);
+        }
     }
     RedrawLines(std::max(line, 0), -1);
     if (context != nullptr) {

@@ -24,7 +24,7 @@
 #include "platform/ui/accelerator_table.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
-#include "view/text_view_base.h"
+#include "platform/framework/view.h"
 
 // Search flags.
 inline constexpr unsigned SEARCH_MATCHCASE = 0x01;
@@ -56,7 +56,7 @@ inline constexpr std::uint32_t ID_EDIT_SELECT_ALL = 57642;
 inline constexpr std::uint32_t ID_EDIT_UNDO = 57643;
 inline constexpr std::uint32_t ID_EDIT_REDO = 57644;
 
-class CTextView : public TextViewBase, public CTextBufferView, public LineSource {
+class CTextView : public platform::CView, public CTextBufferView, public LineSource {
 public:
     CTextView();
     ~CTextView() override;
@@ -92,7 +92,7 @@ public:
     char16_t* WritableLineText(int line) override;
 
     // The framework's initial update: attaches FindOwnBuffer().
-    void OnInitialUpdate() override;
+    void InitialUpdate() override;
 
     // --- buffer
     void ResetViewState();
@@ -290,6 +290,24 @@ private:
     // and reused, so no row allocates (a line may be millions of characters).
     std::unique_ptr<ColourBlock[]> BlockRoom;
     int BlockRoomSize = 0;
+    // The colour blocks of the last very long line painted, with the column
+    // each block starts at, so that repainting it (scrolled far right, say)
+    // neither parses millions of characters again nor walks the runs left of
+    // the window. Keyed by everything the parse depends on.
+    struct LongLineBlocks {
+        int line = -1;
+        const char16_t* text = nullptr;
+        int length = 0;
+        std::uint32_t startState = 0;
+        int language = 0;
+        std::uint32_t endState = 0;
+        std::unique_ptr<ColourBlock[]> blocks;
+        std::unique_ptr<int[]> columns;
+        int count = 0;
+    };
+    LongLineBlocks LongLine;
+    static constexpr int kLongLineChars = 16384;
+
     // Expanded run text and the copy of a line a search examines, reused.
     std::u16string RunText;
     std::u16string SearchLine;

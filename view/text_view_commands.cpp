@@ -8,7 +8,7 @@
 
 const platform::CommandTable& CTextView::ClassCommands() {
     static const platform::CommandTable table = [] {
-        platform::CommandTable t(&TextViewBase::ClassCommands());
+        platform::CommandTable t(&platform::CView::ClassCommands());
         t.OnRange<CTextView>(ID_CARET_FIRST, ID_CARET_LAST, &CTextView::CaretCommand);
         t.OnRange<CTextView>(ID_BOOKMARK_TOGGLE_FIRST, ID_BOOKMARK_TOGGLE_LAST,
                              &CTextView::ToggleBookmarkCommand);

@@ -186,17 +186,55 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
 
     const char16_t* chars = LineText(line);
     const std::uint32_t state = LineEndState(line - 1);
-    const int room = BlockRoomFor(len);
-    if (room > BlockRoomSize) {
-        BlockRoom = std::make_unique_for_overwrite<ColourBlock[]>(static_cast<std::size_t>(room));
-        BlockRoomSize = room;
-    }
+    const ColourBlock* blocks = nullptr;
     int blockCount = 0;
-    const std::uint32_t endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
+    std::uint32_t endState = 0;
+    const int* blockColumns = nullptr;
+    const bool longLine = len >= kLongLineChars;
+    if (!longLine || LongLine.line != line || LongLine.text != chars || LongLine.length != len ||
+        LongLine.startState != state || LongLine.language != SourceLanguage) {
+        const int room = BlockRoomFor(len);
+        if (room > BlockRoomSize) {
+            BlockRoom =
+                std::make_unique_for_overwrite<ColourBlock[]>(static_cast<std::size_t>(room));
+            BlockRoomSize = room;
+        }
+        endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
+        blocks = BlockRoom.get();
+        // The parser may have corrected letters in place; the pointer stays valid.
+        chars = LineText(line);
+        if (longLine) {
+            LongLine.line = line;
+            LongLine.text = chars;
+            LongLine.length = len;
+            LongLine.startState = state;
+            LongLine.language = SourceLanguage;
+            LongLine.endState = endState;
+            LongLine.count = blockCount;
+            LongLine.blocks = std::make_unique_for_overwrite<ColourBlock[]>(
+                static_cast<std::size_t>(std::max(blockCount, 1)));
+            LongLine.columns = std::make_unique_for_overwrite<int[]>(
+                static_cast<std::size_t>(std::max(blockCount, 1)));
+            int at = 0;
+            int column = 0;
+            for (int i = 0; i < blockCount; ++i) {
+                LongLine.blocks[i] = blocks[i];
+                const int pos = std::clamp(blocks[i].CharPos, at, len);
+                column = AdvanceColumns(chars + at, pos - at, column, TabWidth_);
+                at = pos;
+                LongLine.columns[i] = column;
+            }
+        }
+    } else {
+        endState = LongLine.endState;
+        blockCount = LongLine.count;
+    }
+    if (longLine && LongLine.line == line) {
+        blocks = LongLine.blocks.get();
+        blockColumns = LongLine.columns.get();
+    }
     if (line < LineStatesSize)
         LineStates[line] = static_cast<int>(endState);
-    // The parser may have corrected letters in place; the pointer stays valid.
-    chars = LineText(line);
 
     platform::Point origin{rect.left - cell * FirstVisibleColumn, rect.top};
     int column = 0;
@@ -212,12 +250,26 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
         dc.SelectFont(FontFor(IsColourItalic(colour), IsColourBold(colour)));
         DrawRunWithSelection(dc, origin, rect, chars, start, end - start, {start, line}, column);
     };
-    const ColourBlock* blocks = BlockRoom.get();
     if (blockCount == 0) {
         run(0, len, CLR_TEXT);
     } else {
-        run(0, std::min(blocks[0].CharPos, len), CLR_TEXT);
-        for (int i = 0; i < blockCount && origin.x < rect.right; ++i) {
+        int first = 0;
+        if (blockColumns != nullptr && FirstVisibleColumn > 0) {
+            // Runs wholly left of the window draw nothing: start with the run
+            // that holds the first visible column.
+            first = static_cast<int>(std::upper_bound(blockColumns, blockColumns + blockCount,
+                                                      FirstVisibleColumn) -
+                                     blockColumns) -
+                    1;
+        }
+        if (first <= 0) {
+            first = 0;
+            run(0, std::min(blocks[0].CharPos, len), CLR_TEXT);
+        } else {
+            column = blockColumns[first];
+            origin.x = rect.left + cell * (column - FirstVisibleColumn);
+        }
+        for (int i = first; i < blockCount && origin.x < rect.right; ++i) {
             const int start = std::clamp(blocks[i].CharPos, 0, len);
             const int end = i + 1 < blockCount ? std::clamp(blocks[i + 1].CharPos, 0, len) : len;
             run(start, end, blocks[i].ColourIndex);

@@ -113,7 +113,7 @@ int ScrollTarget(int code, int current, int page, int trackPos, int bottom, bool
 }  // namespace
 
 void CTextView::OnVScroll(int code, int position) {
-    TextViewBase::OnVScroll(code, position);
+    platform::CView::OnVScroll(code, position);
     const platform::ScrollInfo info = GetScrollInfo(platform::ScrollBarKind::Vertical);
     bool handled = false;
     const int trackPos = (code == platform::SCROLL_THUMBPOSITION) ? position : info.trackPos;
@@ -134,7 +134,7 @@ void CTextView::OnVScroll(int code, int position) {
 }
 
 void CTextView::OnHScroll(int code, int position) {
-    TextViewBase::OnHScroll(code, position);
+    platform::CView::OnHScroll(code, position);
     const platform::ScrollInfo info = GetScrollInfo(platform::ScrollBarKind::Horizontal);
     bool handled = false;
     const int widest = MaxLineColumns();

@@ -85,12 +85,12 @@ TEST_F(ClipboardTest, EmptySelectionCopiesNothingAndIsDisabled) {
     SetText(u"abc");
     session.Clipboard().SetUnicodeText(u"kept");
     platform::CommandState state(ID_EDIT_COPY);
-    view.OnUpdate(state);
+    view.RunUpdate(state);
     EXPECT_FALSE(state.Enabled());
     ASSERT_TRUE(session.Key("Ctrl+C"));
     EXPECT_EQ(*session.Clipboard().UnicodeText(), u"kept");
     view.SelectRange({0, 0}, {1, 0});
-    view.OnUpdate(state);
+    view.RunUpdate(state);
     EXPECT_TRUE(state.Enabled());
 }
 

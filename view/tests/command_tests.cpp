@@ -55,7 +55,7 @@ TEST_F(CommandTest, KeysReachTheViewThroughItsTable) {
     EXPECT_FALSE(view.HasSelection());
     // F3 is always disabled and does nothing.
     platform::CommandState state(ID_EDIT_REPEAT);
-    EXPECT_TRUE(view.OnUpdate(state));
+    EXPECT_TRUE(view.RunUpdate(state));
     EXPECT_FALSE(state.Enabled());
     ASSERT_TRUE(session.Key("F3"));
     ExpectCaret({6, 1});

@@ -138,3 +138,40 @@ TEST_F(ViewTest, ViewWithoutBufferShowsOneEmptyLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widths of lines that an edit only moves are carried along, not measured
+// again; whatever the edits, every cached width and the widest line must
+// match a fresh measurement.
+TEST_F(ViewTest, LineWidthsStayRightThroughRandomEdits) {
+    SetText(u"a\tb\nlonger line here\n\n\t\t\tdeep\nx");
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const std::u16string pieces[] = {u"q", u"\t", u"\r\n", u"wide wide wide wide\r\n\t", u"\r\n\r\n"};
+    for (int step = 0; step < 300; ++step) {
+        const int line = next(buffer.LineCount());
+        const int pos = next(buffer.LineLength(line) + 1);
+        if (next(3) != 0) {
+            int endLine = 0, endChar = 0;
+            buffer.InsertAt(nullptr, line, pos, pieces[next(5)], endLine, endChar);
+        } else {
+            const int endLine = std::min(buffer.LineCount() - 1, line + next(3));
+            const int endChar = endLine == line ? pos + next(buffer.LineLength(line) - pos + 1)
+                                                : next(buffer.LineLength(endLine) + 1);
+            buffer.DeleteRange(nullptr, line, pos, endLine, endChar);
+        }
+        int widest = 0;
+        for (int i = 0; i < buffer.LineCount(); ++i) {
+            const int fresh = view.ColumnOfChar(i, buffer.LineLength(i));
+            widest = std::max(widest, fresh);
+            ASSERT_EQ(view.LineColumns(i), fresh) << "step " << step << " line " << i;
+        }
+        ASSERT_EQ(view.MaxLineColumns(), widest) << "step " << step;
+    }
+}
+
+}  // namespace
