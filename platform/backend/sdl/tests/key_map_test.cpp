@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/ui/keys.h"
+
+namespace platform::sdl {
+namespace {
+
+TEST(SdlKeys, MapToTheDevicesVirtualKeys) {
+    struct Case {
+        SDL_Keycode sdl;
+        int vk;
+    } cases[] = {
+        {SDLK_a, 'A'},          {SDLK_z, 'Z'},          {SDLK_0, '0'},
+        {SDLK_9, '9'},          {SDLK_F1, VK_F1},       {SDLK_F12, VK_F12},
+        {SDLK_LEFT, VK_LEFT},   {SDLK_RIGHT, VK_RIGHT}, {SDLK_UP, VK_UP},
+        {SDLK_DOWN, VK_DOWN},   {SDLK_HOME, VK_HOME},   {SDLK_END, VK_END},
+        {SDLK_PAGEUP, VK_PAGEUP}, {SDLK_PAGEDOWN, VK_PAGEDOWN},
+        {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
+        {SDLK_BACKSPACE, 8},    {SDLK_TAB, 9},          {SDLK_RETURN, 13},
+        {SDLK_KP_ENTER, 13},    {SDLK_ESCAPE, 27},      {SDLK_SPACE, 32},
+        {SDLK_LSHIFT, 16},      {SDLK_RCTRL, 17},       {SDLK_LALT, 18},
+        {SDLK_CAPSLOCK, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+    }
+}
+
+TEST(SdlBackendStart, SaysWhyWithoutADisplay) {
+    // Only meaningful where no display is reachable; elsewhere the real-window test covers it.
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER")) {
+        GTEST_SKIP() << "a display is configured";
+    }
+    std::string error;
+    EXPECT_EQ(SdlBackend::Create({}, error), nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace platform::sdl
