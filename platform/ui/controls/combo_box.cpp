@@ -193,14 +193,16 @@ void ComboBox::ShowDropDown(bool show) {
 }
 
 void ComboBox::CloseUp(int chosen) {
-    if (!DroppedDown()) {
+    if (!DroppedDown() || closing_) {
         return;
     }
+    closing_ = true;
     list_->ReleaseCapture();
-    list_->Show(false);
     if (IsShown()) {
         SetFocus();
     }
+    list_->Show(false);
+    closing_ = false;
     Notify(NOTIFY_CLOSEUP);
     if (chosen >= 0) {
         SelectByUser(chosen);

@@ -55,6 +55,7 @@ private:
 
     std::vector<Item> items_;
     int sel_ = -1;
+    bool closing_ = false;
     std::unique_ptr<ComboDropList> list_;
 };
 

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "harness.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/dialog.h"
+#include "platform/ui/controls/edit.h"
+#include "platform/ui/controls/up_down.h"
+
+using namespace platform;
+using controls_test::Harness;
+
+namespace {
+
+// A small dialog of every field kind.
+DialogTemplate FieldsTemplate() {
+    DialogTemplate t;
+    t.id = 9001;
+    t.caption = u"Fields";
+    t.rect = {0, 0, 240, 200};
+    t.controls = {
+        {-1, ControlKind::Static, u"Size:", {4, 4, 60, 24}, 0},
+        {1006, ControlKind::Edit, u"", {64, 4, 120, 24}, STYLE_DIGITS},
+        {1010, ControlKind::UpDown, u"Spin1", {120, 4, 135, 24}, STYLE_ARROWKEYS},
+        {1020, ControlKind::Edit, u"", {4, 30, 200, 50}, 0},
+        {1030, ControlKind::CheckBox, u"Match &case", {4, 56, 200, 72}, 0},
+        {1040, ControlKind::RadioButton, u"&Up", {4, 76, 80, 92}, STYLE_GROUP},
+        {1041, ControlKind::RadioButton, u"&Down", {84, 76, 160, 92}, 0},
+        {1050, ControlKind::ComboBox, u"", {4, 100, 200, 120}, 0},
+        {1060, ControlKind::DefaultButton, u"&Apply", {4, 130, 80, 152}, 0},
+        {-1, ControlKind::SipPref, u"", {0, 0, 0, 0}, 0},
+    };
+    return t;
+}
+
+class FieldsDialog : public Dialog {
+public:
+    FieldsDialog() : Dialog(FieldsTemplate()) {}
+
+    int size = 8;
+    std::u16string name = u"start";
+    bool matchCase = true;
+    int direction = 1;
+    int filter = 2;
+    int applied = 0;
+
+    bool OnInitDialog() override {
+        auto* combo = ItemAs<ComboBox>(1050);
+        for (const char16_t* s : {u"All Files", u"Text Files", u"C++ Files"}) combo->AddString(s);
+        Dialog::OnInitDialog();
+        ItemAs<UpDown>(1010)->SetRange(2, 20);
+        return true;
+    }
+    void DoDataExchange(DataExchange& dx) override {
+        dx.Int(1006, size, 2, 20);
+        dx.Text(1020, name);
+        dx.Check(1030, matchCase);
+        dx.Radio(1040, direction);
+        dx.Selection(1050, filter);
+    }
+    bool OnCommand(int command, Window* from) override {
+        if (command == 1060) {
+            ++applied;
+            return true;
+        }
+        return Dialog::OnCommand(command, from);
+    }
+};
+
+}  // namespace
+
+TEST(Dialog, FieldsGoToTheControlsAndComeBackOnOk) {
+    Harness h;
+    FieldsDialog dlg;
+    int result = 0;
+    ASSERT_TRUE(h.Run(
+        [&] { result = dlg.DoModal(&h.main); },
+        "expect-text Size:\n"
+        "expect-text start\n"
+        "set 1006 12\n"
+        "set 1020 renamed\n"
+        "set 1030 0\n"
+        "set 1050 C++ Files\n"
+        "press 30 110\n"  // the "Up" radio button, below the 26-pixel title bar
+        "release 30 110\n"
+        "answer OK\n"))
+        << h.Failures();
+    EXPECT_EQ(result, COMMAND_OK);
+    EXPECT_EQ(dlg.size, 12);
+    EXPECT_EQ(dlg.name, u"renamed");
+    EXPECT_FALSE(dlg.matchCase);
+    EXPECT_EQ(dlg.direction, 0);
+    EXPECT_EQ(dlg.filter, 2);
+    EXPECT_TRUE(h.main.IsEnabled());  // the owner is enabled again
+}
+
+TEST(Dialog, IntegerChecksKeepTheDialogOpenWithTheFocusOnTheField) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Please enter an integer."},
+        {"1", "Please enter an integer between 2 and 20."},
+        {"21", "Please enter an integer between 2 and 20."},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        FieldsDialog dlg;
+        int result = 0;
+        const std::string script = std::string("set 1006 ") + c.typed +
+                                   "\nanswer OK\n"
+                                   "expect-message " + c.message +
+                                   "\nanswer OK\n"
+                                   // The field has the focus with its text selected: typing replaces it.
+                                   "type 20\n"
+                                   "answer OK\n";
+        ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); }, script))
+            << c.typed << "\n" << h.Failures();
+        EXPECT_EQ(result, COMMAND_OK) << c.typed;
+        EXPECT_EQ(dlg.size, 20) << c.typed;
+        ASSERT_EQ(h.session.Messages().size(), 1u);
+        EXPECT_EQ(h.session.Messages()[0], std::u16string(c.message, c.message + std::strlen(c.message)));
+    }
+}
+
+TEST(Dialog, DigitsOnlyFieldRefusesLettersAndParseRules) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
+                      "set 1006 \n"
+                      "type 1x2\n"  // the x is refused
+                      "answer OK\n"))
+        << h.Failures();
+    EXPECT_EQ(dlg.size, 12);
+
+    struct Case {
+        std::u16string text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {u"42", true, 42},          {u"  -7", true, -7},      {u"12abc", true, 12},
+        {u"abc", false, 0},         {u"", false, 0},          {u"-", false, 0},
+        {u"2147483647", true, 2147483647}, {u"2147483648", false, 0}, {u"99999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = 0;
+        EXPECT_EQ(ParseDialogInt(c.text, v), c.ok) << std::string(c.text.begin(), c.text.end());
+        if (c.ok) EXPECT_EQ(v, c.value);
+    }
+}
+
+TEST(Dialog, EscapeCancelsAndLeavesTheFields) {
+    Harness h;
+    FieldsDialog dlg;
+    int result = 0;
+    ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); },
+                      "set 1020 changed\n"
+                      "key Escape\n"))
+        << h.Failures();
+    EXPECT_EQ(result, COMMAND_CANCEL);
+    EXPECT_EQ(dlg.name, u"start");
+}
+
+TEST(Dialog, EnterPressesTheDefaultButton) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
+                      "key Enter\n"
+                      "key Enter\n"
+                      "answer Cancel\n"))
+        << h.Failures();
+    EXPECT_EQ(dlg.applied, 2);
+}
+
+TEST(Dialog, UpDownStepsTheFieldAndStopsAtTheEnds) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
+                      "set 1006 19\n"
+                      "key Up\n"
+                      "key Up\n"  // stays at 20
+                      "answer OK\n"))
+        << h.Failures();
+    EXPECT_EQ(dlg.size, 20);
+
+    Harness h2;
+    FieldsDialog low;
+    ASSERT_TRUE(h2.Run([&] { low.DoModal(&h2.main); },
+                       "set 1006 3\n"
+                       "key Down\n"
+                       "key Down\n"
+                       "key Down\n"  // stays at 2
+                       "answer OK\n"))
+        << h2.Failures();
+    EXPECT_EQ(low.size, 2);
+
+    // The arrows: the upper half steps up, the lower half down.
+    Harness h3;
+    FieldsDialog clicked;
+    ASSERT_TRUE(h3.Run([&] { clicked.DoModal(&h3.main); },
+                       "set 1006 10\n"
+                       "press 128 34\nrelease 128 34\n"
+                       "press 128 34\nrelease 128 34\n"
+                       "press 128 46\nrelease 128 46\n"
+                       "answer OK\n"))
+        << h3.Failures();
+    EXPECT_EQ(clicked.size, 11);
+}
+
+TEST(Dialog, AModalLoopWithoutStepsFailsWithItsCaption) {
+    Harness h;
+    FieldsDialog dlg;
+    int result = 0;
+    EXPECT_FALSE(h.Run([&] { result = dlg.DoModal(&h.main); }, ""));
+    EXPECT_EQ(result, COMMAND_CANCEL);
+    ASSERT_FALSE(h.session.Failures().empty());
+    EXPECT_NE(h.session.Failures()[0].find("Fields"), std::string::npos) << h.Failures();
+}
+
+TEST(MessageBox, ApplicationBoxAndAnswers) {
+    struct Case {
+        MessageButtons buttons;
+        const char* answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, "OK", ANSWER_OK},
+        {MessageButtons::YesNoCancel, "Yes", ANSWER_YES},
+        {MessageButtons::YesNoCancel, "No", ANSWER_NO},
+        {MessageButtons::YesNoCancel, "Cancel", ANSWER_CANCEL},
+        {MessageButtons::OkCancel, "Cancel", ANSWER_CANCEL},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        int result = 0;
+        std::u16string caption;
+        ASSERT_TRUE(h.Run(
+            [&] {
+                h.session.App().PostCall([&] { caption = h.session.Caption(); });
+                result = AppMessageBox(u"Text not found.", c.buttons);
+            },
+            std::string("expect-message Text not found.\nanswer ") + c.answer + "\n"))
+            << h.Failures();
+        EXPECT_EQ(result, c.expected) << c.answer;
+        EXPECT_EQ(caption, u"tessel");
+        ASSERT_EQ(h.session.Messages().size(), 1u);
+        EXPECT_EQ(h.session.Messages()[0], u"Text not found.");
+    }
+    // Escape on an OK box is OK; on a Yes/No/Cancel box it is Cancel.
+    Harness h;
+    int ok = 0, cancel = 0;
+    ASSERT_TRUE(h.Run(
+        [&] {
+            ok = ShowMessageBox(&h.main, u"one", u"", MessageButtons::Ok);
+            cancel = ShowMessageBox(&h.main, u"two\r\nlines", u"", MessageButtons::YesNoCancel);
+        },
+        "key Escape\nexpect-message two\\nlines\nkey Escape\n"))
+        << h.Failures();
+    EXPECT_EQ(ok, ANSWER_OK);
+    EXPECT_EQ(cancel, ANSWER_CANCEL);
+}
