@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/demo/demo_program.h"
+#include "app/run.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gfx/png.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Run : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("tessel_run_test_" + std::to_string(getpid()));
+    std::ostringstream out, err;
+
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream f(dir / name, std::ios::binary);
+        f << text;
+        return (dir / name).string();
+    }
+    int RunDemo(std::vector<std::string> args) {
+        return RunTessel(
+            args,
+            [](const CommandLine& cl) -> std::unique_ptr<ProgramInstance> {
+                auto p = DemoProgram::Start(cl);
+                // Stands in for a message box until there are real ones.
+                platform::Application::Current().GetAutomation().MessageBoxShown(
+                    u"Started\r\nwith a script");
+                return p;
+            },
+            out, err);
+    }
+};
+
+TEST_F(Run, ScriptThatPassesExitsZeroAndPrintsMessageBoxes) {
+    std::string file = Write("doc.txt", "first line\nsecond");
+    std::string script = Write("ok.txt",
+                               "expect-text first line\n"
+                               "key Down\nkey End\ntype !\n"
+                               "expect-caret 7 1\n"
+                               "expect-text second!\n"
+                               "key Ctrl+S\n");
+    EXPECT_EQ(RunDemo({"--script", script, file}), 0) << err.str();
+    EXPECT_EQ(out.str(), "message: Started\\nwith a script\n");
+    EXPECT_EQ(err.str(), "");
+    std::ifstream saved(file, std::ios::binary);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), "first line\nsecond!");
+}
+
+TEST_F(Run, FailingStepExitsOneWithItsLine) {
+    std::string script = Write("bad.txt", "type abc\n\nexpect-text abd\ntype more\n");
+    EXPECT_EQ(RunDemo({"--script", script}), 1);
+    EXPECT_EQ(err.str(), "script:3: expect-text: \"abd\" is not on the screen\n");
+}
+
+TEST_F(Run, StepsThatNeedTheEditorFailUntilItExists) {
+    std::string script = Write("menu.txt", "menu File>New Project\n");
+    EXPECT_EQ(RunDemo({"--script", script}), 1);
+    EXPECT_NE(err.str().find("script:1: menu: this program has no menu bar"), std::string::npos)
+        << err.str();
+}
+
+TEST_F(Run, UnreadableOrMalformedScriptExitsTwo) {
+    EXPECT_EQ(RunDemo({"--script", (dir / "missing.txt").string()}), 2);
+    EXPECT_NE(err.str().find("cannot read the script"), std::string::npos);
+    err.str("");
+    std::string script = Write("typo.txt", "key A\nprss 1 2\n");
+    EXPECT_EQ(RunDemo({"--script", script}), 2);
+    EXPECT_EQ(err.str(), "script:2: unknown step 'prss'\n");
+}
+
+TEST_F(Run, SnapshotWritesAPictureOfTheChosenSize) {
+    std::string file = Write("doc.txt", "shown in the snapshot");
+    std::string png = (dir / "shot.png").string();
+    EXPECT_EQ(RunDemo({"--size", "300x200", "--snapshot", png, file}), 0) << err.str();
+    auto bitmap = platform::ReadPng(png);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->Dimensions(), (platform::Size{300, 200}));
+    EXPECT_EQ(RunDemo({"--snapshot", (dir / "no" / "such" / "x.png").string()}), 1);
+}
+
+TEST_F(Run, HelpVersionAndBadOptions) {
+    EXPECT_EQ(RunDemo({"--help"}), 0);
+    EXPECT_NE(out.str().find("--script FILE"), std::string::npos);
+    out.str("");
+    EXPECT_EQ(RunDemo({"--version"}), 0);
+    EXPECT_EQ(out.str().rfind("tessel ", 0), 0u);
+    EXPECT_EQ(RunDemo({"--zoom", "x"}), 2);
+    EXPECT_NE(err.str().find("--zoom"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessel
