@@ -52,22 +52,29 @@ std::u16string Fixture(const char* name) {
 }
 
 TEST(DspImport, GroupsAndSourceBlocks) {
+    const std::vector<std::string> lines = {"# Begin Group \"Source Files\"",
+                                            "SOURCE=.\\demo.cpp",
+                                            "SOURCE=.\\res\\demo.ico",
+                                            "# End Group",
+                                            "SOURCE=.\\outside.cpp",
+                                            "# Begin Source File",
+                                            "SOURCE=.\\ReadMe.txt",
+                                            "# End Source File",
+                                            "SOURCE=.\\after.cpp"};
     TestFolder dir;
-    auto current = Import(dir.Write("frag.dsp",
-                                    "# Begin Group \"Source Files\"\n"
-                                    "SOURCE=.\\demo.cpp\n"
-                                    "SOURCE=.\\res\\demo.ico\n"
-                                    "# End Group\n"
-                                    "SOURCE=.\\outside.cpp\n"
-                                    "# Begin Source File\n"
-                                    "SOURCE=.\\ReadMe.txt\n"
-                                    "# End Source File\n"
-                                    "SOURCE=.\\after.cpp\n"));
-    EXPECT_EQ(Entries(*current->Get()),
-              (std::vector<Entry>{{u".\\demo.cpp", u"demo.cpp", u"Source Files"},
-                                  {u".\\ReadMe.txt", u"ReadMe.txt", u""}}));
-    EXPECT_EQ(Groups(*current->Get()),
-              (std::vector<std::pair<std::u16string, std::u16string>>{{u"Source Files", u"0"}}));
+    for (const char* separator : {"\n", "\r\n", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(separator)));
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + separator;
+        auto current = Import(dir.Write("frag.dsp", text));
+        EXPECT_EQ(Entries(*current->Get()),
+                  (std::vector<Entry>{{u".\\demo.cpp", u"demo.cpp", u"Source Files"},
+                                      {u".\\ReadMe.txt", u"ReadMe.txt", u""}}));
+        EXPECT_EQ(
+            Groups(*current->Get()),
+            (std::vector<std::pair<std::u16string, std::u16string>>{{u"Source Files", u"0"}}));
+    }
 }
 
 TEST(DspImport, VisualCppProjectWithNestedGroups) {
