@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
 
@@ -35,7 +36,7 @@ void Button::OnPaint(Surface& surface, const Rect& invalid) {
     if (Pressed()) {
         text = text.Offset(1, 1);
     }
-    DrawTextIn(surface, GetFont(), text, Caption(),
+    DrawLabelIn(surface, GetFont(), text, Caption(),
                SystemColour(IsEnabled() ? SystemColourIndex::ButtonText
                                         : SystemColourIndex::GreyText),
                1);
@@ -150,11 +151,11 @@ Rect BoxRect(const Rect& client) {
 
 void PaintLabel(Button& b, Surface& surface, const Rect& client, const Font& font) {
     const Rect text{client.left + kBoxSize + 4, client.top, client.right, client.bottom};
-    DrawTextIn(surface, font, text, b.Caption(),
+    DrawLabelIn(surface, font, text, b.Caption(),
                SystemColour(b.IsEnabled() ? SystemColourIndex::WindowText
                                           : SystemColourIndex::GreyText));
     if (b.HasFocus()) {
-        const int w = std::min(font.TextExtent(b.Caption()).width + 4, text.Width());
+        const int w = std::min(font.TextExtent(StripAccessMarks(b.Caption())).width + 4, text.Width());
         const int h = font.Metrics().height + 2;
         const int top = text.top + (text.Height() - h) / 2;
         DrawFocusRect(surface, {text.left - 2, top, text.left - 2 + w, top + h});

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/surface.h"
 
 namespace platform {
@@ -115,6 +116,40 @@ void DrawTextIn(Surface& surface, const Font& font, const Rect& rect, std::u16st
     surface.SetTextColour(colour);
     surface.DrawText({x, y}, text, rect, TextBackground::Transparent);
     surface.SelectFont(old);
+}
+
+void DrawLabelIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,
+                 Colour colour, int align) {
+    const std::u16string plain = StripAccessMarks(text);
+    DrawTextIn(surface, font, rect, plain, colour, align);
+    std::size_t at = std::u16string_view::npos, index = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == u'&' && k + 1 < text.size()) {
+            if (text[k + 1] != u'&') {
+                at = index;
+                break;
+            }
+            ++k;
+        }
+        ++index;
+    }
+    if (at == std::u16string_view::npos || at >= plain.size()) {
+        return;
+    }
+    const std::u16string_view p = plain;
+    const int width = font.TextExtent(p).width;
+    int x = rect.left;
+    if (align == 1) {
+        x = rect.left + (rect.Width() - width) / 2;
+    } else if (align == 2) {
+        x = rect.right - width;
+    }
+    const int x0 = x + font.TextExtent(p.substr(0, at)).width;
+    const int x1 = x + font.TextExtent(p.substr(0, at + 1)).width;
+    const int y = rect.top + (rect.Height() - font.Metrics().height) / 2 + font.Metrics().ascent + 1;
+    if (y < rect.bottom) {
+        surface.DrawLine({x0, y}, {x1, y}, colour);
+    }
 }
 
 void DrawFocusRect(Surface& surface, const Rect& r) {

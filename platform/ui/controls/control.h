@@ -92,6 +92,9 @@ void DrawRaisedBorder(Surface& surface, const Rect& rect, bool pressed);
 // Text vertically centred in `rect`, clipped to it, transparent background.
 void DrawTextIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,
                 Colour colour, int align = 0 /* 0 left, 1 centre, 2 right */);
+// A label: '&' marks the access letter, which is underlined ("&&" is '&').
+void DrawLabelIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,
+                 Colour colour, int align = 0);
 // A 1-pixel dotted rectangle (the focus mark).
 void DrawFocusRect(Surface& surface, const Rect& rect);
 

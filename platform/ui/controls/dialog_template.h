@@ -45,6 +45,7 @@ enum ControlStyle : std::uint32_t {
     STYLE_ARROWKEYS = 1u << 13,     // up-down: arrow keys in the edit move it
     STYLE_RIGHTALIGN = 1u << 14,    // static text, edit
     STYLE_CENTER = 1u << 15,        // static text
+    STYLE_NOPREFIX = 1u << 16,      // static text: '&' is a plain character
 };
 
 struct ControlTemplate {

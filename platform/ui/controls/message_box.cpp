@@ -86,6 +86,7 @@ public:
         label.id = -1;
         label.kind = ControlKind::Static;
         label.text = wrapped;
+        label.style = STYLE_NOPREFIX;
         label.rect = {kMargin + iconSpace, kMargin, width - kMargin,
                       kMargin + lines * lineHeight};
         t.controls.push_back(label);

@@ -22,7 +22,11 @@ void StaticText::OnPaint(Surface& surface, const Rect& invalid) {
         if (!part.empty() && part.back() == u'\r') {
             part.remove_suffix(1);
         }
-        DrawTextIn(surface, font, line, part, colour, align);
+        if (HasStyle(STYLE_NOPREFIX)) {
+            DrawTextIn(surface, font, line, part, colour, align);
+        } else {
+            DrawLabelIn(surface, font, line, part, colour, align);
+        }
         if (nl == std::u16string_view::npos) {
             break;
         }

@@ -203,3 +203,4 @@ TEST(Edit, SelectionClipboardAndChangeNotifications) {
     // 11 typed characters, one paste, one deletion.
     EXPECT_EQ(std::count(dlg.heard.begin(), dlg.heard.end(), "edit change"), 13);
 }
+

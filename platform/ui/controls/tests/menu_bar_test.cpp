@@ -167,3 +167,4 @@ TEST(MenuBar, KeyboardOpensTheFirstPopupAndArrowsMove) {
     EXPECT_EQ(f.bar.ShownToolTip(), u"");
     EXPECT_EQ(f.owner.commands, (std::vector<int>{57636, 57665, 57636}));
 }
+

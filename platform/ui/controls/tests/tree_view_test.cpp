@@ -143,3 +143,4 @@ TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
     EXPECT_EQ(tree.Count(), 3u);
     EXPECT_FALSE(tree.DeleteItem(f.source));  // gone: refused, no crash
 }
+
