@@ -50,6 +50,10 @@ fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# The desktop libraries SDL loads (X11, D-Bus, GL drivers) keep allocations
+# until exit that the leak checker would report; our own code's leaks are
+# checked by the headless tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
 "$tessel" --zoom 1 --profile "$work/profile" "$work/out file.txt" >"$work/tessel.log" 2>&1 &
 tpid=$!
 
