@@ -223,8 +223,7 @@ bool CWinApp::ListenForOtherCopies() {
 
 void CWinApp::AnswerOtherCopies() { channel_.Poll(); }
 
-int CWinApp::Run(Application& app) {
-    (void)app;
+bool CWinApp::Start() {
     SetMessageSink([](std::u16string_view text) {
         if (Application::Exists()) {
             AppMessageBox(text, MessageButtons::Ok, MessageIcon::Exclamation);
@@ -234,10 +233,17 @@ int CWinApp::Run(Application& app) {
     if (!StartUp()) {
         if (template_) template_->CloseAll();
         mainWindow_ = nullptr;
-        return 1;
+        return false;
     }
     ListenForOtherCopies();
-    Application::Current().Run();
+    return true;
+}
+
+int CWinApp::Run(Application& app) {
+    if (!Start()) {
+        return 1;
+    }
+    app.Run();
     if (!exiting_ && template_) {
         template_->CloseAll();  // input ran out: no normal exit, nothing saved
     }

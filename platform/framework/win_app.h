@@ -99,8 +99,11 @@ public:
     // --- life cycle
     // The program's start-up; false ends it at once.
     virtual bool StartUp() { return true; }
-    // Installs the message sink and automation, runs StartUp and then the
-    // message loop. Returns the exit code (1 when StartUp refused).
+    // Installs the message sink and the scripts' hooks, runs StartUp and
+    // starts answering other copies. False when StartUp refused (the main
+    // window is gone again).
+    bool Start();
+    // Start, then the message loop. Returns the exit code (1 when StartUp refused).
     int Run(Application& app);
 
     // --- standard command handlers
