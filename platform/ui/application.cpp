@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/font.h"
@@ -419,6 +420,9 @@ void Application::HandleInput(const InputEvent& event) {
         case InputKind::DoubleClick:
             HandleMouse(event);
             break;
+        case InputKind::Wheel:
+            HandleWheel(event);
+            break;
         case InputKind::Resize:
             Resize(event.size);
             break;
@@ -553,6 +557,27 @@ void Application::HandleMouse(const InputEvent& event) {
         if (handled || !Find(targetId)) {
             return;
         }
+    }
+}
+
+void Application::HandleWheel(const InputEvent& event) {
+    // The wheel scrolls the nearest window under the pointer that has a
+    // usable vertical bar, as three line steps per notch.
+    Window* w = WindowAt(event.point);
+    while (w && !((w->Style() & WINDOW_VSCROLL) && w->ScrollBarEnabled(ScrollBarKind::Vertical))) {
+        w = w->Parent();
+    }
+    if (!w || event.wheel == 0 || !w->IsEnabled()) {
+        return;
+    }
+    WindowId id = w->Id();
+    int code = event.wheel > 0 ? SCROLL_LINEUP : SCROLL_LINEDOWN;
+    int steps = 3 * std::min(std::abs(event.wheel), 10);
+    for (int i = 0; i < steps && Find(id); ++i) {
+        w->OnVScroll(code, 0);
+    }
+    if (Find(id)) {
+        w->OnVScroll(SCROLL_ENDSCROLL, 0);
     }
 }
 

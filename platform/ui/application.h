@@ -173,6 +173,7 @@ private:
     std::int64_t NextDeadline();
     void HandleKey(const InputEvent& event);
     void HandleMouse(const InputEvent& event);
+    void HandleWheel(const InputEvent& event);
     bool FramePress(Window& window, Point screenPoint);
     void FrameMove(Point screenPoint);
     void FrameRelease(Point screenPoint);

@@ -37,6 +37,7 @@ enum class InputKind {
     MouseMove,
     MouseUp,
     DoubleClick,  // the second press of a double click (instead of MouseDown)
+    Wheel,        // the mouse wheel turned by `wheel` notches (positive: away from the user)
     Resize,       // the screen has a new size
     Close,        // the user asked to close the program's window
     Expose,       // the backend lost the shown pixels; show them again
@@ -49,6 +50,7 @@ struct InputEvent {
     char16_t ch = 0;         // Char: one UTF-16 code unit
     Point point;             // mouse, in screen (device) pixels
     Size size;               // Resize
+    int wheel = 0;           // Wheel
 };
 
 // Messages a window receives, in our own names.

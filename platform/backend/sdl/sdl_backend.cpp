@@ -311,6 +311,17 @@ void SdlBackend::Translate(const void* raw) {
             in.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
             pending_.push_back(in);
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            in.kind = InputKind::Wheel;
+            in.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            in.point = {x / zoom_, y / zoom_};
+            if (in.wheel != 0) {
+                pending_.push_back(in);
+            }
+            break;
+        }
         case SDL_MOUSEMOTION:
             in.kind = InputKind::MouseMove;
             in.point = {e.motion.x / zoom_, e.motion.y / zoom_};

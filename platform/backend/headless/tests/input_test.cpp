@@ -165,3 +165,27 @@ TEST(TitleBar, OkButtonSendsTheOkCommand) {
 
 }  // namespace
 }  // namespace platform::headless
+
+namespace platform::headless {
+namespace {
+
+TEST_F(ScrollBars, TheWheelScrollsTheWindowWithAUsableBar) {
+    RecordingWindow child;
+    ASSERT_TRUE(child.Create(&view, {0, 0, 50, 50}, WINDOW_VISIBLE));
+    InputEvent wheel;
+    wheel.kind = InputKind::Wheel;
+    wheel.point = {10, 10};  // over the child, which has no bar: its parent scrolls
+    wheel.wheel = -1;
+    session.Backend().Queue(wheel);
+    session.Settle();
+    using P = std::pair<int, int>;
+    EXPECT_EQ(Codes(), (std::vector<P>{{SCROLL_LINEDOWN, 0}, {SCROLL_LINEDOWN, 0},
+                                       {SCROLL_LINEDOWN, 0}, {SCROLL_ENDSCROLL, 0}}));
+    view.SetScrollInfo(ScrollBarKind::Vertical, 0, 5, 10, 0);  // everything fits
+    session.Backend().Queue(wheel);
+    session.Settle();
+    EXPECT_TRUE(Codes().empty());
+}
+
+}  // namespace
+}  // namespace platform::headless
