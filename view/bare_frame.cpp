@@ -5,6 +5,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/ui/application.h"
+#include "resources/resources.h"
 
 CBareFrame::CBareFrame() : unplacedView_(std::make_unique<CSourceTextView>()) {
     view_ = unplacedView_.get();
@@ -34,13 +35,13 @@ void CBareFrame::OnFocusGained(platform::Window* /*previous*/) {
 bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& screenRect,
                       std::u16string& error) {
     error.clear();
-    const std::u16string_view name = devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
+    const std::u16string_view name =
+        devicePath.empty() ? std::u16string_view(u"Untitled.cpp")
+                           : devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
     if (!Exists()) {
         if (!CreateFrame(screenRect, name))
             return false;
-        if (!view_->Create(this, ClientRect(),
-                           platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
-                               platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS))
+        if (!view_->CreateView(this, ClientRect()))
             return false;
         SetView(std::move(unplacedView_));  // the frame owns and places it from now on
     }
@@ -54,7 +55,9 @@ bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& scre
     buffer_.ReleaseAll();
     bool loaded = false;
     platform::FileAttributes attributes;
-    if (!platform::GetFileAttributes(devicePath, attributes)) {
+    if (devicePath.empty()) {
+        // No file named: an empty text, as a new document shows.
+    } else if (!platform::GetFileAttributes(devicePath, attributes)) {
         error = platform::FileErrorText(platform::LastError(), devicePath);
     } else if (attributes.directory) {
         error = platform::FileErrorText(platform::ErrAccessDenied, devicePath);
@@ -67,6 +70,7 @@ bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& scre
             error = platform::FileErrorText(platform::LastError(), devicePath);
     }
     if (!loaded) {
+        // A failed load leaves nothing to show but an empty text.
         buffer_.ReleaseAll();
         buffer_.InitEmpty(LINEEND_CRLF);
     }
@@ -77,6 +81,7 @@ bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& scre
 
 std::unique_ptr<CBareFrame> ShowFileInBareFrame(std::u16string_view devicePath,
                                                 std::u16string& error) {
+    RegisterResources();
     platform::Application& app = platform::Application::Current();
     auto frame = std::make_unique<CBareFrame>();
     const platform::Size screen = app.ScreenSize();

@@ -42,8 +42,10 @@ platform::FontDescription BareFrameEditorFont();
 
 // Makes a bare frame showing the file at `devicePath` over the whole screen
 // of the running platform::Application, and returns it (the caller keeps it
-// alive while the loop runs). `error` is set when the file could not be
-// loaded; the frame is shown anyway, with an empty text. The scripted caret
-// (`expect-caret`) reads this frame's view.
+// alive while the loop runs; null only when no window can be made). `error`
+// is set when the file could not be loaded; the frame is shown anyway, with
+// an empty text. An empty path shows an empty "Untitled.cpp". Registers the
+// program's resources (the margin icons) and points the scripted caret
+// (`expect-caret`) at this frame's view.
 std::unique_ptr<CBareFrame> ShowFileInBareFrame(std::u16string_view devicePath,
                                                 std::u16string& error);

@@ -91,6 +91,15 @@ public:
     // LineSource for the parsers; Basic keyword case correction writes here.
     char16_t* WritableLineText(int line) override;
 
+    // The view's window: both scroll bars, double clicks, no background
+    // brush (painting covers every pixel).
+    static constexpr unsigned kWindowStyle = platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
+                                             platform::WINDOW_HSCROLL |
+                                             platform::WINDOW_DOUBLECLICKS;
+    bool CreateView(platform::Window* parent, const platform::Rect& rect) {
+        return Create(parent, rect, kWindowStyle);
+    }
+
     // The framework's initial update: attaches FindOwnBuffer().
     void InitialUpdate() override;
 

@@ -54,6 +54,7 @@ private:
         static const char* const parts[] = {"line", "count", "node", "text", "first", "width",
                                             "state", "total", "index", "item"};
         std::string s = parts[Pick(10)];
+        s += std::string("_") + parts[Pick(10)];
         if (Pick(2))
             s += std::string("_") + parts[Pick(10)];
         return s;
@@ -61,6 +62,9 @@ private:
     void Line(std::string& out, const std::string& text) {
         out += text;
         out += "\r\n";
+    }
+    void Statement(std::string& out, const std::string& text) {
+        Line(out, Pick(2) ? text : text + "  // " + Name() + " of the " + Name());
     }
     void Unit(std::string& out) {
         switch (Pick(6)) {
@@ -81,10 +85,10 @@ private:
             for (int k = 0; k < n; ++k) {
                 const std::string indent = Pick(3) ? "    " : "\t\t";
                 switch (Pick(5)) {
-                case 0: Line(out, indent + Name() + " = " + Name() + " + " + std::to_string(Pick(999)) + ";"); break;
-                case 1: Line(out, indent + "printf(\"" + Name() + " %d\\n\", " + Name() + ");"); break;
+                case 0: Statement(out, indent + Name() + " = " + Name() + " + " + std::to_string(Pick(999)) + ";"); break;
+                case 1: Statement(out, indent + "printf(\"" + Name() + " %d\\n\", " + Name() + ");"); break;
                 case 2: Line(out, indent + "if (" + Name() + " == '\\n') {  // " + Name()); break;
-                case 3: Line(out, indent + "return " + Name() + "(" + Name() + ", sizeof(int));"); break;
+                case 3: Statement(out, indent + "return " + Name() + "(" + Name() + ", sizeof(int));"); break;
                 default: Line(out, indent + "}"); break;
                 }
             }
@@ -110,9 +114,7 @@ struct World {
         const std::u16string path = WriteTemp("tessel_view_bench.c", Generator().Make(kTargetBytes));
         buffer.LoadTextFile(path, LINEEND_DETECT);
         std::remove("/tmp/tessel_view_bench.c");
-        view.Create(nullptr, {0, 0, 480, 640},
-                    platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
-                        platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS);
+        view.CreateView(nullptr, {0, 0, 480, 640});
         view.SetBaseFont(BareFrameEditorFont());
         view.AttachBuffer(&buffer);
         view.SetFocus();

@@ -72,3 +72,41 @@ TEST(BareFrame, MissingFileShowsAnEmptyTextAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BareFrame, WithoutAPathShowsAnEmptyUntitledText) {
+    platform::headless::Session session;
+    std::u16string error;
+    std::unique_ptr<CBareFrame> frame = ShowFileInBareFrame(u"", error);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(error.empty());
+    session.Settle();
+    EXPECT_EQ(session.Caption(), u"Untitled.cpp");
+    EXPECT_EQ(frame->View().LineCount(), 1);
+}
+
+TEST(BareFrame, SnapshotShowsTheColouredText) {
+    platform::headless::Session session;
+    const std::u16string path = WriteFile("bare_frame_snapshot.c", "int x;\n");
+    std::u16string error;
+    std::unique_ptr<CBareFrame> frame = ShowFileInBareFrame(path, error);
+    ASSERT_NE(frame, nullptr);
+    const std::string png = ::testing::TempDir() + "bare_frame_snapshot.png";
+    ASSERT_TRUE(session.Snapshot(png));
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // Some pixel of the row's first three cells is the keyword's blue.
+    const int cw = frame->View().CharWidth();
+    const int lh = frame->View().LineHeight();
+    const platform::Point origin = frame->View().ClientToScreen({frame->View().MarginWidth(), 0});
+    bool blue = false;
+    for (int y = origin.y; y < origin.y + lh; ++y)
+        for (int x = origin.x; x < origin.x + 3 * cw; ++x)
+            blue |= session.Pixel(x, y) == platform::Rgb(0, 0, 255);
+    EXPECT_TRUE(blue);
+}
+
+}  // namespace

@@ -31,6 +31,8 @@ public:
     using CTextView::SelectionFrom;
     using CTextView::SelectionTo;
 
+    void OnVScrollForTest(int code, int position) { OnVScroll(code, position); }
+
     // Counts parser calls, to see what painting and the cache cost.
     std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
                              int room) override {
@@ -47,9 +49,7 @@ protected:
         RegisterResources();
         SourceLanguage = CFamily;
         buffer.InitEmpty(LINEEND_CRLF);
-        view.Create(nullptr, {0, 0, 480, 640},
-                    platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
-                        platform::WINDOW_HSCROLL | platform::WINDOW_DOUBLECLICKS);
+        view.CreateView(nullptr, {0, 0, 480, 640});
         view.SetBaseFont(BareFrameEditorFont());
         view.AttachBuffer(&buffer);
         view.SetFocus();
