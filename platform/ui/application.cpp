@@ -951,6 +951,7 @@ void Application::PaintClient(Window& window) {
     Surface surface(screen_);
     surface.SetOrigin(origin);
     surface.SetClipRects(clip.Rects());
+    surface.SetTextObserver(textObserver_);
     WindowId id = window.Id();
     if (erase) {
         window.OnEraseBackground(surface);
@@ -970,6 +971,7 @@ void Application::PaintFrame(Window& window) {
     Surface s(screen_);
     s.SetOrigin({screen.left, screen.top});
     s.SetClipRects(clip.Rects());
+    s.SetTextObserver(textObserver_);
     int w = screen.Width();
     int h = screen.Height();
     unsigned style = window.Style();

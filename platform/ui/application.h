@@ -15,6 +15,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/gfx/bitmap.h"
+#include "platform/ui/gfx/surface.h"
 #include "platform/ui/message.h"
 #include "platform/ui/region.h"
 #include "platform/ui/window.h"
@@ -117,6 +118,9 @@ public:
     bool WaitCursorShown() const { return waitDepth_ > 0; }
 
     // --- painting
+    // Told of every text output while windows paint (also into memory
+    // surfaces made from the paint surface); null for none.
+    void SetTextObserver(TextObserver* observer) { textObserver_ = observer; }
     bool PaintPending() const;
     void PaintAll();
     void PaintWindow(Window& window);  // its invalid part and its frame, now
@@ -208,6 +212,7 @@ private:
     int exitCode_ = 0;
     int modalDepth_ = 0;
     std::function<void(std::u16string_view)> stuck_;
+    TextObserver* textObserver_ = nullptr;
 };
 
 // Shows the wait cursor for its lifetime (nested uses count).

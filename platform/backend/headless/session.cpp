@@ -61,6 +61,8 @@ std::string EscapeForScript(std::u16string_view text) {
 
 Session::Session(Size screen) : backend_(screen) {
     app_ = std::make_unique<Application>(backend_);
+    textLog_.screen = &app_->Screen();
+    app_->SetTextObserver(&textLog_);
     backend_.SetFeeder([this] { return Feed(); });
     app_->GetAutomation().messageObservers.push_back(
         [this](std::u16string_view text) { messages_.emplace_back(text); });
@@ -394,6 +396,8 @@ bool Session::Snapshot(const std::string& path) {
 }
 
 std::vector<TextRow> Session::DrawnTexts() const { return app_->Screen().Text().Rows(); }
+
+const std::vector<TextRun>& Session::TextRuns() const { return app_->Screen().Text().Runs(); }
 
 bool Session::TextShown(std::u16string_view text) const {
     return app_->Screen().Text().Contains(text);

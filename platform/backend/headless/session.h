@@ -18,6 +18,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/headless/script.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gfx/surface.h"
 #include "platform/ui/gfx/text_layer.h"
 
 namespace platform::headless {
@@ -60,6 +61,21 @@ public:
     // --- what a person sees
     bool Snapshot(const std::string& path);
     std::vector<TextRow> DrawnTexts() const;
+    // The text on the screen now, run by run, with cells and colours.
+    const std::vector<TextRun>& TextRuns() const;
+    // Every text output since the last ClearTextLog, on the screen or into
+    // memory surfaces (`onScreen` tells which), in order.
+    struct DrawnText {
+        Rect clip;
+        Point origin;
+        std::u16string text;
+        Colour textColour = 0;
+        Colour backColour = 0;
+        bool opaque = true;
+        bool onScreen = true;
+    };
+    const std::vector<DrawnText>& TextLog() const { return textLog_.entries; }
+    void ClearTextLog() { textLog_.entries.clear(); }
     bool TextShown(std::u16string_view text) const;
     Colour Pixel(int x, int y) const;
     std::u16string Caption() const;  // of the active top-level window
@@ -90,6 +106,14 @@ private:
     std::vector<std::string> failures_;
     std::string lastError_;
     std::vector<std::u16string> messages_;
+    struct TextLogger : TextObserver {
+        const Bitmap* screen = nullptr;
+        std::vector<DrawnText> entries;
+        void OnTextOutput(const TextOutput& o) override {
+            entries.push_back({o.clip, o.origin, std::u16string(o.text), o.textColour,
+                               o.backColour, o.opaque, o.target == screen});
+        }
+    } textLog_;
 };
 
 // "Text\nmore" with line breaks, tabs and backslashes written as escapes,

@@ -115,6 +115,19 @@ TEST_F(SessionTest, DrawnTextsAreTheRowsOnTheScreenNow) {
     EXPECT_FALSE(session.TextShown(u"abc"));  // painted over
 }
 
+TEST_F(SessionTest, TextLogKeepsEveryOutputWithItsColours) {
+    session.Settle();
+    session.ClearTextLog();
+    session.Type(u"x");
+    ASSERT_FALSE(session.TextLog().empty());
+    const auto& last = session.TextLog().back();
+    EXPECT_EQ(last.text, u"x");
+    EXPECT_TRUE(last.onScreen);
+    EXPECT_EQ(last.origin, (Point{4, 4}));
+    ASSERT_EQ(session.TextRuns().size(), 1u);
+    EXPECT_EQ(session.TextRuns()[0].textColour, last.textColour);
+}
+
 TEST_F(SessionTest, EscapeForScriptMatchesTheScriptEscapes) {
     EXPECT_EQ(EscapeForScript(u"a\r\nb\nc\td\\e\u00e9"), "a\\nb\\nc\\td\\\\e\xc3\xa9");
 }
