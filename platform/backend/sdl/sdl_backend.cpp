@@ -286,9 +286,14 @@ void SdlBackend::Translate(const void* raw) {
             break;
         }
         case SDL_TEXTINPUT: {
-            unsigned mods = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
-            if (mods & (MOD_CTRL | MOD_ALT)) {
-                break;  // a shortcut, not typing
+            SDL_Keymod held = SDL_GetModState();
+            unsigned mods = ModifiersFromSdl(static_cast<Uint16>(held));
+            // Ctrl or the left Alt make a shortcut, not typing; AltGr (right
+            // Alt, or Ctrl+Alt) types the third character of a key.
+            bool altGr = (held & (KMOD_RALT | KMOD_MODE)) ||
+                         ((held & KMOD_CTRL) && (held & KMOD_ALT));
+            if (!altGr && (mods & (MOD_CTRL | MOD_ALT))) {
+                break;
             }
             for (char16_t c : FromUtf8(e.text.text)) {
                 InputEvent ch;
