@@ -348,8 +348,13 @@ TextPos CTextView::PointToPos(platform::Point point) {
 }
 
 platform::Point CTextView::PosToPoint(TextPos pos) {
-    return {CharWidth() * (ColumnOfChar(pos.y, pos.x) - FirstVisibleColumn) + MarginWidth(),
-            LineHeight() * (pos.y - FirstVisibleLine)};
+    // Positions far outside the window stay far outside it, without overflow.
+    auto limit = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 28), 1 << 28));
+    };
+    return {limit(std::int64_t{CharWidth()} * (ColumnOfChar(pos.y, pos.x) - FirstVisibleColumn) +
+                  MarginWidth()),
+            limit(std::int64_t{LineHeight()} * (pos.y - FirstVisibleLine))};
 }
 
 void CTextView::RedrawLines(int first, int last) {

@@ -236,7 +236,8 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     if (line < LineStatesSize)
         LineStates[line] = static_cast<int>(endState);
 
-    platform::Point origin{rect.left - cell * FirstVisibleColumn, rect.top};
+    // The pen: its x follows `column` (DrawRun keeps both).
+    platform::Point origin{rect.left, rect.top};
     int column = 0;
     dc.SetBackColour(back);
     if (fore != platform::kNoColour)
@@ -267,7 +268,6 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
             run(0, std::min(blocks[0].CharPos, len), CLR_TEXT);
         } else {
             column = blockColumns[first];
-            origin.x = rect.left + cell * (column - FirstVisibleColumn);
         }
         for (int i = first; i < blockCount && origin.x < rect.right; ++i) {
             const int start = std::clamp(blocks[i].CharPos, 0, len);
@@ -334,12 +334,16 @@ void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const pl
     const int cell = CharWidth();
     const int endColumn = AdvanceColumns(chars + from, count, column, TabWidth_);
     const int n = endColumn - column;
+    // The pen follows the column, in 64 bits: a line can be wider in pixels
+    // than an int holds, while what is drawn always lies near the window.
+    const std::int64_t startX = clip.left + std::int64_t{cell} * (column - FirstVisibleColumn);
     // Only the cells that can reach the visible area are expanded and drawn:
     // from the first column at the left edge to one past the right edge. The
-    // run's true origin is kept, so the picture is the same as drawing it all.
-    const int firstVisible = std::max(0, (clip.left - origin.x) / cell);
-    if (clip.right - origin.x > 0 && firstVisible < n) {
-        const int lastCell = std::min(n, (clip.right - origin.x) / cell + 1);
+    // run keeps its true origin, so the picture is the same as drawing it all.
+    const std::int64_t firstVisible = std::max<std::int64_t>(0, (clip.left - startX) / cell);
+    if (clip.right - startX > 0 && firstVisible < n) {
+        const int lastCell =
+            static_cast<int>(std::min<std::int64_t>(n, (clip.right - startX) / cell + 1));
         // Find the character holding cell `firstVisible` of the run.
         int i = 0;
         int c = column;
@@ -359,16 +363,17 @@ void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const pl
         ExpandRun(chars, from + i, j - i, c, RunText);
         for (char16_t& ch : RunText)
             ch = Visible(ch);
-        c = cEnd;
         // The text starts at the cell of character i's first column.
-        const int startCell = c - column - static_cast<int>(RunText.size());
+        const int startCell = c - column;
         const int shown = std::min(static_cast<int>(RunText.size()), lastCell - startCell);
         if (shown > 0)
-            dc.DrawText({origin.x + cell * startCell, origin.y},
+            dc.DrawText({static_cast<int>(startX + std::int64_t{cell} * startCell), origin.y},
                         std::u16string_view(RunText).substr(0, static_cast<std::size_t>(shown)),
                         clip);
     }
-    origin.x += cell * n;
+    // Far outside the window only the side matters.
+    const std::int64_t endX = startX + std::int64_t{cell} * n;
+    origin.x = static_cast<int>(std::clamp<std::int64_t>(endX, clip.left - (1 << 24), clip.right + (1 << 24)));
     column = endColumn;
 }
 

@@ -197,6 +197,39 @@ TEST_F(PaintTest, PaintingParsesOnlyWhatIsNotCachedAndKeepsStatesAcrossLines) {
     EXPECT_EQ(view.stateCalls, 0);  // repainting needs no state pass
 }
 
+TEST_F(PaintTest, LongLineScrolledRightShowsTheRightCellsInTheirColours) {
+    std::u16string line;
+    while (line.size() < 20000)
+        line += u"ab = 12;\tx";
+    SetText(u"short\n" + line);
+    std::u16string expanded;  // the line as cells
+    for (char16_t c : line) {
+        if (c == u'\t')
+            expanded.append(4 - expanded.size() % 4, u' ');
+        else
+            expanded.push_back(c);
+    }
+    for (int target : {10001, 15003, 7}) {
+        view.BringIntoView(0, 1);
+        view.BringIntoView(target, 1);
+        for (int paint = 0; paint < 2; ++paint) {  // parsed, then from the kept blocks
+            view.Invalidate(false);
+            session.Settle();
+            const int first = view.FirstVisibleColumn;
+            const std::u16string shown =
+                expanded.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(view.VisibleColumnCount()));
+            bool found = false;
+            for (const platform::TextRow& row : session.DrawnTexts())
+                found |= row.text.find(shown) != std::u16string::npos;
+            EXPECT_TRUE(found) << "column " << first << " paint " << paint;
+            bool number = false;
+            for (const platform::TextRun& run : session.App().Screen().Text().Runs())
+                number |= run.text == u"12" && run.textColour == Rgb(200, 0, 0);
+            EXPECT_TRUE(number);
+        }
+    }
+}
+
 TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
     const int n = 5 * 1000 * 1000;
     std::u16string text = u"short\n";
