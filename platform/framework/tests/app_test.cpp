@@ -127,8 +127,6 @@ std::vector<headless::Step> Steps(std::string_view text) {
     return steps;
 }
 
-std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
-
 struct Fixture {
     std::string folder;
     headless::Session session;
@@ -137,7 +135,12 @@ struct Fixture {
     Fixture() {
         folder = testing::TempDir() + "/fw-app-" + std::to_string(getpid());
         mkdir(folder.c_str(), 0755);
-        // A fresh settings store for each test.
+        // A profile of its own (tests run side by side and look for each
+        // other's copies), emptied of what an earlier test left.
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string profile = folder + "/profile-" + info->name();
+        mkdir(profile.c_str(), 0700);
+        setenv("TESSEL_PROFILE", profile.c_str(), 1);
         SettingsStore& store = SettingsStore::Instance();
         for (int i = 1; i <= 3; ++i) {
             store.DeleteValue(SettingsRoot::CurrentUser,
@@ -244,7 +247,9 @@ TEST(Framework, SavePromptAnswers) {
         EXPECT_EQ(doc->Title(), c.goesOn ? u"Untitled.cpp" : u"a-rather-long-name.txt") << c.answer;
         EXPECT_EQ(doc->IsModified(), !c.goesOn) << c.answer;
         ASSERT_EQ(doc->stored.size(), c.stores ? 1u : 0u) << c.answer;
-        if (c.stores) EXPECT_EQ(doc->stored[0], c.asksName ? other : path) << c.answer;
+        if (c.stores) {
+            EXPECT_EQ(doc->stored[0], c.asksName ? other : path) << c.answer;
+        }
         EXPECT_EQ(proposed, c.asksName ? path : u"") << c.answer;
     }
 }

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,13 +130,25 @@ std::vector<std::string> SocketFiles() {
     return names;
 }
 
+// Each test gets a profile of its own: tests run side by side, and copies
+// are only seen within one profile.
+void OwnProfile() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string dir = testing::TempDir() + "/profile-" + info->test_suite_name() + "." +
+                            info->name() + "-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    setenv("TESSEL_PROFILE", dir.c_str(), 1);
+}
+
 }  // namespace
 
 TEST(SingleInstance, NotSeenWithoutAnotherCopy) {
+    OwnProfile();
     EXPECT_FALSE(platform::InstanceChannel::ActivateRunning(u"Tessel"));
 }
 
 TEST(SingleInstance, SeenByExactCaptionInTheSameProfile) {
+    OwnProfile();
     Child child;
     ASSERT_TRUE(StartChild(child, "Tessel"));
     EXPECT_FALSE(platform::InstanceChannel::ActivateRunning(u"Tessel - x.cpp"));
@@ -145,6 +158,7 @@ TEST(SingleInstance, SeenByExactCaptionInTheSameProfile) {
 }
 
 TEST(SingleInstance, CopiesOfAnotherProfileAreNotSeen) {
+    OwnProfile();
     Child child;
     const std::string other = testing::TempDir() + "/other-profile-" + std::to_string(getpid());
     ASSERT_TRUE(StartChild(child, "Tessel", other));
@@ -152,6 +166,7 @@ TEST(SingleInstance, CopiesOfAnotherProfileAreNotSeen) {
 }
 
 TEST(SingleInstance, ADeadCopysSocketNeverBlocksAStart) {
+    OwnProfile();
     Child child;
     ASSERT_TRUE(StartChild(child, "Tessel"));
     const std::string leftover = std::to_string(child.pid) + ".sock";
@@ -171,6 +186,7 @@ TEST(SingleInstance, ADeadCopysSocketNeverBlocksAStart) {
 }
 
 TEST(SingleInstance, ACopyDoesNotAskItself) {
+    OwnProfile();
     platform::InstanceChannel channel;
     ASSERT_TRUE(channel.Listen([](std::u16string_view) { return true; }));
     // Its own socket is skipped, so this neither finds itself nor waits on itself.

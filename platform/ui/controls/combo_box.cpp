@@ -173,7 +173,7 @@ void ComboBox::ShowDropDown(bool show) {
     }
     const Rect rect = Rect::FromSize(at, {face.Width(), height});
     if (!list_->Exists()) {
-        const std::uint32_t scroll = Count() > rows ? STYLE_VSCROLL : 0;
+        const std::uint32_t scroll = Count() > rows ? static_cast<std::uint32_t>(STYLE_VSCROLL) : 0u;
         if (!list_->CreateControl(top, rect, -1, u"", scroll)) {
             return;
         }

@@ -150,7 +150,9 @@ TEST(Dialog, DigitsOnlyFieldRefusesLettersAndParseRules) {
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(ParseDialogInt(c.text, v), c.ok) << std::string(c.text.begin(), c.text.end());
-        if (c.ok) EXPECT_EQ(v, c.value);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
     }
 }
 
@@ -263,4 +265,51 @@ TEST(MessageBox, ApplicationBoxAndAnswers) {
         << h.Failures();
     EXPECT_EQ(ok, ANSWER_OK);
     EXPECT_EQ(cancel, ANSWER_CANCEL);
+}
+
+TEST(BitmapButton, DrawsTheImageOfItsStateAndTakesItsSize) {
+    static Colour normal[4 * 3], pressed[4 * 3], focused[4 * 3], disabled[4 * 3];
+    for (int i = 0; i < 12; ++i) {
+        normal[i] = Rgb(255, 0, 0);
+        pressed[i] = Rgb(0, 255, 0);
+        focused[i] = Rgb(0, 0, 255);
+        disabled[i] = Rgb(128, 128, 128);
+    }
+    static const BitmapResource images[] = {{0, "IDB_TESTU", 4, 3, normal},
+                                            {0, "IDB_TESTD", 4, 3, pressed},
+                                            {0, "IDB_TESTF", 4, 3, focused},
+                                            {0, "IDB_TESTX", 4, 3, disabled}};
+    RegisterBitmapResources(images);
+    // The button and a field to take the focus, on a plain parent.
+    struct Host : Window {
+        int clicks = 0;
+        bool OnCommand(int command, Window*) override {
+            clicks += command == 1001 ? 1 : 0;
+            return true;
+        }
+    };
+    Harness h;
+    Host host;
+    host.Create(&h.main, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_BACKGROUND);
+    BitmapButton button;
+    Edit edit;
+    ASSERT_TRUE(button.CreateControl(&host, {10, 10, 60, 60}, 1001, u"IDB_TEST", 0));
+    ASSERT_TRUE(edit.CreateControl(&host, {10, 80, 100, 100}, 1002, u"", 0));
+    EXPECT_EQ(button.WindowRect(), (Rect{10, 10, 14, 13}));
+    auto colour = [&] {
+        h.session.Settle();
+        return h.session.Pixel(11, 11);
+    };
+    edit.SetFocus();
+    EXPECT_EQ(colour(), Rgb(255, 0, 0));
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("press 11 11\n"))) << h.Failures();
+    EXPECT_EQ(colour(), Rgb(0, 255, 0));
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("release 11 11\n"))) << h.Failures();
+    EXPECT_EQ(colour(), Rgb(0, 0, 255));  // the tap gave it the focus
+    EXPECT_EQ(host.clicks, 1);
+    button.Enable(false);
+    button.Invalidate();
+    EXPECT_EQ(colour(), Rgb(128, 128, 128));
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("press 11 11\nrelease 11 11\n"))) << h.Failures();
+    EXPECT_EQ(host.clicks, 1);
 }
