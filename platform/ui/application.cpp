@@ -794,7 +794,11 @@ void Application::EndWaitCursor() {
     }
 }
 
-WaitCursor::WaitCursor() { Application::Current().BeginWaitCursor(); }
+WaitCursor::WaitCursor() {
+    if (Application::Exists()) {
+        Application::Current().BeginWaitCursor();
+    }
+}
 
 WaitCursor::~WaitCursor() {
     if (Application::Exists()) {

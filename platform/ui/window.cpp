@@ -18,7 +18,7 @@ Window::~Window() {
 
 bool Window::Create(Window* parent, const Rect& rect, unsigned style, std::u16string_view caption,
                     int controlId) {
-    if (Exists() || (parent && !parent->Exists())) {
+    if (Exists() || (parent && !parent->Exists()) || !Application::Exists()) {
         return false;
     }
     app_ = &Application::Current();
