@@ -16,7 +16,7 @@ class CommandTarget;
 
 // What an update handler decides for one menu item, button or accelerator.
 class CommandState {
-public:
+  public:
     explicit CommandState(std::uint32_t id) : id_(id) {}
     std::uint32_t Id() const { return id_; }
     void Enable(bool on = true) { enabled_ = on; }
@@ -24,22 +24,22 @@ public:
     bool Enabled() const { return enabled_; }
     bool Checked() const { return checked_; }
 
-private:
+  private:
     std::uint32_t id_;
     bool enabled_ = true;
     bool checked_ = false;
 };
 
 class CommandTable {
-public:
+  public:
     using Handler = std::function<void(CommandTarget&, std::uint32_t id)>;
     using UpdateHandler = std::function<void(CommandTarget&, CommandState&)>;
 
     struct Entry {
         std::uint32_t first = 0;
         std::uint32_t last = 0;
-        Handler handler;        // empty for an update-only entry
-        UpdateHandler update;   // empty for a command-only entry
+        Handler handler;       // empty for an update-only entry
+        UpdateHandler update;  // empty for a command-only entry
     };
 
     explicit CommandTable(const CommandTable* base = nullptr) : base_(base) {}
@@ -74,13 +74,13 @@ public:
     // Likewise for an update handler.
     const Entry* FindUpdate(std::uint32_t id) const;
 
-private:
+  private:
     const CommandTable* base_;
     std::vector<Entry> entries_;
 };
 
 class CommandTarget {
-public:
+  public:
     virtual ~CommandTarget() = default;
 
     // The table of the most derived class. A class with commands overrides it

@@ -8,7 +8,7 @@
 namespace platform {
 
 class CDialog : public Dialog, public CommandTarget {
-public:
+  public:
     explicit CDialog(int templateId) : Dialog(templateId) {}
     explicit CDialog(DialogTemplate dialogTemplate) : Dialog(std::move(dialogTemplate)) {}
 

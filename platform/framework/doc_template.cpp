@@ -17,7 +17,9 @@ CSingleDocTemplate::CSingleDocTemplate(int resourceId, std::u16string_view templ
       makeFrame_(std::move(frame)),
       makeView_(std::move(view)) {}
 
-CSingleDocTemplate::~CSingleDocTemplate() { CloseAll(); }
+CSingleDocTemplate::~CSingleDocTemplate() {
+    CloseAll();
+}
 
 std::u16string CSingleDocTemplate::FrameTitle() const {
     return templateString_.substr(0, templateString_.find(u'\n'));
@@ -89,7 +91,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(std::u16string_view path) {
 }
 
 void CSingleDocTemplate::OnTitleChanged(CDocument& document) {
-    if (frame_ && frame_->Exists() && frame_->IsVisible() && frame_->ActiveDocument() == &document) {
+    if (frame_ && frame_->Exists() && frame_->IsVisible() &&
+        frame_->ActiveDocument() == &document) {
         frame_->UpdateCaption();
     }
 }
@@ -99,7 +102,8 @@ void CSingleDocTemplate::CloseAll() {
         document_->ClearContents();
     }
     if (frame_) {
-        if (CWinApp* app = CWinApp::Current(); app != nullptr && app->MainWindow() == frame_.get()) {
+        if (CWinApp* app = CWinApp::Current();
+            app != nullptr && app->MainWindow() == frame_.get()) {
             app->SetMainWindow(nullptr);
         }
         frame_.reset();

@@ -15,15 +15,15 @@ class CFrameWnd;
 class CView;
 
 class CSingleDocTemplate {
-public:
+  public:
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
     using FrameFactory = std::function<std::unique_ptr<CFrameWnd>()>;
     using ViewFactory = std::function<std::unique_ptr<CView>()>;
 
     // `templateString`: fields separated by line feeds; the first is the
     // frame's title.
-    CSingleDocTemplate(int resourceId, std::u16string_view templateString,
-                       DocumentFactory document, FrameFactory frame, ViewFactory view);
+    CSingleDocTemplate(int resourceId, std::u16string_view templateString, DocumentFactory document,
+                       FrameFactory frame, ViewFactory view);
     ~CSingleDocTemplate();
 
     int ResourceId() const { return resourceId_; }
@@ -43,7 +43,7 @@ public:
     // Destroys the frame (with its view), then the document.
     void CloseAll();
 
-private:
+  private:
     bool CreateObjects();
 
     int resourceId_;

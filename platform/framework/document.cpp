@@ -121,6 +121,8 @@ bool CDocument::SaveTo(std::u16string path, bool askName) {
     return StoreDocument(path);
 }
 
-bool CDocument::SaveCurrent() { return SaveTo(pathName_, false); }
+bool CDocument::SaveCurrent() {
+    return SaveTo(pathName_, false);
+}
 
 }  // namespace platform

@@ -15,7 +15,7 @@ class CView;
 class CSingleDocTemplate;
 
 class CDocument : public CommandTarget {
-public:
+  public:
     CDocument();
     ~CDocument() override;
 
@@ -64,7 +64,7 @@ public:
     // The text of the save prompt for this document.
     std::u16string SavePromptText() const;
 
-private:
+  private:
     std::u16string pathName_;
     std::u16string title_;
     bool modified_ = false;

@@ -11,8 +11,7 @@ std::u16string FormatMessageText(std::u16string_view format,
     std::u16string out;
     for (std::size_t i = 0; i < format.size(); ++i) {
         const char16_t c = format[i];
-        if (c == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' &&
-            format[i + 1] <= u'9') {
+        if (c == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' && format[i + 1] <= u'9') {
             const std::size_t n = static_cast<std::size_t>(format[i + 1] - u'1');
             if (n < args.size()) {
                 out.append(*(args.begin() + n));

@@ -48,7 +48,9 @@ void CFrameWnd::SetView(std::unique_ptr<CView> view) {
     }
 }
 
-CDocument* CFrameWnd::ActiveDocument() const { return view_ ? view_->GetDocument() : nullptr; }
+CDocument* CFrameWnd::ActiveDocument() const {
+    return view_ ? view_->GetDocument() : nullptr;
+}
 
 bool CFrameWnd::CreateMenuBar(int menuId, int toolbarId) {
     auto bar = std::make_unique<MenuBar>();

@@ -19,7 +19,7 @@ class CDocument;
 class CView;
 
 class CFrameWnd : public Window, public CommandTarget {
-public:
+  public:
     CFrameWnd();
     ~CFrameWnd() override;
 
@@ -66,7 +66,7 @@ public:
     // The timer the application uses to answer other copies of the program.
     static constexpr int kInstanceTimer = 0x7E55;
 
-private:
+  private:
     void Layout();
 
     std::u16string title_;

@@ -12,7 +12,7 @@
 namespace platform {
 
 class Profile {
-public:
+  public:
     // Works on the program's settings store unless another store is given.
     explicit Profile(SettingsStore* store = nullptr);
 
@@ -22,8 +22,7 @@ public:
 
     std::uint32_t ReadNumber(std::u16string_view section, std::u16string_view entry,
                              std::uint32_t defaultValue);
-    bool WriteNumber(std::u16string_view section, std::u16string_view entry,
-                     std::uint32_t value);
+    bool WriteNumber(std::u16string_view section, std::u16string_view entry, std::uint32_t value);
     std::u16string ReadString(std::u16string_view section, std::u16string_view entry,
                               std::u16string_view defaultValue);
     bool WriteString(std::u16string_view section, std::u16string_view entry,
@@ -32,7 +31,7 @@ public:
 
     SettingsStore& Store();
 
-private:
+  private:
     std::u16string SectionKey(std::u16string_view section) const;
     void EnsureKey(const std::u16string& key);
 

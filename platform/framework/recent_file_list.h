@@ -14,7 +14,7 @@ namespace platform {
 class Profile;
 
 class RecentFileList {
-public:
+  public:
     // `firstCommand` is the command of entry 1 (entry n gets firstCommand + n - 1).
     RecentFileList(std::u16string section, std::u16string entryFormat, std::size_t capacity,
                    std::uint32_t firstCommand = 57616);
@@ -41,7 +41,7 @@ public:
     // The short form shown in the menu: see recent_file_list.cpp.
     static std::u16string DisplayName(std::u16string_view path, std::size_t maxLength = 24);
 
-private:
+  private:
     std::u16string EntryName(std::size_t index) const;
 
     std::u16string section_;

@@ -49,7 +49,9 @@ SavePromptAnswer ShowSavePrompt(std::u16string_view text) {
     }
 }
 
-void SetSaveNameDialog(SaveNameDialog dialog) { NameDialog() = std::move(dialog); }
+void SetSaveNameDialog(SaveNameDialog dialog) {
+    NameDialog() = std::move(dialog);
+}
 
 bool AskSaveName(std::u16string& path) {
     if (!NameDialog()) {

@@ -239,6 +239,8 @@ void InstanceChannel::Close() {
     }
 }
 
-InstanceChannel::~InstanceChannel() { Close(); }
+InstanceChannel::~InstanceChannel() {
+    Close();
+}
 
 }  // namespace platform

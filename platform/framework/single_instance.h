@@ -13,7 +13,7 @@
 namespace platform {
 
 class InstanceChannel {
-public:
+  public:
     // Answers a request: true when this copy had a top-level window with the
     // exact caption and brought it to the front.
     using Activator = std::function<bool(std::u16string_view caption)>;
@@ -40,7 +40,7 @@ public:
     void Poll();
     void Close();
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
     Activator activator_;

@@ -11,7 +11,7 @@ class CDocument;
 class CFrameWnd;
 
 class CView : public Window, public CommandTarget {
-public:
+  public:
     CView() = default;
     ~CView() override;
 
@@ -30,7 +30,7 @@ public:
     // travel the frame's route, so the view still comes first.
     bool OnCommand(int command, Window* from) override;
 
-private:
+  private:
     CDocument* document_ = nullptr;
 };
 

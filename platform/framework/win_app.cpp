@@ -19,7 +19,9 @@ constexpr std::size_t kMaxPath = 260;
 
 }  // namespace
 
-CWinApp::CWinApp() { current = this; }
+CWinApp::CWinApp() {
+    current = this;
+}
 
 CWinApp::~CWinApp() {
     template_.reset();
@@ -28,7 +30,9 @@ CWinApp::~CWinApp() {
     }
 }
 
-CWinApp* CWinApp::Current() { return current; }
+CWinApp* CWinApp::Current() {
+    return current;
+}
 
 const CommandTable& CWinApp::ClassCommands() {
     static const CommandTable table =
@@ -51,34 +55,41 @@ void CWinApp::SetProgramPath(std::string_view hostPath) {
     }
 }
 
-void CWinApp::SetRegistryKey(std::u16string_view key) { profile_.SetKey(key, appName_); }
+void CWinApp::SetRegistryKey(std::u16string_view key) {
+    profile_.SetKey(key, appName_);
+}
 
 std::uint32_t CWinApp::ReadProfileNumber(std::u16string_view section, std::u16string_view entry,
                                          std::uint32_t defaultValue) {
-    if (profile_.Key().empty()) profile_.SetKey(u"", appName_);
+    if (profile_.Key().empty())
+        profile_.SetKey(u"", appName_);
     return profile_.ReadNumber(section, entry, defaultValue);
 }
 
 bool CWinApp::WriteProfileNumber(std::u16string_view section, std::u16string_view entry,
                                  std::uint32_t value) {
-    if (profile_.Key().empty()) profile_.SetKey(u"", appName_);
+    if (profile_.Key().empty())
+        profile_.SetKey(u"", appName_);
     return profile_.WriteNumber(section, entry, value);
 }
 
 std::u16string CWinApp::ReadProfileString(std::u16string_view section, std::u16string_view entry,
                                           std::u16string_view defaultValue) {
-    if (profile_.Key().empty()) profile_.SetKey(u"", appName_);
+    if (profile_.Key().empty())
+        profile_.SetKey(u"", appName_);
     return profile_.ReadString(section, entry, defaultValue);
 }
 
 bool CWinApp::WriteProfileString(std::u16string_view section, std::u16string_view entry,
                                  std::u16string_view value) {
-    if (profile_.Key().empty()) profile_.SetKey(u"", appName_);
+    if (profile_.Key().empty())
+        profile_.SetKey(u"", appName_);
     return profile_.WriteString(section, entry, value);
 }
 
 void CWinApp::LoadRecentFileList(std::size_t entries) {
-    if (profile_.Key().empty()) profile_.SetKey(u"", appName_);
+    if (profile_.Key().empty())
+        profile_.SetKey(u"", appName_);
     recent_ = std::make_unique<RecentFileList>(u"Recent File List", u"File%d", entries,
                                                kCommandRecentFirst);
     recent_->Load(profile_);
@@ -155,7 +166,9 @@ CDocument* CWinApp::OpenRecentFile(std::size_t index) {
     return doc;
 }
 
-void CWinApp::OnOpenRecentFile(std::uint32_t id) { OpenRecentFile(id - kCommandRecentFirst); }
+void CWinApp::OnOpenRecentFile(std::uint32_t id) {
+    OpenRecentFile(id - kCommandRecentFirst);
+}
 
 bool CWinApp::ExitApplication() {
     if (exiting_) {
@@ -187,11 +200,13 @@ bool CWinApp::ExitApplication() {
 }
 
 void CWinApp::BeginWaitCursor() {
-    if (Application::Exists()) Application::Current().BeginWaitCursor();
+    if (Application::Exists())
+        Application::Current().BeginWaitCursor();
 }
 
 void CWinApp::EndWaitCursor() {
-    if (Application::Exists()) Application::Current().EndWaitCursor();
+    if (Application::Exists())
+        Application::Current().EndWaitCursor();
 }
 
 bool CWinApp::ActivateRunningCopy(std::u16string_view caption) {
@@ -200,10 +215,12 @@ bool CWinApp::ActivateRunningCopy(std::u16string_view caption) {
 
 bool CWinApp::ListenForOtherCopies() {
     const bool ok = channel_.Listen([](std::u16string_view caption) {
-        if (!Application::Exists()) return false;
+        if (!Application::Exists())
+            return false;
         Application& app = Application::Current();
         for (Window* w : app.TopLevelWindows()) {
-            if (w->Caption() != caption) continue;
+            if (w->Caption() != caption)
+                continue;
             // A disabled window has a modal dialog over it: the dialog stays
             // on top, the program's window is shown and raised as it is.
             if (w->IsEnabled()) {
@@ -221,7 +238,9 @@ bool CWinApp::ListenForOtherCopies() {
     return ok;
 }
 
-void CWinApp::AnswerOtherCopies() { channel_.Poll(); }
+void CWinApp::AnswerOtherCopies() {
+    channel_.Poll();
+}
 
 bool CWinApp::Start() {
     SetMessageSink([](std::u16string_view text) {
@@ -231,7 +250,8 @@ bool CWinApp::Start() {
     });
     InstallDialogAutomation();
     if (!StartUp()) {
-        if (template_) template_->CloseAll();
+        if (template_)
+            template_->CloseAll();
         mainWindow_ = nullptr;
         return false;
     }

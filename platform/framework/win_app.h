@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kCommandRecentLast = 57631;
 inline constexpr std::uint32_t kCommandAppExit = 57665;
 
 class CWinApp : public CommandTarget {
-public:
+  public:
     CWinApp();
     ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
@@ -111,7 +111,7 @@ public:
     void OnOpenRecentFile(std::uint32_t id);
     void OnAppExit() { ExitApplication(); }
 
-private:
+  private:
     std::u16string appName_ = u"tessel";
     std::string programPath_;
     std::u16string commandLine_;

@@ -35,7 +35,7 @@ constexpr std::uint32_t kSave = 57603;
 constexpr std::uint32_t kShowProject = 32778;
 
 class TestDoc : public CDocument {
-public:
+  public:
     int loads = 0;
     std::vector<std::u16string> stored;
     const CommandTable& Commands() const override {
@@ -50,7 +50,8 @@ public:
         return true;
     }
     bool LoadDocument(std::u16string_view path) override {
-        if (!CDocument::LoadDocument(path)) return false;
+        if (!CDocument::LoadDocument(path))
+            return false;
         ++loads;
         SetPathName(path);
         return true;
@@ -64,19 +65,20 @@ public:
 };
 
 class TestView : public CView {
-public:
+  public:
     int initialUpdates = 0;
     void InitialUpdate() override { ++initialUpdates; }
 };
 
 class TestFrame : public CFrameWnd {
-public:
+  public:
     bool hasProject = false;
     int projectShown = 0;
     const CommandTable& Commands() const override {
-        static const CommandTable table = CommandTable(&CFrameWnd::ClassCommands())
-                                              .On(kShowProject, &TestFrame::ShowProject)
-                                              .OnUpdate(kShowProject, &TestFrame::UpdateShowProject);
+        static const CommandTable table =
+            CommandTable(&CFrameWnd::ClassCommands())
+                .On(kShowProject, &TestFrame::ShowProject)
+                .OnUpdate(kShowProject, &TestFrame::UpdateShowProject);
         return table;
     }
     void ShowProject() { ++projectShown; }
@@ -104,7 +106,7 @@ void RegisterTestMenu() {
 }
 
 class TestApp : public CWinApp {
-public:
+  public:
     bool StartUp() override {
         SetRegistryKey(u"Brannock Tessel");
         LoadRecentFileList(3);
@@ -165,7 +167,8 @@ struct Fixture {
     }
     std::string Failures() const {
         std::string all;
-        for (const auto& f : session.Failures()) all += f + "\n";
+        for (const auto& f : session.Failures())
+            all += f + "\n";
         return all;
     }
 };
@@ -194,7 +197,8 @@ TEST(Framework, FirstFileNewMakesFrameDocumentAndViewLaterOnesReuseThem) {
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), path);
     // The same file again, in quotes and another case: nothing is read.
     std::u16string upper = path;
-    for (char16_t& c : upper) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
+    for (char16_t& c : upper)
+        c = (c >= u'a' && c <= u'z') ? c - 32 : c;
     doc->SetModifiedFlag(true);
     EXPECT_EQ(f.app.OpenDocumentFile(u"\"" + upper + u"\""), doc);
     EXPECT_EQ(doc->loads, 1);
@@ -206,8 +210,9 @@ TEST(Framework, OpeningAMissingFileShowsTheFileErrorAndKeepsTheDocument) {
     Fixture f;
     const std::u16string missing = HostToDevice(f.folder + "/gone.cpp");
     CDocument* result = reinterpret_cast<CDocument*>(1);
-    ASSERT_TRUE(f.RunWith([&] { result = f.app.OpenDocumentFile(missing); },
-                          "expect-message " + headless::EscapeForScript(missing) + " was not found.\nanswer OK\n"))
+    ASSERT_TRUE(f.RunWith(
+        [&] { result = f.app.OpenDocumentFile(missing); },
+        "expect-message " + headless::EscapeForScript(missing) + " was not found.\nanswer OK\n"))
         << f.Failures();
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(f.app.Doc()->Title(), u"Untitled.cpp");
@@ -217,9 +222,9 @@ TEST(Framework, OpeningAMissingFileShowsTheFileErrorAndKeepsTheDocument) {
 TEST(Framework, SavePromptAnswers) {
     struct Case {
         const char* answer;
-        bool goesOn;        // File New went ahead
-        bool stores;        // StoreDocument ran
-        bool asksName;      // the name dialog was asked
+        bool goesOn;    // File New went ahead
+        bool stores;    // StoreDocument ran
+        bool asksName;  // the name dialog was asked
     };
     const Case cases[] = {
         {"Yes", true, true, false},
@@ -240,9 +245,12 @@ TEST(Framework, SavePromptAnswers) {
             name = other;
             return true;
         });
-        ASSERT_TRUE(f.Run(std::string("key Ctrl+N\nexpect-message Save changes to a-rather-long...?\n"
-                                      "answer ") + c.answer + "\n"))
-            << c.answer << "\n" << f.Failures();
+        ASSERT_TRUE(
+            f.Run(std::string("key Ctrl+N\nexpect-message Save changes to a-rather-long...?\n"
+                              "answer ") +
+                  c.answer + "\n"))
+            << c.answer << "\n"
+            << f.Failures();
         EXPECT_EQ(f.app.View()->initialUpdates, c.goesOn ? 3 : 2) << c.answer;
         EXPECT_EQ(doc->Title(), c.goesOn ? u"Untitled.cpp" : u"a-rather-long-name.txt") << c.answer;
         EXPECT_EQ(doc->IsModified(), !c.goesOn) << c.answer;
@@ -305,7 +313,8 @@ TEST(Framework, RecentFilesReplaceThePlaceholderAndAFailedOpenRemovesItsEntry) {
     // Entry 2 (a.txt) disappears from the disk; choosing it reports that and drops it.
     std::remove((f.folder + "/a.txt").c_str());
     ASSERT_TRUE(f.Run("menu File>" + headless::EscapeForScript(StripAccessMarks(items[5].text)) +
-                      "\nexpect-message " + headless::EscapeForScript(a) + " was not found.\nanswer OK\n"))
+                      "\nexpect-message " + headless::EscapeForScript(a) +
+                      " was not found.\nanswer OK\n"))
         << f.Failures();
     ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), b);

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> calls;
 
 class BaseView : public CommandTarget {
-public:
+  public:
     const CommandTable& Commands() const override { return ClassCommands(); }
     static const CommandTable& ClassCommands() {
         static const CommandTable table = CommandTable(&CommandTarget::ClassCommands())
@@ -31,7 +31,7 @@ public:
 };
 
 class DerivedView : public BaseView {
-public:
+  public:
     const CommandTable& Commands() const override { return ClassCommands(); }
     static const CommandTable& ClassCommands() {
         static const CommandTable table = CommandTable(&BaseView::ClassCommands())
@@ -44,11 +44,10 @@ public:
 };
 
 class Doc : public CommandTarget {
-public:
+  public:
     const CommandTable& Commands() const override {
-        static const CommandTable table = CommandTable(&CommandTarget::ClassCommands())
-                                              .On(100, &Doc::Copy)
-                                              .On(300, &Doc::Save);
+        static const CommandTable table =
+            CommandTable(&CommandTarget::ClassCommands()).On(100, &Doc::Copy).On(300, &Doc::Save);
         return table;
     }
     void Copy() { calls.push_back("doc copy"); }
@@ -56,7 +55,7 @@ public:
 };
 
 class Frame : public CommandTarget {
-public:
+  public:
     const CommandTable& Commands() const override {
         static const CommandTable table = CommandTable(&CommandTarget::ClassCommands())
                                               .On(300, &Frame::Save)
@@ -71,7 +70,7 @@ public:
 };
 
 class App : public CommandTarget {
-public:
+  public:
     const CommandTable& Commands() const override {
         static const CommandTable table =
             CommandTable(&CommandTarget::ClassCommands()).On(500, &App::Open).On(400, &App::Open);

@@ -61,8 +61,8 @@ TEST(RecentFileList, SavesAndLoadsThroughTheProfile) {
                                  value));
     EXPECT_EQ(value, u"\\two.txt");
     EXPECT_FALSE(store.ReadString(platform::SettingsRoot::CurrentUser,
-                                  u"software\\Brannock Tessel\\tessel\\Recent File List",
-                                  u"File3", value));
+                                  u"software\\Brannock Tessel\\tessel\\Recent File List", u"File3",
+                                  value));
     platform::Profile profile(&store);
     profile.SetKey(u"Brannock Tessel", u"tessel");
     RecentFileList loaded(u"Recent File List", u"File%d", 3);

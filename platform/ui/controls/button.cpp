@@ -36,10 +36,9 @@ void Button::OnPaint(Surface& surface, const Rect& invalid) {
     if (Pressed()) {
         text = text.Offset(1, 1);
     }
-    DrawLabelIn(surface, GetFont(), text, Caption(),
-               SystemColour(IsEnabled() ? SystemColourIndex::ButtonText
-                                        : SystemColourIndex::GreyText),
-               1);
+    DrawLabelIn(
+        surface, GetFont(), text, Caption(),
+        SystemColour(IsEnabled() ? SystemColourIndex::ButtonText : SystemColourIndex::GreyText), 1);
     if (HasFocus()) {
         DrawFocusRect(surface, r.Inflate(-3, -3));
     }
@@ -151,11 +150,12 @@ Rect BoxRect(const Rect& client) {
 
 void PaintLabel(Button& b, Surface& surface, const Rect& client, const Font& font) {
     const Rect text{client.left + kBoxSize + 4, client.top, client.right, client.bottom};
-    DrawLabelIn(surface, font, text, b.Caption(),
-               SystemColour(b.IsEnabled() ? SystemColourIndex::WindowText
-                                          : SystemColourIndex::GreyText));
+    DrawLabelIn(
+        surface, font, text, b.Caption(),
+        SystemColour(b.IsEnabled() ? SystemColourIndex::WindowText : SystemColourIndex::GreyText));
     if (b.HasFocus()) {
-        const int w = std::min(font.TextExtent(StripAccessMarks(b.Caption())).width + 4, text.Width());
+        const int w =
+            std::min(font.TextExtent(StripAccessMarks(b.Caption())).width + 4, text.Width());
         const int h = font.Metrics().height + 2;
         const int top = text.top + (text.Height() - h) / 2;
         DrawFocusRect(surface, {text.left - 2, top, text.left - 2 + w, top + h});
@@ -184,12 +184,12 @@ void CheckBox::OnPaint(Surface& surface, const Rect& invalid) {
     const Rect r = ClientRect();
     surface.FillRect(r, SystemColour(SystemColourIndex::Window));
     const Rect box = BoxRect(r);
-    surface.FillRect(box, SystemColour(Pressed() ? SystemColourIndex::ButtonFace
-                                                 : SystemColourIndex::Window));
+    surface.FillRect(
+        box, SystemColour(Pressed() ? SystemColourIndex::ButtonFace : SystemColourIndex::Window));
     surface.FrameRect(box, SystemColour(SystemColourIndex::WindowFrame));
     if (checked_) {
-        const Colour c = SystemColour(IsEnabled() ? SystemColourIndex::WindowText
-                                                  : SystemColourIndex::GreyText);
+        const Colour c =
+            SystemColour(IsEnabled() ? SystemColourIndex::WindowText : SystemColourIndex::GreyText);
         // A tick: down from the left, then up to the right.
         for (int t = 0; t < 2; ++t) {
             surface.DrawLine({box.left + 3, box.top + 6 + t}, {box.left + 5, box.top + 8 + t}, c);
@@ -296,7 +296,7 @@ void RadioButton::OnPaint(Surface& surface, const Rect& invalid) {
     const Colour frame = SystemColour(SystemColourIndex::WindowFrame);
     // A round mark drawn as an octagon outline, filled in the middle when checked.
     const int l = box.left, t = box.top, s = kBoxSize - 1;
-    const Point pts[] = {{l + 4, t},     {l + s - 4, t},     {l + s, t + 4}, {l + s, t + s - 4},
+    const Point pts[] = {{l + 4, t},         {l + s - 4, t}, {l + s, t + 4}, {l + s, t + s - 4},
                          {l + s - 4, t + s}, {l + 4, t + s}, {l, t + s - 4}, {l, t + 4}};
     for (int i = 0; i < 8; ++i) {
         surface.DrawLine(pts[i], pts[(i + 1) % 8], frame);

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Button : public Control {
-public:
+  public:
     explicit Button(ControlKind kind = ControlKind::Button) : Control(kind) {}
 
     bool IsDefault() const { return isDefault_; }
@@ -26,10 +26,10 @@ public:
     bool OnMouseUp(Point p, unsigned modifiers) override;
     bool OnDoubleClick(Point p, unsigned modifiers) override { return OnMouseDown(p, modifiers); }
 
-protected:
+  protected:
     bool Pressed() const { return pressed_ && inside_; }
 
-private:
+  private:
     bool pressed_ = false;  // the stylus or Space holds it
     bool inside_ = false;
     bool isDefault_ = false;
@@ -38,32 +38,32 @@ private:
 // Draws itself from four bitmaps named after its text: NAME + "U" (normal),
 // "D" (pressed), "F" (focused), "X" (disabled). It takes the normal one's size.
 class BitmapButton : public Button {
-public:
+  public:
     BitmapButton() : Button(ControlKind::BitmapButton) {}
     // Loads the four bitmaps from the resources; false when the normal one is missing.
     bool LoadBitmaps(std::u16string_view baseName);
     bool OnCreate() override;
     void OnPaint(Surface& surface, const Rect& invalid) override;
 
-private:
+  private:
     std::unique_ptr<Bitmap> normal_, pressed_, focused_, disabled_;
 };
 
 class CheckBox : public Button {
-public:
+  public:
     CheckBox() : Button(ControlKind::CheckBox) {}
     bool Checked() const { return checked_; }
     void SetChecked(bool on);
     void Click() override;
     void OnPaint(Surface& surface, const Rect& invalid) override;
 
-private:
+  private:
     bool checked_ = false;
 };
 
 // Radio buttons form a group from one with STYLE_GROUP up to the next one.
 class RadioButton : public Button {
-public:
+  public:
     RadioButton() : Button(ControlKind::RadioButton) {}
     bool Checked() const { return checked_; }
     // Checks this one and clears the others of its group.
@@ -77,7 +77,7 @@ public:
     // The buttons of this one's group, in order.
     std::vector<RadioButton*> Group() const;
 
-private:
+  private:
     bool checked_ = false;
 };
 

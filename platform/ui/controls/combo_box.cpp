@@ -13,7 +13,7 @@ namespace platform {
 // The open list: a list box over the dialog that holds the capture while it
 // is up, so a tap anywhere else closes it.
 class ComboDropList : public ListBox {
-public:
+  public:
     explicit ComboDropList(ComboBox& owner) : owner_(owner) {}
 
     bool OnMouseDown(Point p, unsigned modifiers) override {
@@ -53,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     ComboBox& owner_;
 };
 
@@ -109,7 +109,8 @@ std::u16string ComboBox::GetLBText(int index) const {
 }
 
 bool ComboBox::SetItemData(int index, std::intptr_t data) {
-    if (index < 0 || index >= Count()) return false;
+    if (index < 0 || index >= Count())
+        return false;
     items_[static_cast<std::size_t>(index)].data = data;
     return true;
 }
@@ -120,7 +121,8 @@ std::intptr_t ComboBox::GetItemData(int index) const {
 
 int ComboBox::FindStringExact(std::u16string_view text) const {
     for (int i = 0; i < Count(); ++i) {
-        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text)) return i;
+        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text))
+            return i;
     }
     return -1;
 }
@@ -143,7 +145,9 @@ void ComboBox::SelectByUser(int index) {
     Notify(NOTIFY_SELCHANGE);
 }
 
-bool ComboBox::DroppedDown() const { return list_ && list_->Exists() && list_->IsVisible(); }
+bool ComboBox::DroppedDown() const {
+    return list_ && list_->Exists() && list_->IsVisible();
+}
 
 void ComboBox::ShowDropDown(bool show) {
     if (show == DroppedDown() || !IsEnabled()) {
@@ -173,7 +177,8 @@ void ComboBox::ShowDropDown(bool show) {
     }
     const Rect rect = Rect::FromSize(at, {face.Width(), height});
     if (!list_->Exists()) {
-        const std::uint32_t scroll = Count() > rows ? static_cast<std::uint32_t>(STYLE_VSCROLL) : 0u;
+        const std::uint32_t scroll =
+            Count() > rows ? static_cast<std::uint32_t>(STYLE_VSCROLL) : 0u;
         if (!list_->CreateControl(top, rect, -1, u"", scroll)) {
             return;
         }
@@ -220,15 +225,15 @@ void ComboBox::OnPaint(Surface& surface, const Rect& invalid) {
     (void)invalid;
     const Rect r = ClientRect();
     const bool enabled = IsEnabled();
-    surface.FillRect(r, SystemColour(enabled ? SystemColourIndex::Window
-                                             : SystemColourIndex::ButtonFace));
+    surface.FillRect(
+        r, SystemColour(enabled ? SystemColourIndex::Window : SystemColourIndex::ButtonFace));
     DrawSunkenBorder(surface, r);
     const int arrowWidth = std::min(r.Height(), 15);
     const Rect arrow{r.right - arrowWidth, r.top, r.right, r.bottom};
     surface.FillRect(arrow.Inflate(-1, -1), SystemColour(SystemColourIndex::ButtonFace));
     DrawRaisedBorder(surface, arrow, DroppedDown());
-    const Colour ink = SystemColour(enabled ? SystemColourIndex::ButtonText
-                                            : SystemColourIndex::GreyText);
+    const Colour ink =
+        SystemColour(enabled ? SystemColourIndex::ButtonText : SystemColourIndex::GreyText);
     const int cx = arrow.left + arrow.Width() / 2;
     const int cy = arrow.top + arrow.Height() / 2 - 1;
     for (int row = 0; row < 3; ++row) {
@@ -258,11 +263,22 @@ bool ComboBox::OnKeyDown(int key, unsigned modifiers) {
     }
     int next = sel_;
     switch (key) {
-        case VK_UP: case VK_LEFT: next = std::max(0, sel_ - 1); break;
-        case VK_DOWN: case VK_RIGHT: next = std::min(Count() - 1, sel_ + 1); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = Count() - 1; break;
-        default: return false;
+        case VK_UP:
+        case VK_LEFT:
+            next = std::max(0, sel_ - 1);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            next = std::min(Count() - 1, sel_ + 1);
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = Count() - 1;
+            break;
+        default:
+            return false;
     }
     SelectByUser(next);
     return true;

@@ -15,7 +15,7 @@ namespace platform {
 class ComboDropList;
 
 class ComboBox : public Control {
-public:
+  public:
     ComboBox();
     ~ComboBox() override;
 
@@ -45,7 +45,7 @@ public:
     bool OnDoubleClick(Point p, unsigned modifiers) override { return OnMouseDown(p, modifiers); }
     void OnDestroy() override;
 
-private:
+  private:
     friend class ComboDropList;
     struct Item {
         std::u16string text;

@@ -146,7 +146,8 @@ void DrawLabelIn(Surface& surface, const Font& font, const Rect& rect, std::u16s
     }
     const int x0 = x + font.TextExtent(p.substr(0, at)).width;
     const int x1 = x + font.TextExtent(p.substr(0, at + 1)).width;
-    const int y = rect.top + (rect.Height() - font.Metrics().height) / 2 + font.Metrics().ascent + 1;
+    const int y =
+        rect.top + (rect.Height() - font.Metrics().height) / 2 + font.Metrics().ascent + 1;
     if (y < rect.bottom) {
         surface.DrawLine({x0, y}, {x1, y}, colour);
     }

@@ -30,8 +30,8 @@ enum ControlNotification : int {
     NOTIFY_DELTAPOS = 9,       // up-down: the position is about to change
     NOTIFY_SETFOCUS = 10,
     NOTIFY_KILLFOCUS = 11,
-    NOTIFY_DROPDOWN = 12,      // combo box: the list opens
-    NOTIFY_CLOSEUP = 13,       // combo box: the list closes
+    NOTIFY_DROPDOWN = 12,  // combo box: the list opens
+    NOTIFY_CLOSEUP = 13,   // combo box: the list closes
 };
 
 // The font dialogs and controls use unless told otherwise: Tahoma 8 points.
@@ -41,7 +41,7 @@ const Font& ControlFont();
 const Font& FontFor(std::u16string_view face, int points);
 
 class Control : public Window {
-public:
+  public:
     explicit Control(ControlKind kind) : kind_(kind) {}
 
     // Creates the control as a child of `parent`.
@@ -63,13 +63,13 @@ public:
     void OnFocusGained(Window* previous) override;
     void OnFocusLost(Window* next) override;
 
-protected:
+  protected:
     // Tells the parent; true when it said it handled the notification.
     bool Notify(int code);
     // The window style a control of this kind is created with.
     virtual unsigned WindowStyleFor(std::uint32_t controlStyle) const;
 
-private:
+  private:
     ControlKind kind_;
     std::uint32_t controlStyle_ = 0;
     const Font* font_ = nullptr;
@@ -78,11 +78,11 @@ private:
 // The hidden input-panel preference control: it exists so dialogs carry it,
 // and does nothing.
 class SipPrefControl : public Control {
-public:
+  public:
     SipPrefControl() : Control(ControlKind::SipPref) {}
     bool IsTabStop() const override { return false; }
 
-protected:
+  protected:
     unsigned WindowStyleFor(std::uint32_t) const override { return 0; }
 };
 

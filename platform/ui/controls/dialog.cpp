@@ -39,7 +39,8 @@ std::u16string Decimal(long long v) {
 bool ParseDialogInt(std::u16string_view text, int& value) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 31));
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
@@ -57,7 +58,8 @@ bool ParseDialogInt(std::u16string_view text, int& value) {
         }
         ++i;
     }
-    if (negative) v = -v;
+    if (negative)
+        v = -v;
     if (v > INT_MAX || v < INT_MIN) {
         return false;
     }
@@ -77,9 +79,11 @@ void DataExchange::Fail(int id, std::u16string_view message) {
 }
 
 void DataExchange::Text(int id, std::u16string& value) {
-    if (failed_) return;
+    if (failed_)
+        return;
     Control* c = dialog_.Item(id);
-    if (c == nullptr) return;
+    if (c == nullptr)
+        return;
     if (saving_) {
         value = c->Text();
     } else {
@@ -88,9 +92,11 @@ void DataExchange::Text(int id, std::u16string& value) {
 }
 
 void DataExchange::Int(int id, int& value) {
-    if (failed_) return;
+    if (failed_)
+        return;
     Control* c = dialog_.Item(id);
-    if (c == nullptr) return;
+    if (c == nullptr)
+        return;
     if (!saving_) {
         c->SetText(Decimal(value));
         return;
@@ -104,26 +110,30 @@ void DataExchange::Int(int id, int& value) {
 }
 
 void DataExchange::Int(int id, int& value, int min, int max) {
-    if (failed_) return;
+    if (failed_)
+        return;
     if (!saving_) {
         Int(id, value);
         return;
     }
     int v = value;
     Int(id, v);
-    if (failed_) return;
+    if (failed_)
+        return;
     if (v < min || v > max) {
-        Fail(id, u"Please enter an integer between " + Decimal(min) + u" and " + Decimal(max) +
-                     u".");
+        Fail(id,
+             u"Please enter an integer between " + Decimal(min) + u" and " + Decimal(max) + u".");
         return;
     }
     value = v;
 }
 
 void DataExchange::Check(int id, bool& value) {
-    if (failed_) return;
+    if (failed_)
+        return;
     auto* box = dialog_.ItemAs<CheckBox>(id);
-    if (box == nullptr) return;
+    if (box == nullptr)
+        return;
     if (saving_) {
         value = box->Checked();
     } else {
@@ -132,14 +142,17 @@ void DataExchange::Check(int id, bool& value) {
 }
 
 void DataExchange::Radio(int firstId, int& index) {
-    if (failed_) return;
+    if (failed_)
+        return;
     auto* first = dialog_.ItemAs<RadioButton>(firstId);
-    if (first == nullptr) return;
+    if (first == nullptr)
+        return;
     const std::vector<RadioButton*> group = first->Group();
     if (saving_) {
         index = -1;
         for (std::size_t i = 0; i < group.size(); ++i) {
-            if (group[i]->Checked()) index = static_cast<int>(i);
+            if (group[i]->Checked())
+                index = static_cast<int>(i);
         }
         return;
     }
@@ -153,13 +166,18 @@ void DataExchange::Radio(int firstId, int& index) {
 }
 
 void DataExchange::Selection(int id, int& index) {
-    if (failed_) return;
+    if (failed_)
+        return;
     if (auto* combo = dialog_.ItemAs<ComboBox>(id)) {
-        if (saving_) index = combo->GetCurSel();
-        else combo->SetCurSel(index);
+        if (saving_)
+            index = combo->GetCurSel();
+        else
+            combo->SetCurSel(index);
     } else if (auto* list = dialog_.ItemAs<ListBox>(id)) {
-        if (saving_) index = list->GetCurSel();
-        else list->SetCurSel(index);
+        if (saving_)
+            index = list->GetCurSel();
+        else
+            list->SetCurSel(index);
     }
 }
 
@@ -218,7 +236,8 @@ Rect Dialog::PlaceOnScreen() const {
 }
 
 void Dialog::CenterOverOwner() {
-    if (!Exists()) return;
+    if (!Exists())
+        return;
     const Rect r = WindowRect();
     Rect area;
     if (owner_ != nullptr) {
@@ -227,30 +246,42 @@ void Dialog::CenterOverOwner() {
         const Size s = Application::Current().ScreenSize();
         area = {0, 0, s.width, s.height};
     }
-    Move(Rect::FromSize({area.left + (area.Width() - r.Width()) / 2,
-                         area.top + (area.Height() - r.Height()) / 2},
-                        {r.Width(), r.Height()}));
+    Move(Rect::FromSize(
+        {area.left + (area.Width() - r.Width()) / 2, area.top + (area.Height() - r.Height()) / 2},
+        {r.Width(), r.Height()}));
 }
 
 std::unique_ptr<Control> Dialog::MakeControl(const ControlTemplate& entry) {
     switch (entry.kind) {
-        case ControlKind::Static: return std::make_unique<StaticText>();
-        case ControlKind::Edit: return std::make_unique<Edit>();
-        case ControlKind::Button: return std::make_unique<Button>();
+        case ControlKind::Static:
+            return std::make_unique<StaticText>();
+        case ControlKind::Edit:
+            return std::make_unique<Edit>();
+        case ControlKind::Button:
+            return std::make_unique<Button>();
         case ControlKind::DefaultButton: {
             auto b = std::make_unique<Button>(ControlKind::DefaultButton);
             b->SetDefault(true);
             return b;
         }
-        case ControlKind::BitmapButton: return std::make_unique<BitmapButton>();
-        case ControlKind::CheckBox: return std::make_unique<CheckBox>();
-        case ControlKind::RadioButton: return std::make_unique<RadioButton>();
-        case ControlKind::ComboBox: return std::make_unique<ComboBox>();
-        case ControlKind::ListBox: return std::make_unique<ListBox>();
-        case ControlKind::ListView: return std::make_unique<ListView>();
-        case ControlKind::TreeView: return std::make_unique<TreeView>();
-        case ControlKind::UpDown: return std::make_unique<UpDown>();
-        case ControlKind::SipPref: return std::make_unique<SipPrefControl>();
+        case ControlKind::BitmapButton:
+            return std::make_unique<BitmapButton>();
+        case ControlKind::CheckBox:
+            return std::make_unique<CheckBox>();
+        case ControlKind::RadioButton:
+            return std::make_unique<RadioButton>();
+        case ControlKind::ComboBox:
+            return std::make_unique<ComboBox>();
+        case ControlKind::ListBox:
+            return std::make_unique<ListBox>();
+        case ControlKind::ListView:
+            return std::make_unique<ListView>();
+        case ControlKind::TreeView:
+            return std::make_unique<TreeView>();
+        case ControlKind::UpDown:
+            return std::make_unique<UpDown>();
+        case ControlKind::SipPref:
+            return std::make_unique<SipPrefControl>();
     }
     return nullptr;
 }
@@ -260,7 +291,8 @@ bool Dialog::OnCreate() {
     Control* previous = nullptr;
     for (const ControlTemplate& entry : template_.controls) {
         std::unique_ptr<Control> c = MakeControl(entry);
-        if (!c) continue;
+        if (!c)
+            continue;
         Rect r = entry.rect;
         std::uint32_t style = entry.style;
         if (entry.kind == ControlKind::SipPref) {
@@ -298,14 +330,18 @@ void Dialog::OnOK() {
     }
 }
 
-void Dialog::OnCancel() { EndDialog(COMMAND_CANCEL); }
+void Dialog::OnCancel() {
+    EndDialog(COMMAND_CANCEL);
+}
 
 void Dialog::EndDialog(int result) {
     result_ = result;
     ended_ = true;
 }
 
-void Dialog::OnClose() { OnCommand(COMMAND_CANCEL, nullptr); }
+void Dialog::OnClose() {
+    OnCommand(COMMAND_CANCEL, nullptr);
+}
 
 bool Dialog::OnCommand(int command, Window* from) {
     (void)from;
@@ -372,7 +408,8 @@ int Dialog::DoModal(Window* owner) {
 
 Control* Dialog::Item(int id) const {
     for (const auto& c : controls_) {
-        if (c->ControlId() == id && c->Exists()) return c.get();
+        if (c->ControlId() == id && c->Exists())
+            return c.get();
     }
     return nullptr;
 }
@@ -383,7 +420,8 @@ std::u16string Dialog::ItemText(int id) const {
 }
 
 void Dialog::SetItemText(int id, std::u16string_view text) {
-    if (Control* c = Item(id)) c->SetText(text);
+    if (Control* c = Item(id))
+        c->SetText(text);
 }
 
 void Dialog::EnableItem(int id, bool enable) {
@@ -396,7 +434,8 @@ void Dialog::EnableItem(int id, bool enable) {
 Button* Dialog::DefaultButton() const {
     for (const auto& c : controls_) {
         auto* b = dynamic_cast<Button*>(c.get());
-        if (b != nullptr && b->IsDefault() && b->Exists()) return b;
+        if (b != nullptr && b->IsDefault() && b->Exists())
+            return b;
     }
     return nullptr;
 }
@@ -404,15 +443,17 @@ Button* Dialog::DefaultButton() const {
 void Dialog::SetDefaultButton(int id) {
     for (const auto& c : controls_) {
         if (auto* b = dynamic_cast<Button*>(c.get())) {
-            const bool push = b->Kind() == ControlKind::Button ||
-                              b->Kind() == ControlKind::DefaultButton;
-            if (push) b->SetDefault(b->ControlId() == id);
+            const bool push =
+                b->Kind() == ControlKind::Button || b->Kind() == ControlKind::DefaultButton;
+            if (push)
+                b->SetDefault(b->ControlId() == id);
         }
     }
 }
 
 void Dialog::FocusItem(int id) {
-    if (Control* c = Item(id)) c->SetFocus();
+    if (Control* c = Item(id))
+        c->SetFocus();
 }
 
 void Dialog::NextTabStop(bool backward) {
@@ -443,9 +484,11 @@ void Dialog::NextTabStop(bool backward) {
 
 bool Dialog::OwnsFocus() const {
     Window* focus = Application::Current().Focus();
-    if (focus == this) return true;
+    if (focus == this)
+        return true;
     for (const auto& c : controls_) {
-        if (c.get() == focus) return true;
+        if (c.get() == focus)
+            return true;
     }
     return false;
 }
@@ -487,9 +530,11 @@ bool Dialog::PressButtonByText(std::u16string_view text) {
     const std::u16string wanted = StripAccessMarks(text);
     for (const auto& c : controls_) {
         auto* b = dynamic_cast<Button*>(c.get());
-        if (b == nullptr || !b->Exists() || !b->IsShown()) continue;
+        if (b == nullptr || !b->Exists() || !b->IsShown())
+            continue;
         if (StripAccessMarks(b->Caption()) == wanted) {
-            if (!b->IsEnabled()) return false;
+            if (!b->IsEnabled())
+                return false;
             b->Click();
             return true;
         }
@@ -533,7 +578,8 @@ bool Dialog::SetControlTextByUser(int id, std::u16string_view text, std::string&
     }
     if (auto* box = dynamic_cast<CheckBox*>(c)) {
         const bool on = text == u"1" || text == u"on" || text == u"true";
-        if (box->Checked() != on) box->Click();
+        if (box->Checked() != on)
+            box->Click();
         return true;
     }
     if (auto* edit = dynamic_cast<Edit*>(c)) {

@@ -24,7 +24,7 @@ class Button;
 class Dialog;
 
 class DataExchange {
-public:
+  public:
     DataExchange(Dialog& dialog, bool saving) : dialog_(dialog), saving_(saving) {}
 
     bool Saving() const { return saving_; }
@@ -47,7 +47,7 @@ public:
     // control `id` and marks the exchange failed.
     void Fail(int id, std::u16string_view message);
 
-private:
+  private:
     Dialog& dialog_;
     bool saving_;
     bool failed_ = false;
@@ -58,7 +58,7 @@ private:
 bool ParseDialogInt(std::u16string_view text, int& value);
 
 class Dialog : public Window {
-public:
+  public:
     explicit Dialog(int templateId);
     explicit Dialog(DialogTemplate dialogTemplate);
     ~Dialog() override;
@@ -113,7 +113,7 @@ public:
     bool PreTranslateMessage(const Message& message) override;
     void OnClose() override;
 
-protected:
+  protected:
     // For dialogs that build their template in code.
     void SetTemplate(DialogTemplate dialogTemplate) {
         template_ = std::move(dialogTemplate);
@@ -127,7 +127,7 @@ protected:
     // Where the dialog goes on the screen.
     virtual Rect PlaceOnScreen() const;
 
-private:
+  private:
     bool OwnsFocus() const;
 
     DialogTemplate template_;

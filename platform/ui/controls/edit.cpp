@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMargin = 2;
 
-bool IsWordChar(char16_t c) { return IsAlnum(c) || c == u'_'; }
+bool IsWordChar(char16_t c) {
+    return IsAlnum(c) || c == u'_';
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ unsigned Edit::WindowStyleFor(std::uint32_t controlStyle) const {
     return Control::WindowStyleFor(controlStyle) | WINDOW_BACKGROUND;
 }
 
-Rect Edit::TextArea() const { return ClientRect().Inflate(-kMargin, -1); }
+Rect Edit::TextArea() const {
+    return ClientRect().Inflate(-kMargin, -1);
+}
 
 void Edit::SetText(std::u16string_view text) {
     text_.assign(text.substr(0, std::min(text.size(), limit_)));
@@ -38,7 +42,9 @@ void Edit::SetText(std::u16string_view text) {
 
 void Edit::SetSel(int anchor, int caret) {
     const std::size_t n = text_.size();
-    auto clamp = [n](int v) { return v < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(v), n); };
+    auto clamp = [n](int v) {
+        return v < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(v), n);
+    };
     anchor_ = clamp(anchor);
     caret_ = clamp(caret);
     EnsureCaretVisible();
@@ -84,7 +90,9 @@ void Edit::ReplaceSel(std::u16string_view text) {
     Changed();
 }
 
-void Edit::Changed() { Notify(NOTIFY_CHANGE); }
+void Edit::Changed() {
+    Notify(NOTIFY_CHANGE);
+}
 
 void Edit::Copy() {
     if (caret_ == anchor_) {
@@ -96,7 +104,8 @@ void Edit::Copy() {
     }
     app.EmptyClipboard();
     const std::size_t start = std::min(anchor_, caret_);
-    app.SetClipboardUnicodeText(std::u16string_view(text_).substr(start, std::max(anchor_, caret_) - start));
+    app.SetClipboardUnicodeText(
+        std::u16string_view(text_).substr(start, std::max(anchor_, caret_) - start));
     app.CloseClipboard();
 }
 
@@ -178,15 +187,15 @@ void Edit::OnPaint(Surface& surface, const Rect& invalid) {
     (void)invalid;
     const Rect r = ClientRect();
     const bool enabled = IsEnabled();
-    surface.FillRect(r, SystemColour(enabled ? SystemColourIndex::Window
-                                             : SystemColourIndex::ButtonFace));
+    surface.FillRect(
+        r, SystemColour(enabled ? SystemColourIndex::Window : SystemColourIndex::ButtonFace));
     DrawSunkenBorder(surface, r);
     const Rect area = TextArea();
     const Font& font = GetFont();
     const Font* old = surface.SelectFont(&font);
     const int y = area.top + (area.Height() - font.Metrics().height) / 2;
-    surface.SetTextColour(SystemColour(enabled ? SystemColourIndex::WindowText
-                                               : SystemColourIndex::GreyText));
+    surface.SetTextColour(
+        SystemColour(enabled ? SystemColourIndex::WindowText : SystemColourIndex::GreyText));
     surface.DrawText({area.left - scroll_, y}, text_, area, TextBackground::Transparent);
     const std::size_t start = std::min(anchor_, caret_);
     const std::size_t end = std::max(anchor_, caret_);
@@ -205,13 +214,17 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
     const bool shift = (modifiers & MOD_SHIFT) != 0;
     const bool ctrl = (modifiers & MOD_CTRL) != 0;
     auto wordLeft = [this](std::size_t i) {
-        while (i > 0 && !IsWordChar(text_[i - 1])) --i;
-        while (i > 0 && IsWordChar(text_[i - 1])) --i;
+        while (i > 0 && !IsWordChar(text_[i - 1]))
+            --i;
+        while (i > 0 && IsWordChar(text_[i - 1]))
+            --i;
         return i;
     };
     auto wordRight = [this](std::size_t i) {
-        while (i < text_.size() && IsWordChar(text_[i])) ++i;
-        while (i < text_.size() && !IsWordChar(text_[i])) ++i;
+        while (i < text_.size() && IsWordChar(text_[i]))
+            ++i;
+        while (i < text_.size() && !IsWordChar(text_[i]))
+            ++i;
         return i;
     };
     switch (key) {

@@ -13,7 +13,7 @@ namespace platform {
 class UpDown;
 
 class Edit : public Control {
-public:
+  public:
     Edit() : Control(ControlKind::Edit) {}
 
     void SetText(std::u16string_view text) override;
@@ -46,10 +46,10 @@ public:
     void OnFocusLost(Window* next) override;
     void OnDestroy() override;
 
-protected:
+  protected:
     unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
 
-private:
+  private:
     std::size_t IndexAt(int x) const;
     int XOf(std::size_t index) const;  // client x of the cell boundary before `index`
     void MoveCaret(std::size_t index, bool extend);

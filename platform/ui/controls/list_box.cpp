@@ -10,14 +10,20 @@ namespace platform {
 
 unsigned ListBox::WindowStyleFor(std::uint32_t controlStyle) const {
     unsigned style = Control::WindowStyleFor(controlStyle) | WINDOW_BORDER | WINDOW_DOUBLECLICKS;
-    if ((controlStyle & STYLE_VSCROLL) != 0) style |= WINDOW_VSCROLL;
-    if ((controlStyle & STYLE_HSCROLL) != 0) style |= WINDOW_HSCROLL;
+    if ((controlStyle & STYLE_VSCROLL) != 0)
+        style |= WINDOW_VSCROLL;
+    if ((controlStyle & STYLE_HSCROLL) != 0)
+        style |= WINDOW_HSCROLL;
     return style;
 }
 
-int ListBox::ItemHeight() const { return GetFont().Metrics().height + 2; }
+int ListBox::ItemHeight() const {
+    return GetFont().Metrics().height + 2;
+}
 
-int ListBox::VisibleRows() const { return std::max(1, ClientRect().Height() / ItemHeight()); }
+int ListBox::VisibleRows() const {
+    return std::max(1, ClientRect().Height() / ItemHeight());
+}
 
 int ListBox::AddString(std::u16string_view text) {
     if (HasStyle(STYLE_SORT)) {
@@ -73,7 +79,8 @@ std::u16string ListBox::GetText(int index) const {
 }
 
 bool ListBox::SetItemData(int index, std::intptr_t data) {
-    if (index < 0 || index >= Count()) return false;
+    if (index < 0 || index >= Count())
+        return false;
     items_[static_cast<std::size_t>(index)].data = data;
     return true;
 }
@@ -84,7 +91,8 @@ std::intptr_t ListBox::GetItemData(int index) const {
 
 int ListBox::FindStringExact(std::u16string_view text) const {
     for (int i = 0; i < Count(); ++i) {
-        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text)) return i;
+        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text))
+            return i;
     }
     return -1;
 }
@@ -94,7 +102,8 @@ bool ListBox::SetCurSel(int index) {
         return false;
     }
     sel_ = index;
-    if (sel_ >= 0) EnsureVisible(sel_);
+    if (sel_ >= 0)
+        EnsureVisible(sel_);
     Invalidate();
     return true;
 }
@@ -121,7 +130,8 @@ void ListBox::EnsureVisible(int index) {
 }
 
 void ListBox::UpdateScrollBars() {
-    if (!Exists()) return;
+    if (!Exists())
+        return;
     if ((Style() & WINDOW_VSCROLL) != 0) {
         SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, Count() - 1), VisibleRows(), top_);
     }
@@ -161,13 +171,15 @@ void ListBox::OnPaint(Surface& surface, const Rect& invalid) {
 }
 
 int ListBox::IndexAt(Point p) const {
-    if (p.y < 0) return -1;
+    if (p.y < 0)
+        return -1;
     const int i = top_ + p.y / ItemHeight();
     return i < Count() ? i : -1;
 }
 
 void ListBox::SelectByUser(int index) {
-    if (index < 0 || index >= Count()) return;
+    if (index < 0 || index >= Count())
+        return;
     const bool changed = index != sel_;
     sel_ = index;
     EnsureVisible(index);
@@ -184,13 +196,26 @@ bool ListBox::OnKeyDown(int key, unsigned modifiers) {
     const int page = std::max(1, VisibleRows() - 1);
     int next = sel_;
     switch (key) {
-        case VK_UP: next = sel_ < 0 ? 0 : sel_ - 1; break;
-        case VK_DOWN: next = sel_ + 1; break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = Count() - 1; break;
-        case VK_PAGEUP: next = sel_ - page; break;
-        case VK_PAGEDOWN: next = sel_ < 0 ? page : sel_ + page; break;
-        default: return false;
+        case VK_UP:
+            next = sel_ < 0 ? 0 : sel_ - 1;
+            break;
+        case VK_DOWN:
+            next = sel_ + 1;
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = Count() - 1;
+            break;
+        case VK_PAGEUP:
+            next = sel_ - page;
+            break;
+        case VK_PAGEDOWN:
+            next = sel_ < 0 ? page : sel_ + page;
+            break;
+        default:
+            return false;
     }
     SelectByUser(std::clamp(next, 0, Count() - 1));
     return true;
@@ -236,15 +261,30 @@ void ListBox::OnVScroll(int code, int position) {
     const int page = VisibleRows();
     int top = top_;
     switch (code) {
-        case SCROLL_LINEUP: --top; break;
-        case SCROLL_LINEDOWN: ++top; break;
-        case SCROLL_PAGEUP: top -= page; break;
-        case SCROLL_PAGEDOWN: top += page; break;
+        case SCROLL_LINEUP:
+            --top;
+            break;
+        case SCROLL_LINEDOWN:
+            ++top;
+            break;
+        case SCROLL_PAGEUP:
+            top -= page;
+            break;
+        case SCROLL_PAGEDOWN:
+            top += page;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: top = position; break;
-        case SCROLL_TOP: top = 0; break;
-        case SCROLL_BOTTOM: top = Count(); break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            top = position;
+            break;
+        case SCROLL_TOP:
+            top = 0;
+            break;
+        case SCROLL_BOTTOM:
+            top = Count();
+            break;
+        default:
+            return;
     }
     SetTopIndex(top);
 }
@@ -253,15 +293,30 @@ void ListBox::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
     int x = xScroll_;
     switch (code) {
-        case SCROLL_LINEUP: x -= 8; break;
-        case SCROLL_LINEDOWN: x += 8; break;
-        case SCROLL_PAGEUP: x -= width; break;
-        case SCROLL_PAGEDOWN: x += width; break;
+        case SCROLL_LINEUP:
+            x -= 8;
+            break;
+        case SCROLL_LINEDOWN:
+            x += 8;
+            break;
+        case SCROLL_PAGEUP:
+            x -= width;
+            break;
+        case SCROLL_PAGEDOWN:
+            x += width;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: x = position; break;
-        case SCROLL_TOP: x = 0; break;
-        case SCROLL_BOTTOM: x = extent_; break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            x = position;
+            break;
+        case SCROLL_TOP:
+            x = 0;
+            break;
+        case SCROLL_BOTTOM:
+            x = extent_;
+            break;
+        default:
+            return;
     }
     xScroll_ = std::clamp(x, 0, std::max(0, extent_ - width));
     UpdateScrollBars();

@@ -12,7 +12,7 @@
 namespace platform {
 
 class ListBox : public Control {
-public:
+  public:
     ListBox() : Control(ControlKind::ListBox) {}
 
     // Appends (or inserts in order with STYLE_SORT); returns the index.
@@ -23,7 +23,7 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     std::u16string GetText(int index) const;
     bool SetItemData(int index, std::intptr_t data);
-    std::intptr_t GetItemData(int index) const;  // 0 out of range
+    std::intptr_t GetItemData(int index) const;           // 0 out of range
     int FindStringExact(std::u16string_view text) const;  // case-insensitive; -1 none
 
     int GetCurSel() const { return sel_; }
@@ -48,10 +48,10 @@ public:
     void OnVScroll(int code, int position) override;
     void OnHScroll(int code, int position) override;
 
-protected:
+  protected:
     unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
 
-private:
+  private:
     struct Item {
         std::u16string text;
         std::intptr_t data = 0;

@@ -14,7 +14,9 @@ unsigned ListView::WindowStyleFor(std::uint32_t controlStyle) const {
            WINDOW_VSCROLL | WINDOW_HSCROLL;
 }
 
-int ListView::HeaderHeight() const { return GetFont().Metrics().height + 4; }
+int ListView::HeaderHeight() const {
+    return GetFont().Metrics().height + 4;
+}
 
 int ListView::RowHeight() const {
     int h = GetFont().Metrics().height + 2;
@@ -30,7 +32,8 @@ int ListView::VisibleRows() const {
 
 int ListView::TotalWidth() const {
     int w = 0;
-    for (const Column& c : columns_) w += c.width;
+    for (const Column& c : columns_)
+        w += c.width;
     return w;
 }
 
@@ -42,7 +45,8 @@ void ListView::Redraw() {
 }
 
 int ListView::InsertColumn(int index, std::u16string_view text, int width, ColumnAlign align) {
-    if (index < 0 || index > ColumnCount()) index = ColumnCount();
+    if (index < 0 || index > ColumnCount())
+        index = ColumnCount();
     columns_.insert(columns_.begin() + index, Column{std::u16string(text), width, align});
     for (Row& r : rows_) {
         if (static_cast<std::size_t>(index) <= r.texts.size()) {
@@ -64,29 +68,35 @@ void ListView::SetImageList(const ImageList* images) {
 }
 
 int ListView::InsertItem(int index, std::u16string_view text, int image) {
-    if (index < 0 || index > ItemCount()) index = ItemCount();
+    if (index < 0 || index > ItemCount())
+        index = ItemCount();
     Row row;
     row.texts.resize(std::max<std::size_t>(1, columns_.size()));
     row.texts[0] = text;
     row.image = image;
     rows_.insert(rows_.begin() + index, std::move(row));
-    if (selected_ >= index) ++selected_;
-    if (mark_ >= index) ++mark_;
+    if (selected_ >= index)
+        ++selected_;
+    if (mark_ >= index)
+        ++mark_;
     Redraw();
     return index;
 }
 
 bool ListView::SetItemText(int item, int column, std::u16string_view text) {
-    if (item < 0 || item >= ItemCount() || column < 0) return false;
+    if (item < 0 || item >= ItemCount() || column < 0)
+        return false;
     Row& r = rows_[static_cast<std::size_t>(item)];
-    if (static_cast<std::size_t>(column) >= r.texts.size()) r.texts.resize(column + 1);
+    if (static_cast<std::size_t>(column) >= r.texts.size())
+        r.texts.resize(column + 1);
     r.texts[static_cast<std::size_t>(column)] = text;
     Redraw();
     return true;
 }
 
 std::u16string ListView::GetItemText(int item, int column) const {
-    if (item < 0 || item >= ItemCount() || column < 0) return {};
+    if (item < 0 || item >= ItemCount() || column < 0)
+        return {};
     const Row& r = rows_[static_cast<std::size_t>(item)];
     return static_cast<std::size_t>(column) < r.texts.size()
                ? r.texts[static_cast<std::size_t>(column)]
@@ -94,7 +104,8 @@ std::u16string ListView::GetItemText(int item, int column) const {
 }
 
 bool ListView::SetItemData(int item, std::intptr_t data) {
-    if (item < 0 || item >= ItemCount()) return false;
+    if (item < 0 || item >= ItemCount())
+        return false;
     rows_[static_cast<std::size_t>(item)].data = data;
     return true;
 }
@@ -104,11 +115,14 @@ std::intptr_t ListView::GetItemData(int item) const {
 }
 
 bool ListView::DeleteItem(int item) {
-    if (item < 0 || item >= ItemCount()) return false;
+    if (item < 0 || item >= ItemCount())
+        return false;
     rows_.erase(rows_.begin() + item);
     auto adjust = [item](int& v) {
-        if (v == item) v = -1;
-        else if (v > item) --v;
+        if (v == item)
+            v = -1;
+        else if (v > item)
+            --v;
     };
     adjust(selected_);
     adjust(mark_);
@@ -125,7 +139,8 @@ void ListView::DeleteAllItems() {
 }
 
 bool ListView::Select(int item) {
-    if (item < -1 || item >= ItemCount()) return false;
+    if (item < -1 || item >= ItemCount())
+        return false;
     selected_ = item;
     if (item >= 0) {
         mark_ = item;
@@ -136,9 +151,12 @@ bool ListView::Select(int item) {
 }
 
 void ListView::EnsureVisible(int item) {
-    if (item < 0 || item >= ItemCount()) return;
-    if (item < top_) top_ = item;
-    else if (item >= top_ + VisibleRows()) top_ = item - VisibleRows() + 1;
+    if (item < 0 || item >= ItemCount())
+        return;
+    if (item < top_)
+        top_ = item;
+    else if (item >= top_ + VisibleRows())
+        top_ = item - VisibleRows() + 1;
     Redraw();
 }
 
@@ -152,8 +170,10 @@ void ListView::SortItems(const Compare& compare, std::intptr_t param) {
     sorted.reserve(rows_.size());
     int selected = -1, mark = -1;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (static_cast<int>(order[i]) == selected_) selected = static_cast<int>(i);
-        if (static_cast<int>(order[i]) == mark_) mark = static_cast<int>(i);
+        if (static_cast<int>(order[i]) == selected_)
+            selected = static_cast<int>(i);
+        if (static_cast<int>(order[i]) == mark_)
+            mark = static_cast<int>(i);
         sorted.push_back(std::move(rows_[order[i]]));
     }
     rows_ = std::move(sorted);
@@ -168,7 +188,8 @@ void ListView::SetRedraw(bool on) {
 }
 
 void ListView::UpdateScrollBars() {
-    if (!Exists()) return;
+    if (!Exists())
+        return;
     top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
     SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, ItemCount() - 1), VisibleRows(), top_);
     const int width = ClientRect().Width();
@@ -188,7 +209,9 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
     const Font& font = GetFont();
     const int headerHeight = HeaderHeight();
     const int rowHeight = RowHeight();
-    auto alignOf = [](ColumnAlign a) { return a == ColumnAlign::Left ? 0 : a == ColumnAlign::Centre ? 1 : 2; };
+    auto alignOf = [](ColumnAlign a) {
+        return a == ColumnAlign::Left ? 0 : a == ColumnAlign::Centre ? 1 : 2;
+    };
     // Header
     int x = -xScroll_;
     for (const Column& c : columns_) {
@@ -200,7 +223,8 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
         x += c.width;
     }
     if (x < r.right) {
-        surface.FillRect({x, 0, r.right, headerHeight}, SystemColour(SystemColourIndex::ButtonFace));
+        surface.FillRect({x, 0, r.right, headerHeight},
+                         SystemColour(SystemColourIndex::ButtonFace));
     }
     // Rows: the selection shows with the focus in the highlight colour, and
     // greyed without it (it is always shown).
@@ -217,7 +241,8 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
             if (c == 0 && images_ != nullptr) {
                 if (row.image >= 0) {
                     const Size is = images_->ImageSize();
-                    images_->Draw(surface, row.image, {cell.left + 2, y + (rowHeight - is.height) / 2});
+                    images_->Draw(surface, row.image,
+                                  {cell.left + 2, y + (rowHeight - is.height) / 2});
                 }
                 textLeft += images_->ImageSize().width + 2;
             }
@@ -231,7 +256,8 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
                                                             : SystemColourIndex::ButtonFace));
                 ink = SystemColour(focused ? SystemColourIndex::HighlightText
                                            : SystemColourIndex::WindowText);
-                if (focused) DrawFocusRect(surface, mark);
+                if (focused)
+                    DrawFocusRect(surface, mark);
             }
             DrawTextIn(surface, font, textRect, text, ink, alignOf(col.align));
             x += col.width;
@@ -240,7 +266,8 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
 }
 
 int ListView::RowAt(Point p) const {
-    if (p.y < HeaderHeight()) return -1;
+    if (p.y < HeaderHeight())
+        return -1;
     const int i = top_ + (p.y - HeaderHeight()) / RowHeight();
     return i < ItemCount() ? i : -1;
 }
@@ -249,14 +276,16 @@ int ListView::ColumnAt(int px) const {
     int x = -xScroll_;
     for (int c = 0; c < ColumnCount(); ++c) {
         const int w = columns_[static_cast<std::size_t>(c)].width;
-        if (px >= x && px < x + w) return c;
+        if (px >= x && px < x + w)
+            return c;
         x += w;
     }
     return -1;
 }
 
 void ListView::SelectByUser(int item) {
-    if (item < 0 || item >= ItemCount()) return;
+    if (item < 0 || item >= ItemCount())
+        return;
     const bool changed = item != selected_;
     selected_ = item;
     mark_ = item;
@@ -271,18 +300,32 @@ void ListView::SelectByUser(int item) {
 bool ListView::OnKeyDown(int key, unsigned modifiers) {
     notifyKey_ = key;
     Notify(NOTIFY_KEYDOWN);
-    if (modifiers != 0 || ItemCount() == 0) return false;
+    if (modifiers != 0 || ItemCount() == 0)
+        return false;
     const int page = std::max(1, VisibleRows() - 1);
     const int cur = selected_ >= 0 ? selected_ : mark_;
     int next;
     switch (key) {
-        case VK_UP: next = cur < 0 ? 0 : cur - 1; break;
-        case VK_DOWN: next = cur + 1; break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = ItemCount() - 1; break;
-        case VK_PAGEUP: next = cur - page; break;
-        case VK_PAGEDOWN: next = cur < 0 ? page : cur + page; break;
-        default: return false;
+        case VK_UP:
+            next = cur < 0 ? 0 : cur - 1;
+            break;
+        case VK_DOWN:
+            next = cur + 1;
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = ItemCount() - 1;
+            break;
+        case VK_PAGEUP:
+            next = cur - page;
+            break;
+        case VK_PAGEDOWN:
+            next = cur < 0 ? page : cur + page;
+            break;
+        default:
+            return false;
     }
     SelectByUser(std::clamp(next, 0, ItemCount() - 1));
     return true;
@@ -325,15 +368,30 @@ void ListView::OnVScroll(int code, int position) {
     const int page = VisibleRows();
     int top = top_;
     switch (code) {
-        case SCROLL_LINEUP: --top; break;
-        case SCROLL_LINEDOWN: ++top; break;
-        case SCROLL_PAGEUP: top -= page; break;
-        case SCROLL_PAGEDOWN: top += page; break;
+        case SCROLL_LINEUP:
+            --top;
+            break;
+        case SCROLL_LINEDOWN:
+            ++top;
+            break;
+        case SCROLL_PAGEUP:
+            top -= page;
+            break;
+        case SCROLL_PAGEDOWN:
+            top += page;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: top = position; break;
-        case SCROLL_TOP: top = 0; break;
-        case SCROLL_BOTTOM: top = ItemCount(); break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            top = position;
+            break;
+        case SCROLL_TOP:
+            top = 0;
+            break;
+        case SCROLL_BOTTOM:
+            top = ItemCount();
+            break;
+        default:
+            return;
     }
     top_ = std::clamp(top, 0, std::max(0, ItemCount() - page));
     UpdateScrollBars();
@@ -344,15 +402,30 @@ void ListView::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
     int x = xScroll_;
     switch (code) {
-        case SCROLL_LINEUP: x -= 8; break;
-        case SCROLL_LINEDOWN: x += 8; break;
-        case SCROLL_PAGEUP: x -= width; break;
-        case SCROLL_PAGEDOWN: x += width; break;
+        case SCROLL_LINEUP:
+            x -= 8;
+            break;
+        case SCROLL_LINEDOWN:
+            x += 8;
+            break;
+        case SCROLL_PAGEUP:
+            x -= width;
+            break;
+        case SCROLL_PAGEDOWN:
+            x += width;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: x = position; break;
-        case SCROLL_TOP: x = 0; break;
-        case SCROLL_BOTTOM: x = TotalWidth(); break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            x = position;
+            break;
+        case SCROLL_TOP:
+            x = 0;
+            break;
+        case SCROLL_BOTTOM:
+            x = TotalWidth();
+            break;
+        default:
+            return;
     }
     xScroll_ = std::clamp(x, 0, std::max(0, TotalWidth() - width));
     UpdateScrollBars();

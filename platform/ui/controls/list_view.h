@@ -18,7 +18,7 @@ class ImageList;
 enum class ColumnAlign { Left, Right, Centre };
 
 class ListView : public Control {
-public:
+  public:
     ListView() : Control(ControlKind::ListView) {}
 
     int InsertColumn(int index, std::u16string_view text, int width,
@@ -69,10 +69,10 @@ public:
     void OnVScroll(int code, int position) override;
     void OnHScroll(int code, int position) override;
 
-protected:
+  protected:
     unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
 
-private:
+  private:
     struct Column {
         std::u16string text;
         int width = 0;

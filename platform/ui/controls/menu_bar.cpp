@@ -25,8 +25,10 @@ constexpr int kKeyF10 = VK_F1 + 9;
 // at once, the object once the handler has returned.
 template <class T>
 void Retire(std::unique_ptr<T>& window) {
-    if (!window) return;
-    if (window->Exists()) window->Destroy();
+    if (!window)
+        return;
+    if (window->Exists())
+        window->Destroy();
     if (Application::Exists()) {
         std::shared_ptr<T> doomed(window.release());
         Application::Current().PostCall([doomed] {});
@@ -37,7 +39,8 @@ void Retire(std::unique_ptr<T>& window) {
 
 std::string Narrow(std::u16string_view s) {
     std::string out;
-    for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
+    for (char16_t c : s)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
 
@@ -60,7 +63,7 @@ char16_t AccessLetter(std::u16string_view text) {
 // --- the tool tip: a small label above its button
 
 class ToolTipWindow : public Window {
-public:
+  public:
     void OnPaint(Surface& surface, const Rect& invalid) override {
         (void)invalid;
         const Rect r = ClientRect();
@@ -75,7 +78,7 @@ public:
 // --- the open popup
 
 class MenuPopupWindow : public Window {
-public:
+  public:
     MenuPopupWindow(MenuBar& bar, MenuPopup items, std::vector<MenuCommandState> states)
         : bar_(bar), items_(std::move(items)), states_(std::move(states)) {}
 
@@ -87,8 +90,7 @@ public:
     int FindByLabel(std::u16string_view label) const {
         for (std::size_t i = 0; i < items_.items.size(); ++i) {
             const MenuItem& item = items_.items[i];
-            if ((item.flags & MENU_SEPARATOR) == 0 &&
-                StripAccessMarks(MenuLabel(item)) == label) {
+            if ((item.flags & MENU_SEPARATOR) == 0 && StripAccessMarks(MenuLabel(item)) == label) {
                 return static_cast<int>(i);
             }
         }
@@ -113,9 +115,10 @@ public:
     Rect ItemRect(std::size_t index) const {
         int y = 1;
         for (std::size_t i = 0; i < items_.items.size(); ++i) {
-            const int h = (items_.items[i].flags & MENU_SEPARATOR) != 0 ? kSeparatorHeight
-                                                                          : kItemHeight;
-            if (i == index) return {1, y, ClientRect().right - 1, y + h};
+            const int h =
+                (items_.items[i].flags & MENU_SEPARATOR) != 0 ? kSeparatorHeight : kItemHeight;
+            if (i == index)
+                return {1, y, ClientRect().right - 1, y + h};
             y += h;
         }
         return {};
@@ -123,7 +126,8 @@ public:
 
     int ItemAt(Point p) const {
         for (std::size_t i = 0; i < items_.items.size(); ++i) {
-            if (ItemRect(i).Contains(p)) return static_cast<int>(i);
+            if (ItemRect(i).Contains(p))
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -138,7 +142,8 @@ public:
 
     void MoveHot(int direction) {
         const int n = static_cast<int>(items_.items.size());
-        if (n == 0) return;
+        if (n == 0)
+            return;
         int i = hot_;
         for (int step = 0; step < n; ++step) {
             i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
@@ -166,7 +171,8 @@ public:
             }
             const bool hot = static_cast<int>(i) == hot_;
             const bool enabled = Enabled(i);
-            if (hot) surface.FillRect(ir, SystemColour(SystemColourIndex::Highlight));
+            if (hot)
+                surface.FillRect(ir, SystemColour(SystemColourIndex::Highlight));
             const Colour ink = !enabled ? SystemColour(SystemColourIndex::GreyText)
                                : hot    ? SystemColour(SystemColourIndex::HighlightText)
                                         : SystemColour(SystemColourIndex::MenuText);
@@ -192,8 +198,10 @@ public:
                 ++plain;
             }
             if (at != std::u16string_view::npos && at < label.size()) {
-                const int x0 = text.left + font.TextExtent(std::u16string_view(label).substr(0, at)).width;
-                const int x1 = text.left + font.TextExtent(std::u16string_view(label).substr(0, at + 1)).width;
+                const int x0 =
+                    text.left + font.TextExtent(std::u16string_view(label).substr(0, at)).width;
+                const int x1 =
+                    text.left + font.TextExtent(std::u16string_view(label).substr(0, at + 1)).width;
                 const int y = text.top + (text.Height() + font.Metrics().height) / 2;
                 surface.DrawLine({x0, y}, {x1, y}, ink);
             }
@@ -204,8 +212,12 @@ public:
     bool OnKeyDown(int key, unsigned modifiers) override {
         (void)modifiers;
         switch (key) {
-            case VK_UP: MoveHot(-1); return true;
-            case VK_DOWN: MoveHot(1); return true;
+            case VK_UP:
+                MoveHot(-1);
+                return true;
+            case VK_DOWN:
+                MoveHot(1);
+                return true;
             case VK_ESCAPE:
             case kKeyF10:
             case VK_ALT:
@@ -214,14 +226,16 @@ public:
             case VK_LEFT:
             case VK_RIGHT: {
                 const std::size_t n = bar_.PopupCount();
-                const std::size_t next =
-                    (static_cast<std::size_t>(bar_.OpenPopupIndex()) + (key == VK_RIGHT ? 1 : n - 1)) % n;
+                const std::size_t next = (static_cast<std::size_t>(bar_.OpenPopupIndex()) +
+                                          (key == VK_RIGHT ? 1 : n - 1)) %
+                                         n;
                 bar_.OpenPopup(next, true);
                 return true;
             }
             case VK_ENTER:
             case VK_SPACE:
-                if (hot_ >= 0) Activate(static_cast<std::size_t>(hot_));
+                if (hot_ >= 0)
+                    Activate(static_cast<std::size_t>(hot_));
                 return true;
             default:
                 break;
@@ -263,14 +277,17 @@ public:
     }
     bool OnMouseMove(Point p, unsigned modifiers) override {
         (void)modifiers;
-        if (ClientRect().Contains(p)) SetHot(ItemAt(p));
+        if (ClientRect().Contains(p))
+            SetHot(ItemAt(p));
         return true;
     }
     bool OnMouseUp(Point p, unsigned modifiers) override {
         (void)modifiers;
-        if (!ClientRect().Contains(p)) return true;
+        if (!ClientRect().Contains(p))
+            return true;
         const int i = ItemAt(p);
-        if (i >= 0) Activate(static_cast<std::size_t>(i));
+        if (i >= 0)
+            Activate(static_cast<std::size_t>(i));
         return true;
     }
     bool OnDoubleClick(Point p, unsigned modifiers) override { return OnMouseDown(p, modifiers); }
@@ -279,13 +296,15 @@ public:
         // Another window took the keyboard (a dialog, say): the menu goes.
         if (!closing_) {
             Application::Current().PostCall([b = &bar_, id = bar_.Id()] {
-                if (Application::Current().Find(id) != nullptr) b->ClosePopup();
+                if (Application::Current().Find(id) != nullptr)
+                    b->ClosePopup();
             });
         }
     }
 
     void Activate(std::size_t index) {
-        if (!Enabled(index)) return;  // greyed items do nothing
+        if (!Enabled(index))
+            return;  // greyed items do nothing
         const std::uint32_t command = items_.items[index].command;
         bar_.ClosePopup();
         bar_.Choose(command);
@@ -293,7 +312,7 @@ public:
 
     bool closing_ = false;
 
-private:
+  private:
     MenuBar& bar_;
     MenuPopup items_;
     std::vector<MenuCommandState> states_;
@@ -322,7 +341,8 @@ bool MenuBar::CreateBar(Window& owner, int id) {
 }
 
 void MenuBar::Reposition() {
-    if (owner_ == nullptr || !Exists()) return;
+    if (owner_ == nullptr || !Exists())
+        return;
     const Rect client = owner_->ClientRect();
     Move({0, client.bottom - kHeight, client.right, client.bottom});
     Layout();
@@ -372,7 +392,8 @@ void MenuBar::Layout() {
     // Drop-down buttons are rebuilt from the popups; image buttons kept.
     std::vector<BarButton> images;
     for (const BarButton& b : buttons_) {
-        if (!b.dropDown) images.push_back(b);
+        if (!b.dropDown)
+            images.push_back(b);
     }
     buttons_.clear();
     const Font& font = ControlFont();
@@ -420,21 +441,24 @@ void MenuBar::OnPaint(Surface& surface, const Rect& invalid) {
         const BarButton& b = buttons_[i];
         if (b.dropDown) {
             const bool open = static_cast<int>(b.popup) == openIndex_;
-            if (open) surface.FillRect(b.rect.Inflate(0, -1), SystemColour(SystemColourIndex::Highlight));
-            DrawTextIn(surface, font, b.rect, b.label,
-                       SystemColour(open ? SystemColourIndex::HighlightText
-                                         : SystemColourIndex::MenuText),
-                       1);
+            if (open)
+                surface.FillRect(b.rect.Inflate(0, -1), SystemColour(SystemColourIndex::Highlight));
+            DrawTextIn(
+                surface, font, b.rect, b.label,
+                SystemColour(open ? SystemColourIndex::HighlightText : SystemColourIndex::MenuText),
+                1);
             continue;
         }
         if (b.command == 0) {
             const int x = b.rect.left + b.rect.Width() / 2;
-            surface.DrawLine({x, 4}, {x, r.bottom - 4}, SystemColour(SystemColourIndex::ButtonShadow));
+            surface.DrawLine({x, 4}, {x, r.bottom - 4},
+                             SystemColour(SystemColourIndex::ButtonShadow));
             continue;
         }
         const bool enabled = StateOf(b.command).enabled;
         const bool down = pressed_ == static_cast<int>(i) && pressedInside_;
-        if (down) DrawRaisedBorder(surface, b.rect.Inflate(-1, -2), true);
+        if (down)
+            DrawRaisedBorder(surface, b.rect.Inflate(-1, -2), true);
         if (images_ && b.image >= 0) {
             const Size is = images_->ImageSize();
             const Point at{b.rect.left + (b.rect.Width() - is.width) / 2 + (down ? 1 : 0),
@@ -451,12 +475,17 @@ void MenuBar::OnPaint(Surface& surface, const Rect& invalid) {
     }
 }
 
-bool MenuBar::PopupOpen() const { return popup_ && popup_->Exists(); }
+bool MenuBar::PopupOpen() const {
+    return popup_ && popup_->Exists();
+}
 
-const MenuPopup* MenuBar::OpenItems() const { return PopupOpen() ? &popup_->Items() : nullptr; }
+const MenuPopup* MenuBar::OpenItems() const {
+    return PopupOpen() ? &popup_->Items() : nullptr;
+}
 
 bool MenuBar::OpenPopup(std::size_t index, bool fromKeyboard) {
-    if (index >= popups_.size() || owner_ == nullptr) return false;
+    if (index >= popups_.size() || owner_ == nullptr)
+        return false;
     Application& app = Application::Current();
     if (!PopupOpen()) {
         focusBefore_ = app.Focus() != nullptr ? app.Focus()->Id() : 0;
@@ -468,7 +497,8 @@ bool MenuBar::OpenPopup(std::size_t index, bool fromKeyboard) {
     HideToolTip();
     // Every item is brought up to date before the popup shows.
     MenuPopup items = popups_[index];
-    if (preparePopup) preparePopup(index, items);
+    if (preparePopup)
+        preparePopup(index, items);
     std::vector<MenuCommandState> states;
     for (const MenuItem& item : items.items) {
         states.push_back((item.flags & MENU_SEPARATOR) != 0 ? MenuCommandState{}
@@ -482,28 +512,34 @@ bool MenuBar::OpenPopup(std::size_t index, bool fromKeyboard) {
     int left = std::min(bar.left + button.left, ownerClient.right - size.width);
     left = std::max(left, 0);
     const int top = std::max(0, bar.top - size.height);
-    if (!popup_->Create(owner_, Rect::FromSize({left, top}, size), WINDOW_VISIBLE | WINDOW_DOUBLECLICKS)) {
+    if (!popup_->Create(owner_, Rect::FromSize({left, top}, size),
+                        WINDOW_VISIBLE | WINDOW_DOUBLECLICKS)) {
         popup_.reset();
         return false;
     }
     openIndex_ = static_cast<int>(index);
     popup_->SetFocus();
     popup_->SetCapture();
-    if (fromKeyboard) popup_->MoveHot(1);
+    if (fromKeyboard)
+        popup_->MoveHot(1);
     Invalidate();
     return true;
 }
 
 void MenuBar::ClosePopup() {
-    if (!popup_) return;
+    if (!popup_)
+        return;
     popup_->closing_ = true;
-    if (popup_->Exists()) popup_->ReleaseCapture();
+    if (popup_->Exists())
+        popup_->ReleaseCapture();
     Retire(popup_);
     openIndex_ = -1;
     if (Application::Exists()) {
-        if (Window* f = Application::Current().Find(focusBefore_)) f->SetFocus();
+        if (Window* f = Application::Current().Find(focusBefore_))
+            f->SetFocus();
     }
-    if (Exists()) Invalidate();
+    if (Exists())
+        Invalidate();
 }
 
 void MenuBar::Choose(std::uint32_t command) {
@@ -517,7 +553,8 @@ bool MenuBar::ChooseByText(std::u16string_view popup, std::u16string_view item,
                            std::string& error) {
     std::size_t index = popups_.size();
     for (std::size_t i = 0; i < popups_.size(); ++i) {
-        if (StripAccessMarks(popups_[i].text) == popup) index = i;
+        if (StripAccessMarks(popups_[i].text) == popup)
+            index = i;
     }
     if (index == popups_.size()) {
         error = "the menu bar has no menu \"" + Narrow(popup) + "\"";
@@ -558,7 +595,8 @@ bool MenuBar::HandleMenuKey(const Message& message) {
     if (message.kind == MessageKind::KeyUp && message.key == VK_ALT) {
         const bool open = altPending_ && !PopupOpen();
         altPending_ = false;
-        if (open) return OpenPopup(0, true);
+        if (open)
+            return OpenPopup(0, true);
     }
     return false;
 }
@@ -566,18 +604,23 @@ bool MenuBar::HandleMenuKey(const Message& message) {
 bool MenuBar::OnMouseDown(Point p, unsigned modifiers) {
     (void)modifiers;
     const int b = ButtonAt(p);
-    if (b < 0) return true;
+    if (b < 0)
+        return true;
     const BarButton& button = buttons_[static_cast<std::size_t>(b)];
     if (button.dropDown) {
-        if (static_cast<int>(button.popup) == openIndex_) ClosePopup();
-        else OpenPopup(button.popup, false);
+        if (static_cast<int>(button.popup) == openIndex_)
+            ClosePopup();
+        else
+            OpenPopup(button.popup, false);
         return true;
     }
-    if (!StateOf(button.command).enabled) return true;
+    if (!StateOf(button.command).enabled)
+        return true;
     pressed_ = b;
     pressedInside_ = true;
     SetCapture();
-    if (toolTips_) SetTimer(kToolTipTimer, kToolTipDelayMs);
+    if (toolTips_)
+        SetTimer(kToolTipTimer, kToolTipDelayMs);
     Invalidate();
     return true;
 }
@@ -596,7 +639,8 @@ bool MenuBar::OnMouseMove(Point p, unsigned modifiers) {
 
 bool MenuBar::OnMouseUp(Point p, unsigned modifiers) {
     (void)p, (void)modifiers;
-    if (pressed_ < 0) return true;
+    if (pressed_ < 0)
+        return true;
     const BarButton button = buttons_[static_cast<std::size_t>(pressed_)];
     const bool inside = pressedInside_;
     pressed_ = -1;
@@ -605,18 +649,22 @@ bool MenuBar::OnMouseUp(Point p, unsigned modifiers) {
     HideToolTip();
     ReleaseCapture();
     Invalidate();
-    if (inside && StateOf(button.command).enabled) Choose(button.command);
+    if (inside && StateOf(button.command).enabled)
+        Choose(button.command);
     return true;
 }
 
 void MenuBar::OnTimer(int timerId) {
-    if (timerId != kToolTipTimer) return;
+    if (timerId != kToolTipTimer)
+        return;
     KillTimer(kToolTipTimer);
-    if (pressed_ >= 0 && pressedInside_) ShowToolTip(static_cast<std::size_t>(pressed_));
+    if (pressed_ >= 0 && pressedInside_)
+        ShowToolTip(static_cast<std::size_t>(pressed_));
 }
 
 void MenuBar::ShowToolTip(std::size_t index) {
-    if (owner_ == nullptr || index >= buttons_.size() || buttons_[index].label.empty()) return;
+    if (owner_ == nullptr || index >= buttons_.size() || buttons_[index].label.empty())
+        return;
     HideToolTip();
     const BarButton& b = buttons_[index];
     const Size text = ControlFont().TextExtent(b.label);

@@ -28,7 +28,7 @@ struct MenuCommandState {
 };
 
 class MenuBar : public Window {
-public:
+  public:
     static constexpr int kHeight = 26;
     static constexpr int kStandardId = 59392;
 
@@ -74,7 +74,7 @@ public:
         std::size_t popup = 0;      // drop-down
         std::uint32_t command = 0;  // image button; 0 for a separator
         int image = -1;
-        std::u16string label;       // drop-down label or tool tip
+        std::u16string label;  // drop-down label or tool tip
         Rect rect;
     };
     const std::vector<BarButton>& Buttons() const { return buttons_; }
@@ -88,7 +88,7 @@ public:
     void OnTimer(int timerId) override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class MenuPopupWindow;
     void Layout();
     int ButtonAt(Point p) const;

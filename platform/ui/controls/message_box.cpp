@@ -37,9 +37,11 @@ std::u16string Wrap(std::u16string_view text, const Font& font, int width, int& 
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string_view::npos) end = text.size();
+        if (end == std::u16string_view::npos)
+            end = text.size();
         std::u16string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
         // Greedy wrap of one paragraph.
         do {
             std::size_t fit = line.size();
@@ -47,23 +49,27 @@ std::u16string Wrap(std::u16string_view text, const Font& font, int width, int& 
                 const std::size_t blank = line.substr(0, fit - 1).find_last_of(u' ');
                 fit = blank == std::u16string_view::npos ? fit - 1 : blank;
             }
-            if (fit == 0 && !line.empty()) fit = 1;
+            if (fit == 0 && !line.empty())
+                fit = 1;
             std::u16string_view piece = line.substr(0, fit);
             widest = std::max(widest, font.TextExtent(piece).width);
-            if (lines > 0) out += u'\n';
+            if (lines > 0)
+                out += u'\n';
             out.append(piece);
             ++lines;
             line.remove_prefix(fit);
-            while (!line.empty() && line.front() == u' ') line.remove_prefix(1);
+            while (!line.empty() && line.front() == u' ')
+                line.remove_prefix(1);
         } while (!line.empty());
-        if (end == text.size()) break;
+        if (end == text.size())
+            break;
         start = end + 1;
     }
     return out;
 }
 
 class MessageBoxDialog : public Dialog {
-public:
+  public:
     MessageBoxDialog(std::u16string_view text, std::u16string_view caption,
                      const std::vector<MessageButton>& buttons, MessageIcon icon, int escapeId)
         : Dialog(DialogTemplate{}), text_(text), icon_(icon), escapeId_(escapeId) {
@@ -74,7 +80,8 @@ public:
         const Size screen = Application::Current().ScreenSize();
         const int iconSpace = icon == MessageIcon::None ? 0 : kIconSize + kMargin;
         const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap);
-        const int maxText = std::max(120, std::min(screen.width - 24, 300) - 2 * kMargin - iconSpace);
+        const int maxText =
+            std::max(120, std::min(screen.width - 24, 300) - 2 * kMargin - iconSpace);
         int lines = 0, widest = 0;
         const std::u16string wrapped = Wrap(text, font, maxText, lines, widest);
         const int lineHeight = font.Metrics().height;
@@ -87,8 +94,7 @@ public:
         label.kind = ControlKind::Static;
         label.text = wrapped;
         label.style = STYLE_NOPREFIX;
-        label.rect = {kMargin + iconSpace, kMargin, width - kMargin,
-                      kMargin + lines * lineHeight};
+        label.rect = {kMargin + iconSpace, kMargin, width - kMargin, kMargin + lines * lineHeight};
         t.controls.push_back(label);
         int x = (width - buttonsWidth + kButtonGap) / 2;
         const int y = height - kMargin - kButtonHeight;
@@ -119,7 +125,8 @@ public:
     bool OnCommand(int command, Window* from) override {
         if (command == COMMAND_CANCEL && from == nullptr) {
             // Escape or closing the box.
-            if (escapeId_ != 0) EndDialog(escapeId_);
+            if (escapeId_ != 0)
+                EndDialog(escapeId_);
             return true;
         }
         if (command == COMMAND_OK && from == nullptr) {
@@ -132,7 +139,8 @@ public:
 
     void OnPaint(Surface& surface, const Rect& invalid) override {
         Dialog::OnPaint(surface, invalid);
-        if (icon_ == MessageIcon::None) return;
+        if (icon_ == MessageIcon::None)
+            return;
         const Rect box{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
         const Colour ink = Rgb(0, 0, 0);
         if (icon_ == MessageIcon::Exclamation) {
@@ -153,7 +161,8 @@ public:
             const int cx = box.left + kIconSize / 2, cy = box.top + kIconSize / 2;
             for (int dy = -14; dy <= 14; ++dy) {
                 int dx = 0;
-                while ((dx + 1) * (dx + 1) + dy * dy <= 14 * 14) ++dx;
+                while ((dx + 1) * (dx + 1) + dy * dy <= 14 * 14)
+                    ++dx;
                 surface.DrawLine({cx - dx, cy + dy}, {cx + dx + 1, cy + dy}, Rgb(0, 90, 200));
             }
             surface.SetTextColour(Rgb(255, 255, 255));
@@ -166,7 +175,7 @@ public:
         }
     }
 
-private:
+  private:
     std::u16string text_;
     MessageIcon icon_;
     int escapeId_;
@@ -195,23 +204,27 @@ std::vector<MessageButton> ButtonsFor(MessageButtons buttons, int& escapeId) {
 
 void SetApplicationMessageBox(Window* mainWindow, std::u16string_view appName) {
     App().mainWindow = mainWindow != nullptr ? mainWindow->Id() : 0;
-    if (!appName.empty()) App().name = appName;
+    if (!appName.empty())
+        App().name = appName;
 }
 
 Window* ApplicationMainWindow() {
-    if (!Application::Exists() || App().mainWindow == 0) return nullptr;
+    if (!Application::Exists() || App().mainWindow == 0)
+        return nullptr;
     return Application::Current().Find(App().mainWindow);
 }
 
-const std::u16string& ApplicationName() { return App().name; }
+const std::u16string& ApplicationName() {
+    return App().name;
+}
 
 int ShowMessageBox(Window* owner, std::u16string_view text, std::u16string_view caption,
                    const std::vector<MessageButton>& buttons, MessageIcon icon, int escapeId) {
     if (!Application::Exists()) {
         return escapeId != 0 ? escapeId : (buttons.empty() ? ANSWER_OK : buttons.front().id);
     }
-    MessageBoxDialog box(text, caption.empty() ? std::u16string_view(App().name) : caption,
-                         buttons, icon, escapeId);
+    MessageBoxDialog box(text, caption.empty() ? std::u16string_view(App().name) : caption, buttons,
+                         icon, escapeId);
     const int result = box.DoModal(owner);
     if (!box.Ended()) {
         // Input ran out or the program is quitting: the safe answer.
@@ -232,7 +245,8 @@ int AppMessageBox(std::u16string_view text, MessageButtons buttons, MessageIcon 
 }
 
 void InstallDialogAutomation() {
-    if (!Application::Exists()) return;
+    if (!Application::Exists())
+        return;
     Automation& a = Application::Current().GetAutomation();
     a.pressButton = [](std::u16string_view text, std::string& error) {
         Dialog* top = Dialog::Top();
@@ -257,7 +271,8 @@ void InstallDialogAutomation() {
     };
     a.messageBoxText = [](std::u16string& text) {
         auto* box = dynamic_cast<MessageBoxDialog*>(Dialog::Top());
-        if (box == nullptr) return false;
+        if (box == nullptr)
+            return false;
         text = box->Text();
         return true;
     };

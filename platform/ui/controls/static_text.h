@@ -6,7 +6,7 @@
 namespace platform {
 
 class StaticText : public Control {
-public:
+  public:
     StaticText() : Control(ControlKind::Static) {}
     bool IsTabStop() const override { return false; }
     void OnPaint(Surface& surface, const Rect& invalid) override;

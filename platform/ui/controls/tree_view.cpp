@@ -16,13 +16,18 @@ unsigned TreeView::WindowStyleFor(std::uint32_t controlStyle) const {
 
 int TreeView::RowHeight() const {
     int h = GetFont().Metrics().height + 2;
-    if (images_ != nullptr) h = std::max(h, images_->ImageSize().height + 2);
+    if (images_ != nullptr)
+        h = std::max(h, images_->ImageSize().height + 2);
     return std::max(h, 16);
 }
 
-int TreeView::VisibleRows() const { return std::max(1, ClientRect().Height() / RowHeight()); }
+int TreeView::VisibleRows() const {
+    return std::max(1, ClientRect().Height() / RowHeight());
+}
 
-bool TreeView::Contains(TreeItem item) const { return item != nullptr && live_.count(item) != 0; }
+bool TreeView::Contains(TreeItem item) const {
+    return item != nullptr && live_.count(item) != 0;
+}
 
 std::vector<std::unique_ptr<TreeNode>>& TreeView::SiblingsOf(TreeItem parent) {
     return parent == nullptr ? roots_ : parent->children;
@@ -41,7 +46,8 @@ void TreeView::Redraw() {
 
 TreeItem TreeView::InsertItem(std::u16string_view text, int image, int selectedImage,
                               TreeItem parent, TreeInsert where) {
-    if (parent != nullptr && !Contains(parent)) return nullptr;
+    if (parent != nullptr && !Contains(parent))
+        return nullptr;
     auto node = std::make_unique<TreeNode>();
     node->text = text;
     node->image = image;
@@ -54,9 +60,8 @@ TreeItem TreeView::InsertItem(std::u16string_view text, int image, int selectedI
         at = siblings.begin();
     } else if (where == TreeInsert::Sort) {
         // After every sibling that sorts before or equal to it.
-        at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) {
-            return CompareNoCase(s->text, text) > 0;
-        });
+        at = std::find_if(siblings.begin(), siblings.end(),
+                          [&](const auto& s) { return CompareNoCase(s->text, text) > 0; });
     }
     siblings.insert(at, std::move(node));
     live_.insert(item);
@@ -65,7 +70,8 @@ TreeItem TreeView::InsertItem(std::u16string_view text, int image, int selectedI
 }
 
 bool TreeView::DeleteItem(TreeItem item) {
-    if (!Contains(item)) return false;
+    if (!Contains(item))
+        return false;
     // Forget the node and its descendants.
     bool selectionGone = false;
     std::vector<TreeItem> stack{item};
@@ -73,10 +79,14 @@ bool TreeView::DeleteItem(TreeItem item) {
         TreeItem n = stack.back();
         stack.pop_back();
         live_.erase(n);
-        if (n == selected_) selectionGone = true;
-        if (n == notifyItem_) notifyItem_ = nullptr;
-        if (n == notifyOld_) notifyOld_ = nullptr;
-        for (auto& c : n->children) stack.push_back(c.get());
+        if (n == selected_)
+            selectionGone = true;
+        if (n == notifyItem_)
+            notifyItem_ = nullptr;
+        if (n == notifyOld_)
+            notifyOld_ = nullptr;
+        for (auto& c : n->children)
+            stack.push_back(c.get());
     }
     auto& siblings = SiblingsOf(item->parent);
     auto it = std::find_if(siblings.begin(), siblings.end(),
@@ -99,59 +109,73 @@ void TreeView::DeleteAllItems() {
     live_.clear();
     selected_ = notifyItem_ = notifyOld_ = nullptr;
     top_ = 0;
-    if (hadSelection) Notify(NOTIFY_SELCHANGE);
+    if (hadSelection)
+        Notify(NOTIFY_SELCHANGE);
     Redraw();
 }
 
-std::size_t TreeView::Count() const { return live_.size(); }
+std::size_t TreeView::Count() const {
+    return live_.size();
+}
 
 std::u16string TreeView::GetItemText(TreeItem item) const {
     return Contains(item) ? item->text : std::u16string();
 }
 
 void TreeView::SetItemText(TreeItem item, std::u16string_view text) {
-    if (!Contains(item)) return;
+    if (!Contains(item))
+        return;
     item->text = text;
     Redraw();
 }
 
 void TreeView::SetItemImage(TreeItem item, int image, int selectedImage) {
-    if (!Contains(item)) return;
+    if (!Contains(item))
+        return;
     item->image = image;
     item->selectedImage = selectedImage;
     Redraw();
 }
 
 void TreeView::SetItemData(TreeItem item, std::any data) {
-    if (Contains(item)) item->data = std::move(data);
+    if (Contains(item))
+        item->data = std::move(data);
 }
 
 const std::any* TreeView::GetItemData(TreeItem item) const {
     return Contains(item) ? &item->data : nullptr;
 }
 
-TreeItem TreeView::GetRoot() const { return roots_.empty() ? nullptr : roots_.front().get(); }
+TreeItem TreeView::GetRoot() const {
+    return roots_.empty() ? nullptr : roots_.front().get();
+}
 
 TreeItem TreeView::GetChild(TreeItem item) const {
-    if (item == nullptr) return GetRoot();
-    if (!Contains(item) || item->children.empty()) return nullptr;
+    if (item == nullptr)
+        return GetRoot();
+    if (!Contains(item) || item->children.empty())
+        return nullptr;
     return item->children.front().get();
 }
 
 TreeItem TreeView::GetNextSibling(TreeItem item) const {
-    if (!Contains(item)) return nullptr;
+    if (!Contains(item))
+        return nullptr;
     const auto& siblings = SiblingsOf(item->parent);
     for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
-        if (siblings[i].get() == item) return siblings[i + 1].get();
+        if (siblings[i].get() == item)
+            return siblings[i + 1].get();
     }
     return nullptr;
 }
 
 TreeItem TreeView::GetPrevSibling(TreeItem item) const {
-    if (!Contains(item)) return nullptr;
+    if (!Contains(item))
+        return nullptr;
     const auto& siblings = SiblingsOf(item->parent);
     for (std::size_t i = 1; i < siblings.size(); ++i) {
-        if (siblings[i].get() == item) return siblings[i - 1].get();
+        if (siblings[i].get() == item)
+            return siblings[i - 1].get();
     }
     return nullptr;
 }
@@ -177,25 +201,29 @@ std::vector<TreeItem> TreeView::VisibleNodes() const {
 
 TreeItem TreeView::GetFirstVisible() const {
     const auto nodes = VisibleNodes();
-    if (nodes.empty()) return nullptr;
+    if (nodes.empty())
+        return nullptr;
     return nodes[static_cast<std::size_t>(std::min<int>(top_, static_cast<int>(nodes.size()) - 1))];
 }
 
 TreeItem TreeView::GetNextVisible(TreeItem item) const {
     const auto nodes = VisibleNodes();
     auto it = std::find(nodes.begin(), nodes.end(), item);
-    if (it == nodes.end() || it + 1 == nodes.end()) return nullptr;
+    if (it == nodes.end() || it + 1 == nodes.end())
+        return nullptr;
     return *(it + 1);
 }
 
 int TreeView::Depth(TreeItem item) const {
     int d = 0;
-    for (TreeItem p = item->parent; p != nullptr; p = p->parent) ++d;
+    for (TreeItem p = item->parent; p != nullptr; p = p->parent)
+        ++d;
     return d;
 }
 
 bool TreeView::Select(TreeItem item) {
-    if (item != nullptr && !Contains(item)) return false;
+    if (item != nullptr && !Contains(item))
+        return false;
     if (item == selected_) {
         EnsureVisible(item);
         return true;
@@ -210,14 +238,17 @@ bool TreeView::Select(TreeItem item) {
 }
 
 void TreeView::SelectByUser(TreeItem item) {
-    if (item != nullptr) Select(item);
+    if (item != nullptr)
+        Select(item);
 }
 
 bool TreeView::Expand(TreeItem item, TreeExpand action, bool notify) {
-    if (!Contains(item)) return false;
-    const bool expand = action == TreeExpand::Toggle ? !item->expanded
-                                                     : action == TreeExpand::Expand;
-    if (expand == item->expanded) return true;
+    if (!Contains(item))
+        return false;
+    const bool expand =
+        action == TreeExpand::Toggle ? !item->expanded : action == TreeExpand::Expand;
+    if (expand == item->expanded)
+        return true;
     const TreeExpand resolved = expand ? TreeExpand::Expand : TreeExpand::Collapse;
     if (notify) {
         notifyItem_ = item;
@@ -249,24 +280,28 @@ bool TreeView::Expand(TreeItem item, TreeExpand action, bool notify) {
 }
 
 bool TreeView::ExpandByUser(TreeItem item, TreeExpand action) {
-    if (!ItemHasChildren(item)) return false;
+    if (!ItemHasChildren(item))
+        return false;
     return Expand(item, action, true);
 }
 
 void TreeView::SortChildren(TreeItem parent, bool recurse) {
-    if (parent != nullptr && !Contains(parent)) return;
+    if (parent != nullptr && !Contains(parent))
+        return;
     auto& list = SiblingsOf(parent);
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         return CompareNoCase(a->text, b->text) < 0;
     });
     if (recurse) {
-        for (auto& c : list) SortChildren(c.get(), true);
+        for (auto& c : list)
+            SortChildren(c.get(), true);
     }
     Redraw();
 }
 
 void TreeView::EnsureVisible(TreeItem item) {
-    if (!Contains(item)) return;
+    if (!Contains(item))
+        return;
     bool opened = false;
     for (TreeItem p = item->parent; p != nullptr; p = p->parent) {
         if (!p->expanded) {
@@ -276,8 +311,10 @@ void TreeView::EnsureVisible(TreeItem item) {
     }
     const auto nodes = VisibleNodes();
     const int row = static_cast<int>(std::find(nodes.begin(), nodes.end(), item) - nodes.begin());
-    if (row < top_) top_ = row;
-    else if (row >= top_ + VisibleRows()) top_ = row - VisibleRows() + 1;
+    if (row < top_)
+        top_ = row;
+    else if (row >= top_ + VisibleRows())
+        top_ = row - VisibleRows() + 1;
     (void)opened;
     Redraw();
 }
@@ -293,7 +330,8 @@ void TreeView::SetRedraw(bool on) {
 }
 
 void TreeView::UpdateScrollBars() {
-    if (!Exists()) return;
+    if (!Exists())
+        return;
     const int count = static_cast<int>(VisibleNodes().size());
     top_ = std::clamp(top_, 0, std::max(0, count - VisibleRows()));
     SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, count - 1), VisibleRows(), top_);
@@ -318,14 +356,17 @@ void TreeView::OnPaint(Surface& surface, const Rect& invalid) {
     const Font& font = GetFont();
     auto dotted = [&](Point a, Point b) {
         if (a.x == b.x) {
-            for (int y = a.y; y < b.y; y += 2) surface.SetPixel({a.x, y}, lineColour);
+            for (int y = a.y; y < b.y; y += 2)
+                surface.SetPixel({a.x, y}, lineColour);
         } else {
-            for (int x = a.x; x < b.x; x += 2) surface.SetPixel({x, a.y}, lineColour);
+            for (int x = a.x; x < b.x; x += 2)
+                surface.SetPixel({x, a.y}, lineColour);
         }
     };
     for (std::size_t row = static_cast<std::size_t>(top_); row < nodes.size(); ++row) {
         const int y = (static_cast<int>(row) - top_) * h;
-        if (y >= r.bottom) break;
+        if (y >= r.bottom)
+            break;
         TreeItem n = nodes[row];
         const int level = Depth(n) + rootShift;
         const int cy = y + h / 2;
@@ -354,7 +395,8 @@ void TreeView::OnPaint(Surface& surface, const Rect& invalid) {
                 surface.FrameRect(box, lineColour);
                 const Colour ink = SystemColour(SystemColourIndex::WindowText);
                 surface.DrawLine({cx - 2, cy}, {cx + 3, cy}, ink);
-                if (!n->expanded) surface.DrawLine({cx, cy - 2}, {cx, cy + 3}, ink);
+                if (!n->expanded)
+                    surface.DrawLine({cx, cy - 2}, {cx, cy + 3}, ink);
             }
         }
         int x = level * indent + 2;
@@ -372,7 +414,8 @@ void TreeView::OnPaint(Surface& surface, const Rect& invalid) {
         if (showSelection) {
             surface.FillRect(label, SystemColour(HasFocus() ? SystemColourIndex::Highlight
                                                             : SystemColourIndex::ButtonFace));
-            if (HasFocus()) ink = SystemColour(SystemColourIndex::HighlightText);
+            if (HasFocus())
+                ink = SystemColour(SystemColourIndex::HighlightText);
         }
         DrawTextIn(surface, font, label.Inflate(-2, 0), n->text, ink);
     }
@@ -380,10 +423,12 @@ void TreeView::OnPaint(Surface& surface, const Rect& invalid) {
 
 TreeItem TreeView::ItemAt(Point p, bool& onButton) const {
     onButton = false;
-    if (p.y < 0) return nullptr;
+    if (p.y < 0)
+        return nullptr;
     const auto nodes = VisibleNodes();
     const std::size_t row = static_cast<std::size_t>(top_ + p.y / RowHeight());
-    if (row >= nodes.size()) return nullptr;
+    if (row >= nodes.size())
+        return nullptr;
     TreeItem n = nodes[row];
     const int level = Depth(n) + (HasStyle(STYLE_LINESATROOT) ? 1 : 0);
     if (level > 0 && HasStyle(STYLE_HASBUTTONS) && !n->children.empty()) {
@@ -397,23 +442,40 @@ bool TreeView::OnKeyDown(int key, unsigned modifiers) {
     notifyKey_ = key;
     notifyItem_ = selected_;
     Notify(NOTIFY_KEYDOWN);
-    if (modifiers != 0) return false;
+    if (modifiers != 0)
+        return false;
     const auto nodes = VisibleNodes();
-    if (nodes.empty()) return false;
+    if (nodes.empty())
+        return false;
     auto it = std::find(nodes.begin(), nodes.end(), selected_);
     const int cur = it == nodes.end() ? -1 : static_cast<int>(it - nodes.begin());
     const int last = static_cast<int>(nodes.size()) - 1;
     const int page = std::max(1, VisibleRows() - 1);
-    auto go = [&](int row) { SelectByUser(nodes[static_cast<std::size_t>(std::clamp(row, 0, last))]); };
+    auto go = [&](int row) {
+        SelectByUser(nodes[static_cast<std::size_t>(std::clamp(row, 0, last))]);
+    };
     switch (key) {
-        case VK_UP: go(cur < 0 ? 0 : cur - 1); return true;
-        case VK_DOWN: go(cur + 1); return true;
-        case VK_HOME: go(0); return true;
-        case VK_END: go(last); return true;
-        case VK_PAGEUP: go(cur - page); return true;
-        case VK_PAGEDOWN: go(cur < 0 ? page : cur + page); return true;
+        case VK_UP:
+            go(cur < 0 ? 0 : cur - 1);
+            return true;
+        case VK_DOWN:
+            go(cur + 1);
+            return true;
+        case VK_HOME:
+            go(0);
+            return true;
+        case VK_END:
+            go(last);
+            return true;
+        case VK_PAGEUP:
+            go(cur - page);
+            return true;
+        case VK_PAGEDOWN:
+            go(cur < 0 ? page : cur + page);
+            return true;
         case VK_LEFT:
-            if (selected_ == nullptr) return true;
+            if (selected_ == nullptr)
+                return true;
             if (selected_->expanded && !selected_->children.empty()) {
                 ExpandByUser(selected_, TreeExpand::Collapse);
             } else if (selected_->parent != nullptr) {
@@ -421,7 +483,8 @@ bool TreeView::OnKeyDown(int key, unsigned modifiers) {
             }
             return true;
         case VK_RIGHT:
-            if (selected_ == nullptr || selected_->children.empty()) return true;
+            if (selected_ == nullptr || selected_->children.empty())
+                return true;
             if (!selected_->expanded) {
                 ExpandByUser(selected_, TreeExpand::Expand);
             } else {
@@ -434,10 +497,14 @@ bool TreeView::OnKeyDown(int key, unsigned modifiers) {
 }
 
 bool TreeView::OnChar(char16_t ch) {
-    if (selected_ == nullptr) return false;
-    if (ch == u'+') return ExpandByUser(selected_, TreeExpand::Expand), true;
-    if (ch == u'-') return ExpandByUser(selected_, TreeExpand::Collapse), true;
-    if (ch == u'*') return ExpandByUser(selected_, TreeExpand::Expand), true;
+    if (selected_ == nullptr)
+        return false;
+    if (ch == u'+')
+        return ExpandByUser(selected_, TreeExpand::Expand), true;
+    if (ch == u'-')
+        return ExpandByUser(selected_, TreeExpand::Collapse), true;
+    if (ch == u'*')
+        return ExpandByUser(selected_, TreeExpand::Expand), true;
     return false;
 }
 
@@ -446,7 +513,8 @@ bool TreeView::OnMouseDown(Point p, unsigned modifiers) {
     SetFocus();
     bool onButton = false;
     TreeItem n = ItemAt(p, onButton);
-    if (n == nullptr) return true;
+    if (n == nullptr)
+        return true;
     if (onButton) {
         ExpandByUser(n, TreeExpand::Toggle);
         return true;
@@ -461,7 +529,8 @@ bool TreeView::OnDoubleClick(Point p, unsigned modifiers) {
     (void)modifiers;
     bool onButton = false;
     TreeItem n = ItemAt(p, onButton);
-    if (n == nullptr) return true;
+    if (n == nullptr)
+        return true;
     if (onButton) {
         ExpandByUser(n, TreeExpand::Toggle);
         return true;
@@ -471,7 +540,8 @@ bool TreeView::OnDoubleClick(Point p, unsigned modifiers) {
     // The parent hears the double tap first; a node with children then
     // opens or closes as well.
     Notify(NOTIFY_DBLCLK);
-    if (Contains(n)) ExpandByUser(n, TreeExpand::Toggle);
+    if (Contains(n))
+        ExpandByUser(n, TreeExpand::Toggle);
     return true;
 }
 
@@ -480,15 +550,30 @@ void TreeView::OnVScroll(int code, int position) {
     const int count = static_cast<int>(VisibleNodes().size());
     int top = top_;
     switch (code) {
-        case SCROLL_LINEUP: --top; break;
-        case SCROLL_LINEDOWN: ++top; break;
-        case SCROLL_PAGEUP: top -= page; break;
-        case SCROLL_PAGEDOWN: top += page; break;
+        case SCROLL_LINEUP:
+            --top;
+            break;
+        case SCROLL_LINEDOWN:
+            ++top;
+            break;
+        case SCROLL_PAGEUP:
+            top -= page;
+            break;
+        case SCROLL_PAGEDOWN:
+            top += page;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: top = position; break;
-        case SCROLL_TOP: top = 0; break;
-        case SCROLL_BOTTOM: top = count; break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            top = position;
+            break;
+        case SCROLL_TOP:
+            top = 0;
+            break;
+        case SCROLL_BOTTOM:
+            top = count;
+            break;
+        default:
+            return;
     }
     top_ = std::clamp(top, 0, std::max(0, count - page));
     UpdateScrollBars();

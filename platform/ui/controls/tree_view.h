@@ -31,7 +31,7 @@ enum class TreeInsert { First, Last, Sort };
 enum class TreeExpand { Expand, Collapse, Toggle };
 
 class TreeView : public Control {
-public:
+  public:
     TreeView() : Control(ControlKind::TreeView) {}
 
     TreeItem InsertItem(std::u16string_view text, int image, int selectedImage,
@@ -50,7 +50,7 @@ public:
     bool ItemHasChildren(TreeItem item) const { return item && !item->children.empty(); }
     bool IsExpanded(TreeItem item) const { return item && item->expanded; }
 
-    TreeItem GetRoot() const;  // the first top-level node
+    TreeItem GetRoot() const;                // the first top-level node
     TreeItem GetChild(TreeItem item) const;  // null item: the first top-level node
     TreeItem GetNextSibling(TreeItem item) const;
     TreeItem GetPrevSibling(TreeItem item) const;
@@ -91,10 +91,10 @@ public:
     bool OnDoubleClick(Point p, unsigned modifiers) override;
     void OnVScroll(int code, int position) override;
 
-protected:
+  protected:
     unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
 
-private:
+  private:
     std::vector<std::unique_ptr<TreeNode>>& SiblingsOf(TreeItem parent);
     const std::vector<std::unique_ptr<TreeNode>>& SiblingsOf(TreeItem parent) const;
     bool Contains(TreeItem item) const;

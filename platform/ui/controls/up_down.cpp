@@ -14,7 +14,8 @@ constexpr int kRepeatTimer = 1;
 
 bool ParseLeadingInt(std::u16string_view text, long long& out) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
@@ -55,8 +56,8 @@ int UpDown::Pos() const {
     if (buddy_ != nullptr) {
         long long v = 0;
         if (ParseLeadingInt(buddy_->Text(), v)) {
-            return static_cast<int>(std::clamp<long long>(v, std::min(min_, max_),
-                                                          std::max(min_, max_)));
+            return static_cast<int>(
+                std::clamp<long long>(v, std::min(min_, max_), std::max(min_, max_)));
         }
     }
     return pos_;
@@ -88,8 +89,8 @@ void UpDown::OnPaint(Surface& surface, const Rect& invalid) {
     const int mid = r.top + r.Height() / 2;
     const Rect up{r.left, r.top, r.right, mid};
     const Rect down{r.left, mid, r.right, r.bottom};
-    const Colour arrow = SystemColour(IsEnabled() ? SystemColourIndex::ButtonText
-                                                  : SystemColourIndex::GreyText);
+    const Colour arrow =
+        SystemColour(IsEnabled() ? SystemColourIndex::ButtonText : SystemColourIndex::GreyText);
     for (int part = 0; part < 2; ++part) {
         const Rect& box = part == 0 ? up : down;
         surface.FillRect(box, SystemColour(SystemColourIndex::ButtonFace));

@@ -11,7 +11,7 @@ namespace platform {
 class Edit;
 
 class UpDown : public Control {
-public:
+  public:
     UpDown() : Control(ControlKind::UpDown) {}
 
     // Attaches to `buddy` and moves itself to the buddy's right edge.
@@ -35,7 +35,7 @@ public:
 
     static constexpr int kWidth = 15;
 
-private:
+  private:
     Edit* buddy_ = nullptr;
     int min_ = 0;
     int max_ = 100;

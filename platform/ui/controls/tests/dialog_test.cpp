@@ -37,7 +37,7 @@ DialogTemplate FieldsTemplate() {
 }
 
 class FieldsDialog : public Dialog {
-public:
+  public:
     FieldsDialog() : Dialog(FieldsTemplate()) {}
 
     int size = 8;
@@ -49,7 +49,8 @@ public:
 
     bool OnInitDialog() override {
         auto* combo = ItemAs<ComboBox>(1050);
-        for (const char16_t* s : {u"All Files", u"Text Files", u"C++ Files"}) combo->AddString(s);
+        for (const char16_t* s : {u"All Files", u"Text Files", u"C++ Files"})
+            combo->AddString(s);
         Dialog::OnInitDialog();
         ItemAs<UpDown>(1010)->SetRange(2, 20);
         return true;
@@ -76,17 +77,16 @@ TEST(Dialog, FieldsGoToTheControlsAndComeBackOnOk) {
     Harness h;
     FieldsDialog dlg;
     int result = 0;
-    ASSERT_TRUE(h.Run(
-        [&] { result = dlg.DoModal(&h.main); },
-        "expect-text Size:\n"
-        "expect-text start\n"
-        "set 1006 12\n"
-        "set 1020 renamed\n"
-        "set 1030 0\n"
-        "set 1050 C++ Files\n"
-        "press 30 110\n"  // the "Up" radio button, below the 26-pixel title bar
-        "release 30 110\n"
-        "answer OK\n"))
+    ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); },
+                      "expect-text Size:\n"
+                      "expect-text start\n"
+                      "set 1006 12\n"
+                      "set 1020 renamed\n"
+                      "set 1030 0\n"
+                      "set 1050 C++ Files\n"
+                      "press 30 110\n"  // the "Up" radio button, below the 26-pixel title bar
+                      "release 30 110\n"
+                      "answer OK\n"))
         << h.Failures();
     EXPECT_EQ(result, COMMAND_OK);
     EXPECT_EQ(dlg.size, 12);
@@ -111,19 +111,22 @@ TEST(Dialog, IntegerChecksKeepTheDialogOpenWithTheFocusOnTheField) {
         Harness h;
         FieldsDialog dlg;
         int result = 0;
-        const std::string script = std::string("set 1006 ") + c.typed +
-                                   "\nanswer OK\n"
-                                   "expect-message " + c.message +
-                                   "\nanswer OK\n"
-                                   // The field has the focus with its text selected: typing replaces it.
-                                   "type 20\n"
-                                   "answer OK\n";
-        ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); }, script))
-            << c.typed << "\n" << h.Failures();
+        const std::string script =
+            std::string("set 1006 ") + c.typed +
+            "\nanswer OK\n"
+            "expect-message " +
+            c.message +
+            "\nanswer OK\n"
+            // The field has the focus with its text selected: typing replaces it.
+            "type 20\n"
+            "answer OK\n";
+        ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); }, script)) << c.typed << "\n"
+                                                                           << h.Failures();
         EXPECT_EQ(result, COMMAND_OK) << c.typed;
         EXPECT_EQ(dlg.size, 20) << c.typed;
         ASSERT_EQ(h.session.Messages().size(), 1u);
-        EXPECT_EQ(h.session.Messages()[0], std::u16string(c.message, c.message + std::strlen(c.message)));
+        EXPECT_EQ(h.session.Messages()[0],
+                  std::u16string(c.message, c.message + std::strlen(c.message)));
     }
 }
 
@@ -143,9 +146,15 @@ TEST(Dialog, DigitsOnlyFieldRefusesLettersAndParseRules) {
         int value;
     };
     const Case cases[] = {
-        {u"42", true, 42},          {u"  -7", true, -7},      {u"12abc", true, 12},
-        {u"abc", false, 0},         {u"", false, 0},          {u"-", false, 0},
-        {u"2147483647", true, 2147483647}, {u"2147483648", false, 0}, {u"99999999999", false, 0},
+        {u"42", true, 42},
+        {u"  -7", true, -7},
+        {u"12abc", true, 12},
+        {u"abc", false, 0},
+        {u"", false, 0},
+        {u"-", false, 0},
+        {u"2147483647", true, 2147483647},
+        {u"2147483648", false, 0},
+        {u"99999999999", false, 0},
     };
     for (const Case& c : cases) {
         int v = 0;
@@ -310,6 +319,7 @@ TEST(BitmapButton, DrawsTheImageOfItsStateAndTakesItsSize) {
     button.Enable(false);
     button.Invalidate();
     EXPECT_EQ(colour(), Rgb(128, 128, 128));
-    ASSERT_TRUE(h.session.Run(controls_test::Steps("press 11 11\nrelease 11 11\n"))) << h.Failures();
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("press 11 11\nrelease 11 11\n")))
+        << h.Failures();
     EXPECT_EQ(host.clicks, 1);
 }

@@ -27,8 +27,8 @@ struct Harness {
     platform::Window main;
 
     Harness() {
-        main.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE | platform::WINDOW_BACKGROUND,
-                    u"Main");
+        main.Create(nullptr, {0, 0, 480, 640},
+                    platform::WINDOW_VISIBLE | platform::WINDOW_BACKGROUND, u"Main");
         platform::SetApplicationMessageBox(&main, u"tessel");
         platform::InstallDialogAutomation();
     }
@@ -40,7 +40,8 @@ struct Harness {
     }
     std::string Failures() const {
         std::string all;
-        for (const auto& f : session.Failures()) all += f + "\n";
+        for (const auto& f : session.Failures())
+            all += f + "\n";
         return all;
     }
 };

@@ -24,8 +24,16 @@ DialogTemplate ListsTemplate() {
     t.rect = {0, 0, 480, 600};
     t.controls = {
         {1015, ControlKind::ComboBox, u"", {4, 4, 204, 24}, 0},
-        {1000, ControlKind::ListView, u"", {4, 30, 476, 230}, STYLE_SINGLESEL | STYLE_SHOWSELALWAYS},
-        {1001, ControlKind::ListBox, u"", {4, 240, 200, 400}, STYLE_NOTIFY | STYLE_VSCROLL | STYLE_HSCROLL},
+        {1000,
+         ControlKind::ListView,
+         u"",
+         {4, 30, 476, 230},
+         STYLE_SINGLESEL | STYLE_SHOWSELALWAYS},
+        {1001,
+         ControlKind::ListBox,
+         u"",
+         {4, 240, 200, 400},
+         STYLE_NOTIFY | STYLE_VSCROLL | STYLE_HSCROLL},
         {1006, ControlKind::Edit, u"", {4, 410, 200, 430}, 0},
     };
     return t;
@@ -37,7 +45,7 @@ struct Row {
 };
 
 class ListsDialog : public Dialog {
-public:
+  public:
     ListsDialog() : Dialog(ListsTemplate()) {}
     std::vector<std::string> heard;
     int sortColumn = -1;
@@ -106,7 +114,9 @@ public:
     }
 };
 
-int RowHeight() { return FontFor(u"Tahoma", 8).Metrics().height + 2; }
+int RowHeight() {
+    return FontFor(u"Tahoma", 8).Metrics().height + 2;
+}
 
 }  // namespace
 
@@ -119,11 +129,11 @@ TEST(ComboBox, UserSelectionNotifiesAndProgramSelectionDoesNot) {
                             std::to_string(secondRow) + "\n";
     ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
                       "press 100 40\nrelease 100 40\n" + tap +
-                          "key Down\n"       // the closed box moves on
-                          "key Down\n"       // already the last: nothing
-                          "key Alt+Down\n"   // opens the list
+                          "key Down\n"      // the closed box moves on
+                          "key Down\n"      // already the last: nothing
+                          "key Alt+Down\n"  // opens the list
                           "key Up\n"
-                          "key Enter\n"      // and chooses
+                          "key Enter\n"  // and chooses
                           "answer OK\n"))
         << h.Failures();
     EXPECT_EQ(dlg.heard, (std::vector<std::string>{"combo 101", "combo 102", "combo 101"}));
@@ -137,10 +147,9 @@ TEST(ListView, HeaderTapSortsByThatColumnAndTheSelectionStaysWithItsRow) {
                       "press 40 64\nrelease 40 64\n"    // the Name header
                       "answer OK\n"))
         << h.Failures();
-    EXPECT_EQ(dlg.heard,
-              (std::vector<std::string>{
-                  "sorted 1: d.txt b.txt a.txt c.txt selected a.txt mark 2",
-                  "sorted 0: a.txt b.txt c.txt d.txt selected a.txt mark 0"}));
+    EXPECT_EQ(dlg.heard, (std::vector<std::string>{
+                             "sorted 1: d.txt b.txt a.txt c.txt selected a.txt mark 2",
+                             "sorted 0: a.txt b.txt c.txt d.txt selected a.txt mark 0"}));
 }
 
 TEST(ListView, RowsTapsAndDeletion) {
@@ -150,7 +159,8 @@ TEST(ListView, RowsTapsAndDeletion) {
     view.InsertColumn(0, u"Name", 100);
     view.InsertColumn(1, u"Type", 80, ColumnAlign::Left);
     EXPECT_EQ(view.ColumnWidth(1), 80);
-    for (const char16_t* n : {u"x", u"y", u"z"}) view.InsertItem(-1, n);
+    for (const char16_t* n : {u"x", u"y", u"z"})
+        view.InsertItem(-1, n);
     view.SetItemText(2, 1, u"Folder");
     EXPECT_EQ(view.GetItemText(2, 1), u"Folder");
     view.Select(2);
@@ -187,15 +197,15 @@ TEST(Edit, SelectionClipboardAndChangeNotifications) {
     Harness h;
     ListsDialog dlg;
     ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
-        "press 100 446\nrelease 100 446\n"  // focus the edit field
-        "type hello world\n"
-        "key Shift+Home\n"
-        "key Ctrl+C\n"
-        "key End\n"
-        "key Ctrl+V\n"
-        "key Ctrl+Shift+Left\n"
-        "key Delete\n"
-        "answer OK\n"))
+                      "press 100 446\nrelease 100 446\n"  // focus the edit field
+                      "type hello world\n"
+                      "key Shift+Home\n"
+                      "key Ctrl+C\n"
+                      "key End\n"
+                      "key Ctrl+V\n"
+                      "key Ctrl+Shift+Left\n"
+                      "key Delete\n"
+                      "answer OK\n"))
         << h.Failures();
     ASSERT_TRUE(h.session.Clipboard().UnicodeText().has_value());
     EXPECT_EQ(*h.session.Clipboard().UnicodeText(), u"hello world");
@@ -203,4 +213,3 @@ TEST(Edit, SelectionClipboardAndChangeNotifications) {
     // 11 typed characters, one paste, one deletion.
     EXPECT_EQ(std::count(dlg.heard.begin(), dlg.heard.end(), "edit change"), 13);
 }
-

@@ -33,7 +33,7 @@ const Colour kStrip[16 * 2 * 16] = {};  // two black 16x16 cells
 
 // The frame stand-in: records commands that reach it.
 class Owner : public Window {
-public:
+  public:
     std::vector<int> commands;
     bool OnCommand(int command, Window*) override {
         commands.push_back(command);
@@ -110,7 +110,8 @@ TEST(MenuBar, TappingOpensThePopupAndChoosesAnItem) {
     f.bar.preparePopup = [&](std::size_t, MenuPopup& popup) {
         popup.items.push_back({40000, u"Added &Late", 0});
     };
-    ASSERT_TRUE(f.h.session.Run(controls_test::Steps("press " + f.At(0) + "\nrelease " + f.At(0) + "\n")))
+    ASSERT_TRUE(
+        f.h.session.Run(controls_test::Steps("press " + f.At(0) + "\nrelease " + f.At(0) + "\n")))
         << f.h.Failures();
     ASSERT_TRUE(f.bar.PopupOpen());
     EXPECT_TRUE(f.h.session.TextShown(u"Ctrl+O"));
@@ -163,8 +164,8 @@ TEST(MenuBar, KeyboardOpensTheFirstPopupAndArrowsMove) {
                                                      "\npress " + f.At(4) + "\nwait 600\n")))
         << f.h.Failures();
     EXPECT_EQ(f.bar.ShownToolTip(), u"Find");
-    ASSERT_TRUE(f.h.session.Run(controls_test::Steps("release " + f.At(4) + "\n"))) << f.h.Failures();
+    ASSERT_TRUE(f.h.session.Run(controls_test::Steps("release " + f.At(4) + "\n")))
+        << f.h.Failures();
     EXPECT_EQ(f.bar.ShownToolTip(), u"");
     EXPECT_EQ(f.owner.commands, (std::vector<int>{57636, 57665, 57636}));
 }
-

@@ -14,26 +14,38 @@ namespace {
 
 // A parent that records what the tree tells it and can veto an expansion.
 class TreeHost : public Window {
-public:
+  public:
     TreeView tree;
     std::vector<std::string> heard;
     bool vetoCollapse = false;
 
     bool OnNotify(Window* child, int code) override {
-        if (child != &tree) return false;
+        if (child != &tree)
+            return false;
         const std::u16string item = tree.GetItemText(tree.NotifyItem());
         const std::string name(item.begin(), item.end());
         switch (code) {
             case NOTIFY_ITEMEXPANDING:
-                heard.push_back((tree.NotifyAction() == TreeExpand::Expand ? "expanding " : "collapsing ") +
-                                name + (tree.IsExpanded(tree.NotifyItem()) ? " (open)" : " (closed)"));
-                if (vetoCollapse && tree.NotifyAction() == TreeExpand::Collapse) tree.PreventChange();
+                heard.push_back(
+                    (tree.NotifyAction() == TreeExpand::Expand ? "expanding " : "collapsing ") +
+                    name + (tree.IsExpanded(tree.NotifyItem()) ? " (open)" : " (closed)"));
+                if (vetoCollapse && tree.NotifyAction() == TreeExpand::Collapse)
+                    tree.PreventChange();
                 break;
-            case NOTIFY_ITEMEXPANDED: heard.push_back("expanded-or-collapsed " + name); break;
-            case NOTIFY_SELCHANGE: heard.push_back("selected " + (tree.NotifyItem() ? name : "none")); break;
-            case NOTIFY_KEYDOWN: heard.push_back("key " + std::to_string(tree.NotifyKey())); break;
-            case NOTIFY_DBLCLK: heard.push_back("dblclk " + name); break;
-            default: break;
+            case NOTIFY_ITEMEXPANDED:
+                heard.push_back("expanded-or-collapsed " + name);
+                break;
+            case NOTIFY_SELCHANGE:
+                heard.push_back("selected " + (tree.NotifyItem() ? name : "none"));
+                break;
+            case NOTIFY_KEYDOWN:
+                heard.push_back("key " + std::to_string(tree.NotifyKey()));
+                break;
+            case NOTIFY_DBLCLK:
+                heard.push_back("dblclk " + name);
+                break;
+            default:
+                break;
         }
         return false;
     }
@@ -107,10 +119,9 @@ TEST(TreeView, ExpandNotifiesBeforeTheChangeAndCanBeVetoed) {
     f.host.vetoCollapse = true;
     EXPECT_FALSE(tree.Expand(f.source, TreeExpand::Collapse, true));
     EXPECT_TRUE(tree.IsExpanded(f.source));
-    EXPECT_EQ(f.host.heard,
-              (std::vector<std::string>{"expanding Source Files (closed)",
-                                        "expanded-or-collapsed Source Files",
-                                        "collapsing Source Files (open)"}));
+    EXPECT_EQ(f.host.heard, (std::vector<std::string>{"expanding Source Files (closed)",
+                                                      "expanded-or-collapsed Source Files",
+                                                      "collapsing Source Files (open)"}));
 }
 
 TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
@@ -143,4 +154,3 @@ TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
     EXPECT_EQ(tree.Count(), 3u);
     EXPECT_FALSE(tree.DeleteItem(f.source));  // gone: refused, no crash
 }
-
