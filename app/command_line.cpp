@@ -76,9 +76,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             size_t x = v.find('x');
-            if (x == std::string::npos || !ParsePositive(v.substr(0, x), out.width, 16384) ||
-                !ParsePositive(v.substr(x + 1), out.height, 16384)) {
-                error = "--size needs WIDTHxHEIGHT in pixels, for example 480x640";
+            if (x == std::string::npos || !ParsePositive(v.substr(0, x), out.width, 8192) ||
+                !ParsePositive(v.substr(x + 1), out.height, 8192)) {
+                error = "--size needs WIDTHxHEIGHT in pixels up to 8192, for example 480x640";
                 return false;
             }
         } else if (a == "--zoom") {

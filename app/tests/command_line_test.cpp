@@ -36,7 +36,7 @@ TEST(CommandLine, OptionsThenOnePathOfJoinedWords) {
 
 TEST(CommandLine, RejectsBadOptions) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--size", "480"},     {"--size", "0x10"},  {"--size", "axb"}, {"--zoom", "0"},
+        {"--size", "480"},     {"--size", "0x10"},  {"--size", "9000x10"},  {"--size", "axb"}, {"--zoom", "0"},
         {"--zoom", "17"},      {"--zoom"},          {"--snapshot"},    {"--frobnicate"},
         {"--snapshot", "a.png", "--script", "s"},
     };
