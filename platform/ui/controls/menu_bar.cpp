@@ -551,6 +551,10 @@ void MenuBar::Choose(std::uint32_t command) {
 
 bool MenuBar::ChooseByText(std::u16string_view popup, std::u16string_view item,
                            std::string& error) {
+    if (owner_ == nullptr || !owner_->IsEnabled()) {
+        error = "the menu bar cannot be used while a dialog is up";
+        return false;
+    }
     std::size_t index = popups_.size();
     for (std::size_t i = 0; i < popups_.size(); ++i) {
         if (StripAccessMarks(popups_[i].text) == popup)
