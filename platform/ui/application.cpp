@@ -453,6 +453,7 @@ void Application::HandleKey(const InputEvent& event) {
         suppressChar_ = false;
     } else if (event.kind == InputKind::KeyUp) {
         m.kind = MessageKind::KeyUp;
+        suppressChar_ = false;  // the key made no character; typing that follows is typing
     } else {
         m.kind = MessageKind::Char;
         if (suppressChar_) {

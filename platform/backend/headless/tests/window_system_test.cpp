@@ -159,6 +159,11 @@ TEST_F(WindowSystem, AnAcceleratorSwallowsTheCharacterOfItsKey) {
     session.Key("Space");
     EXPECT_EQ(main.Entries("command"), (std::vector<std::string>{"command 42"}));
     EXPECT_EQ(main.Entries("char"), (std::vector<std::string>{"char 32"}));
+    // A translated key that makes no character leaves the next typing alone.
+    main.accelerators = AcceleratorTable({{'C', MOD_CTRL, 43}});
+    session.Key("Ctrl+C");
+    session.Type(u"x");
+    EXPECT_EQ(main.Entries("char").back(), "char 120");
 }
 
 TEST_F(WindowSystem, ModalLoopRunsTheNextStepsAndFailsWithTheCaptionWhenNoneIsLeft) {
