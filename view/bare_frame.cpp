@@ -35,9 +35,9 @@ void CBareFrame::OnFocusGained(platform::Window* /*previous*/) {
 bool CBareFrame::Open(std::u16string_view devicePath, const platform::Rect& screenRect,
                       std::u16string& error) {
     error.clear();
-    const std::u16string_view name =
-        devicePath.empty() ? std::u16string_view(u"Untitled.cpp")
-                           : devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
+    const std::u16string_view name = devicePath.empty()
+                                         ? std::u16string_view(u"Untitled.cpp")
+                                         : devicePath.substr(devicePath.find_last_of(u"\\/") + 1);
     if (!Exists()) {
         if (!CreateFrame(screenRect, name))
             return false;

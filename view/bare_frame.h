@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "buffer/textbuffer.h"
-#include "platform/ui/gfx/geometry.h"
 #include "platform/framework/frame_wnd.h"
+#include "platform/ui/gfx/geometry.h"
 #include "view/source_text_view.h"
 
 class CBareFrame : public platform::CFrameWnd {
-public:
+  public:
     CBareFrame();
     ~CBareFrame() override;
 
@@ -27,10 +27,10 @@ public:
     CSourceTextView& View() { return *view_; }
     CTextBuffer& Buffer() { return buffer_; }
 
-protected:
+  protected:
     void OnFocusGained(platform::Window* previous) override;
 
-private:
+  private:
     CTextBuffer buffer_;
     std::unique_ptr<CSourceTextView> unplacedView_;  // until the frame window exists
     CSourceTextView* view_ = nullptr;                // then owned by the frame

@@ -13,11 +13,11 @@ struct ExtensionRow {
 };
 
 constexpr ExtensionRow kExtensions[] = {
-    {u"bas", Basic},     {u"vbs", Basic},    {u"nsb", Basic},     {u"ebs", Basic},
-    {u"frm", Basic},     {u"ebf", Basic},    {u"cls", Basic},     {u"vb", Basic},
-    {u"htm", Markup},    {u"html", Markup},  {u"jsp", Markup},    {u"js", Markup},
-    {u"asp", Markup},    {u"aspx", Markup},  {u"inc", Markup},    {u"xml", Markup},
-    {u"resx", Markup},   {u"config", Markup}, {u"xsd", Markup},   {u"wsdl", Markup},
+    {u"bas", Basic},     {u"vbs", Basic},     {u"nsb", Basic},  {u"ebs", Basic},
+    {u"frm", Basic},     {u"ebf", Basic},     {u"cls", Basic},  {u"vb", Basic},
+    {u"htm", Markup},    {u"html", Markup},   {u"jsp", Markup}, {u"js", Markup},
+    {u"asp", Markup},    {u"aspx", Markup},   {u"inc", Markup}, {u"xml", Markup},
+    {u"resx", Markup},   {u"config", Markup}, {u"xsd", Markup}, {u"wsdl", Markup},
     {u"txt", PlainText}, {u"log", PlainText},
 };
 

@@ -12,7 +12,7 @@
 int SourceLanguageForPath(std::u16string_view path);
 
 class CSourceTextView : public CTextView {
-public:
+  public:
     // Sets the program-wide SourceLanguage from the path's extension.
     static void ChooseLanguage(std::u16string_view path);
 

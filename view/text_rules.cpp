@@ -5,11 +5,17 @@
 
 #include "platform/system/charclass.h"
 
-bool IsWordChar(char16_t c) { return c == u'_' || platform::IsAlnum(c); }
+bool IsWordChar(char16_t c) {
+    return c == u'_' || platform::IsAlnum(c);
+}
 
-bool IsWhiteChar(char16_t c) { return platform::IsSpace(c); }
+bool IsWhiteChar(char16_t c) {
+    return platform::IsSpace(c);
+}
 
-bool IsPunctChar(char16_t c) { return !IsWordChar(c) && !IsWhiteChar(c); }
+bool IsPunctChar(char16_t c) {
+    return !IsWordChar(c) && !IsWhiteChar(c);
+}
 
 int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth) {
     // Most lines hold no tab after the indentation, so find the tabs with a

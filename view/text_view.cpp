@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "view/text_rules.h"
 #include "platform/ui/application.h"
+#include "view/text_rules.h"
 #include "view/view_accelerators.h"
 
 namespace {
@@ -54,7 +54,9 @@ void ShiftLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int lin
 
 }  // namespace
 
-CTextView::CTextView() { ResetViewState(); }
+CTextView::CTextView() {
+    ResetViewState();
+}
 
 CTextView::~CTextView() {
     if (Buffer_ != nullptr)
@@ -63,7 +65,9 @@ CTextView::~CTextView() {
 
 // --- virtual operations forwarded to the buffer
 
-int CTextView::LineCount() const { return Buffer_ != nullptr ? Buffer_->LineCount() : 1; }
+int CTextView::LineCount() const {
+    return Buffer_ != nullptr ? Buffer_->LineCount() : 1;
+}
 
 int CTextView::LineLength(int line) const {
     return Buffer_ != nullptr ? Buffer_->LineLength(line) : 0;
@@ -91,7 +95,9 @@ void CTextView::TextRange(TextPos from, TextPos to, std::u16string& out) const {
     Buffer_->CopyRange(from.y, from.x, to.y, to.x, out);
 }
 
-CTextBuffer* CTextView::FindOwnBuffer() { return nullptr; }
+CTextBuffer* CTextView::FindOwnBuffer() {
+    return nullptr;
+}
 
 // --- state
 

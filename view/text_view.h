@@ -15,16 +15,16 @@
 #include "buffer/textbuffer.h"
 #include "buffer/textbufferview.h"
 #include "buffer/textpos.h"
+#include "platform/framework/view.h"
+#include "platform/ui/accelerator_table.h"
 #include "platform/ui/gfx/bitmap.h"
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/font.h"
 #include "platform/ui/gfx/geometry.h"
 #include "platform/ui/gfx/image_list.h"
 #include "platform/ui/gfx/surface.h"
-#include "platform/ui/accelerator_table.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
-#include "platform/framework/view.h"
 
 // Search flags.
 inline constexpr unsigned SEARCH_MATCHCASE = 0x01;
@@ -57,7 +57,7 @@ inline constexpr std::uint32_t ID_EDIT_UNDO = 57643;
 inline constexpr std::uint32_t ID_EDIT_REDO = 57644;
 
 class CTextView : public platform::CView, public CTextBufferView, public LineSource {
-public:
+  public:
     CTextView();
     ~CTextView() override;
     CTextView(const CTextView&) = delete;
@@ -200,7 +200,7 @@ public:
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
 
-protected:
+  protected:
     // --- window life cycle and input
     bool OnCreate() override;
     void OnDestroy() override;
@@ -294,7 +294,7 @@ protected:
     int FirstVisibleLine = 0;
     int FirstVisibleColumn = 0;
 
-private:
+  private:
     // Room the painter lends the parser, grown when a longer line needs it
     // and reused, so no row allocates (a line may be millions of characters).
     std::unique_ptr<ColourBlock[]> BlockRoom;

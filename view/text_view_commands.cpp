@@ -28,20 +28,47 @@ const platform::CommandTable& CTextView::ClassCommands() {
 void CTextView::CaretCommand(std::uint32_t id) {
     const bool extend = (id - ID_CARET_FIRST) % 2 == 1;
     switch ((id - ID_CARET_FIRST) / 2) {
-    case 0: CaretToPrevChar(extend); break;
-    case 1: CaretToNextChar(extend); break;
-    case 2: CaretToPrevWord(extend); break;
-    case 3: CaretToNextWord(extend); break;
-    case 4: CaretToPrevLine(extend); break;
-    case 5: CaretToNextLine(extend); break;
-    case 6: id == ID_SCROLL_LINE_UP ? ScrollLineUp() : ScrollLineDown(); break;
-    case 7: CaretPageUp(extend); break;
-    case 8: CaretPageDown(extend); break;
-    case 9: CaretToLineEnd(extend); break;
-    case 10: CaretToLineStart(extend); break;
-    case 11: CaretToTextStart(extend); break;
-    case 12: CaretToTextEnd(extend); break;
-    default: break;
+        case 0:
+            CaretToPrevChar(extend);
+            break;
+        case 1:
+            CaretToNextChar(extend);
+            break;
+        case 2:
+            CaretToPrevWord(extend);
+            break;
+        case 3:
+            CaretToNextWord(extend);
+            break;
+        case 4:
+            CaretToPrevLine(extend);
+            break;
+        case 5:
+            CaretToNextLine(extend);
+            break;
+        case 6:
+            id == ID_SCROLL_LINE_UP ? ScrollLineUp() : ScrollLineDown();
+            break;
+        case 7:
+            CaretPageUp(extend);
+            break;
+        case 8:
+            CaretPageDown(extend);
+            break;
+        case 9:
+            CaretToLineEnd(extend);
+            break;
+        case 10:
+            CaretToLineStart(extend);
+            break;
+        case 11:
+            CaretToTextStart(extend);
+            break;
+        case 12:
+            CaretToTextEnd(extend);
+            break;
+        default:
+            break;
     }
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool Before(TextPos p, TextPos q) { return p.y < q.y || (p.y == q.y && p.x < q.x); }
+bool Before(TextPos p, TextPos q) {
+    return p.y < q.y || (p.y == q.y && p.x < q.x);
+}
 
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 // The 14 flag masks of the margin icons, in priority order; the index of the
 // first one a line carries is its icon.
 constexpr std::uint32_t kMarginIconMasks[14] = {
-    1u << 16, 1u << 17, 1u << 18, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1, 1u << 19,
+    1u << 16, 1u << 17, 1u << 18, 0x2,   0x4,   0x8, 0x10,
+    0x20,     0x40,     0x80,     0x100, 0x200, 0x1, 1u << 19,
 };
 constexpr int kNoImageIcon = 13;
 
@@ -31,20 +32,24 @@ inline char16_t Visible(char16_t c) {
 platform::Colour CTextView::ColourOf(int index) const {
     const DefaultColour d = DefaultColourOf(index);
     switch (d.Source) {
-    case ColourSource::SystemWindow:
-        return platform::SystemColour(platform::SystemColourIndex::Window);
-    case ColourSource::SystemWindowText:
-        return platform::SystemColour(platform::SystemColourIndex::WindowText);
-    case ColourSource::SystemScrollBar:
-        return platform::SystemColour(platform::SystemColourIndex::ScrollBar);
-    case ColourSource::Fixed:
-        break;
+        case ColourSource::SystemWindow:
+            return platform::SystemColour(platform::SystemColourIndex::Window);
+        case ColourSource::SystemWindowText:
+            return platform::SystemColour(platform::SystemColourIndex::WindowText);
+        case ColourSource::SystemScrollBar:
+            return platform::SystemColour(platform::SystemColourIndex::ScrollBar);
+        case ColourSource::Fixed:
+            break;
     }
     return d.Rgb;
 }
 
-bool CTextView::IsColourItalic(int /*index*/) const { return false; }
-bool CTextView::IsColourBold(int /*index*/) const { return false; }
+bool CTextView::IsColourItalic(int /*index*/) const {
+    return false;
+}
+bool CTextView::IsColourBold(int /*index*/) const {
+    return false;
+}
 
 std::uint32_t CTextView::ColourLine(std::uint32_t /*state*/, int /*line*/, ColourBlock* /*blocks*/,
                                     int& /*blockCount*/, int /*room*/) {
@@ -84,7 +89,8 @@ const platform::Font* CTextView::FontFor(bool italic, bool bold) {
 std::uint32_t CTextView::LineEndState(int line) {
     if (LineStates == nullptr) {
         LineStatesSize = LineCount();
-        LineStates = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineStatesSize));
+        LineStates =
+            std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineStatesSize));
         std::fill(LineStates.get(), LineStates.get() + LineStatesSize, -1);
     }
     if (line < 0)
@@ -373,7 +379,8 @@ void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const pl
     }
     // Far outside the window only the side matters.
     const std::int64_t endX = startX + std::int64_t{cell} * n;
-    origin.x = static_cast<int>(std::clamp<std::int64_t>(endX, clip.left - (1 << 24), clip.right + (1 << 24)));
+    origin.x = static_cast<int>(
+        std::clamp<std::int64_t>(endX, clip.left - (1 << 24), clip.right + (1 << 24)));
     column = endColumn;
 }
 

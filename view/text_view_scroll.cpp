@@ -98,15 +98,24 @@ namespace {
 int ScrollTarget(int code, int current, int page, int trackPos, int bottom, bool& handled) {
     handled = true;
     switch (code) {
-    case platform::SCROLL_LINEUP: return current - 1;
-    case platform::SCROLL_LINEDOWN: return current + 1;
-    case platform::SCROLL_PAGEUP: return current - page + 1;
-    case platform::SCROLL_PAGEDOWN: return current + page - 1;
-    case platform::SCROLL_THUMBPOSITION:
-    case platform::SCROLL_THUMBTRACK: return trackPos;
-    case platform::SCROLL_TOP: return 0;
-    case platform::SCROLL_BOTTOM: return bottom;
-    default: handled = false; return current;
+        case platform::SCROLL_LINEUP:
+            return current - 1;
+        case platform::SCROLL_LINEDOWN:
+            return current + 1;
+        case platform::SCROLL_PAGEUP:
+            return current - page + 1;
+        case platform::SCROLL_PAGEDOWN:
+            return current + page - 1;
+        case platform::SCROLL_THUMBPOSITION:
+        case platform::SCROLL_THUMBTRACK:
+            return trackPos;
+        case platform::SCROLL_TOP:
+            return 0;
+        case platform::SCROLL_BOTTOM:
+            return bottom;
+        default:
+            handled = false;
+            return current;
     }
 }
 

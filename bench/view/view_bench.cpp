@@ -39,7 +39,7 @@ constexpr std::size_t kTargetBytes = 100u * 1000u * 1000u;
 // C source of the usual mix: functions with statements, block comments,
 // preprocessor lines with continuations, strings and character literals.
 class Generator {
-public:
+  public:
     std::string Make(std::size_t target) {
         std::string out;
         out.reserve(target + 4096);
@@ -48,11 +48,11 @@ public:
         return out;
     }
 
-private:
+  private:
     int Pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
     std::string Name() {
-        static const char* const parts[] = {"line", "count", "node", "text", "first", "width",
-                                            "state", "total", "index", "item"};
+        static const char* const parts[] = {"line",  "count", "node",  "text",  "first",
+                                            "width", "state", "total", "index", "item"};
         std::string s = parts[Pick(10)];
         s += std::string("_") + parts[Pick(10)];
         if (Pick(2))
@@ -68,33 +68,47 @@ private:
     }
     void Unit(std::string& out) {
         switch (Pick(6)) {
-        case 0:
-            Line(out, "/*");
-            Line(out, " * " + Name() + ": keeps the " + Name() + " and the " + Name() + ".");
-            Line(out, " */");
-            break;
-        case 1:
-            Line(out, "#include <" + Name() + ".h>");
-            Line(out, "#define " + Name() + "(a, b) \\");
-            Line(out, "    ((a) < (b) ? (a) : (b))");
-            break;
-        default: {
-            Line(out, "static int " + Name() + "(const char* " + Name() + ", int " + Name() + ")");
-            Line(out, "{");
-            const int n = 4 + Pick(12);
-            for (int k = 0; k < n; ++k) {
-                const std::string indent = Pick(3) ? "    " : "\t\t";
-                switch (Pick(5)) {
-                case 0: Statement(out, indent + Name() + " = " + Name() + " + " + std::to_string(Pick(999)) + ";"); break;
-                case 1: Statement(out, indent + "printf(\"" + Name() + " %d\\n\", " + Name() + ");"); break;
-                case 2: Line(out, indent + "if (" + Name() + " == '\\n') {  // " + Name()); break;
-                case 3: Statement(out, indent + "return " + Name() + "(" + Name() + ", sizeof(int));"); break;
-                default: Line(out, indent + "}"); break;
+            case 0:
+                Line(out, "/*");
+                Line(out, " * " + Name() + ": keeps the " + Name() + " and the " + Name() + ".");
+                Line(out, " */");
+                break;
+            case 1:
+                Line(out, "#include <" + Name() + ".h>");
+                Line(out, "#define " + Name() + "(a, b) \\");
+                Line(out, "    ((a) < (b) ? (a) : (b))");
+                break;
+            default: {
+                Line(out,
+                     "static int " + Name() + "(const char* " + Name() + ", int " + Name() + ")");
+                Line(out, "{");
+                const int n = 4 + Pick(12);
+                for (int k = 0; k < n; ++k) {
+                    const std::string indent = Pick(3) ? "    " : "\t\t";
+                    switch (Pick(5)) {
+                        case 0:
+                            Statement(out, indent + Name() + " = " + Name() + " + " +
+                                               std::to_string(Pick(999)) + ";");
+                            break;
+                        case 1:
+                            Statement(out,
+                                      indent + "printf(\"" + Name() + " %d\\n\", " + Name() + ");");
+                            break;
+                        case 2:
+                            Line(out, indent + "if (" + Name() + " == '\\n') {  // " + Name());
+                            break;
+                        case 3:
+                            Statement(out, indent + "return " + Name() + "(" + Name() +
+                                               ", sizeof(int));");
+                            break;
+                        default:
+                            Line(out, indent + "}");
+                            break;
+                    }
                 }
+                Line(out, "}");
+                Line(out, "");
             }
-            Line(out, "}");
-            Line(out, "");
-        }
         }
     }
     std::mt19937 rng_{12345u};
@@ -111,7 +125,8 @@ struct World {
     World() {
         RegisterResources();
         SourceLanguage = CFamily;
-        const std::u16string path = WriteTemp("tessel_view_bench.c", Generator().Make(kTargetBytes));
+        const std::u16string path =
+            WriteTemp("tessel_view_bench.c", Generator().Make(kTargetBytes));
         buffer.LoadTextFile(path, LINEEND_DETECT);
         std::remove("/tmp/tessel_view_bench.c");
         view.CreateView(nullptr, {0, 0, 480, 640});
@@ -145,13 +160,13 @@ World& TheWorld() {
 
 // The buffer's lines for the parser alone.
 class BufferLines : public LineSource {
-public:
+  public:
     explicit BufferLines(CTextBuffer& b) : b_(b) {}
     int LineLength(int line) const override { return b_.LineLength(line); }
     const char16_t* LineText(int line) const override { return b_.LineText(line); }
     char16_t* WritableLineText(int line) override { return b_.WritableLineText(line); }
 
-private:
+  private:
     CTextBuffer& b_;
 };
 
@@ -217,7 +232,8 @@ void BM_RawFrame(benchmark::State& state) {
         int line = first;
         for (int top = 0; top < 640 - 13; top += height, ++line) {
             memory.FillRect({0, 0, 1, height}, platform::Rgb(255, 255, 255));
-            text.assign(w.buffer.LineText(line), static_cast<std::size_t>(w.buffer.LineLength(line)));
+            text.assign(w.buffer.LineText(line),
+                        static_cast<std::size_t>(w.buffer.LineLength(line)));
             for (char16_t& c : text)
                 if (c == u'\t')
                     c = u' ';
@@ -244,9 +260,9 @@ void BM_PageDown1000(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             w.view.CaretPageDown(false);
             w.session.Settle();
-            ms.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - t0)
-                             .count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
         double firstHundred = 0, lastHundred = 0;
         for (int i = 0; i < 100; ++i) {

@@ -5,7 +5,7 @@
 namespace {
 
 class BookmarkTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         std::u16string text;
         for (int i = 0; i < 12; ++i)
@@ -59,7 +59,7 @@ TEST_F(BookmarkTest, BookmarksFollowTheirLinesThroughEdits) {
     buffer.InsertAt(nullptr, 6, 2, u"\r\n", endLine, endChar);  // split: stays on the first part
     EXPECT_EQ(buffer.FindFlaggedLine(1u << 7), 6);
     CaretTo(8);
-    Command(37202);  // bookmark 2 on a line that a join removes
+    Command(37202);                           // bookmark 2 on a line that a join removes
     buffer.DeleteRange(nullptr, 6, 2, 8, 1);  // joins lines 6 to 8
     EXPECT_EQ(buffer.FindFlaggedLine(1u << 7), 6);
     EXPECT_EQ(buffer.FindFlaggedLine(1u << 2), -1);

@@ -8,7 +8,7 @@
 namespace {
 
 class CommandTest : public ViewTest {
-protected:
+  protected:
     void CaretAt(TextPos pos) {
         view.MoveCaret(pos);
         view.SetAnchorPos(pos);
@@ -28,14 +28,17 @@ TEST_F(CommandTest, AcceleratorTableHoldsSixtySixDistinctKeys) {
         int command;
     };
     const Case cases[] = {
-        {"Left", 37100},         {"Ctrl+Shift+Right", 37107}, {"Ctrl+Up", 37112},
-        {"Shift+PageDown", 37117}, {"Home", 37120},           {"Ctrl+Shift+End", 37125},
-        {"Ctrl+Shift+0", 37200}, {"Ctrl+Shift+9", 37209},     {"Alt+3", 37213},
-        {"Ctrl+Shift+F2", 37220}, {"Ctrl+A", 57642},          {"Ctrl+Insert", 57634},
-        {"Shift+Delete", 57635}, {"Shift+Insert", 57637},     {"Alt+Backspace", 57643},
-        {"Ctrl+Y", 57644},       {"Ctrl+F", 57636},           {"F3", 57640},
-        {"Ctrl+H", 57641},       {"Ctrl+Backspace", 37002},   {"Shift+Tab", 37004},
-        {"Insert", 37005},
+        {"Left", 37100},          {"Ctrl+Shift+Right", 37107},
+        {"Ctrl+Up", 37112},       {"Shift+PageDown", 37117},
+        {"Home", 37120},          {"Ctrl+Shift+End", 37125},
+        {"Ctrl+Shift+0", 37200},  {"Ctrl+Shift+9", 37209},
+        {"Alt+3", 37213},         {"Ctrl+Shift+F2", 37220},
+        {"Ctrl+A", 57642},        {"Ctrl+Insert", 57634},
+        {"Shift+Delete", 57635},  {"Shift+Insert", 57637},
+        {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},
+        {"Ctrl+F", 57636},        {"F3", 57640},
+        {"Ctrl+H", 57641},        {"Ctrl+Backspace", 37002},
+        {"Shift+Tab", 37004},     {"Insert", 37005},
     };
     for (const Case& c : cases) {
         const auto combo = platform::ParseKeyCombo(c.combo);
@@ -69,12 +72,11 @@ TEST_F(CommandTest, WordMovesAcrossPunctuationWhiteSpaceAndEmptyLines) {
         TextPos to;
     };
     const Case cases[] = {
-        {{8, 0}, 37104, {5, 0}},  // Ctrl+Left from the end: before bar
-        {{5, 0}, 37104, {0, 0}},
-        {{0, 1}, 37104, {5, 0}},  // from a line start: the last word above
-        {{0, 1}, 37106, {1, 1}},  // Ctrl+Right: after a
-        {{1, 1}, 37106, {3, 1}},  // over the punctuation run
-        {{3, 1}, 37106, {4, 1}},  // to the line end
+        {{8, 0}, 37104, {5, 0}},                           // Ctrl+Left from the end: before bar
+        {{5, 0}, 37104, {0, 0}}, {{0, 1}, 37104, {5, 0}},  // from a line start: the last word above
+        {{0, 1}, 37106, {1, 1}},                           // Ctrl+Right: after a
+        {{1, 1}, 37106, {3, 1}},                           // over the punctuation run
+        {{3, 1}, 37106, {4, 1}},                           // to the line end
         {{4, 1}, 37106, {0, 3}},  // over the empty line to the start of the next
         {{0, 3}, 37104, {0, 2}},  // back onto the empty line
         {{3, 0}, 37106, {5, 0}},  // from blanks: the next word

@@ -19,10 +19,10 @@ TEST_F(ViewTest, TabExpansionAndHalfTabRule) {
         int line, column, expected;
     };
     const Case cases[] = {
-        {0, 0, 0}, {0, 1, 1}, {0, 2, 1},  // first half of the tab: before it
-        {0, 3, 2}, {0, 4, 2},             // second half: after it
-        {0, 5, 3}, {0, 99, 3},            // past the end: the line length
-        {1, 2, 0}, {1, 3, 1}, {1, 6, 1}, {1, 7, 2}, {1, 8, 2},
+        {0, 0, 0}, {0, 1, 1},  {0, 2, 1},  // first half of the tab: before it
+        {0, 3, 2}, {0, 4, 2},              // second half: after it
+        {0, 5, 3}, {0, 99, 3},             // past the end: the line length
+        {1, 2, 0}, {1, 3, 1},  {1, 6, 1}, {1, 7, 2}, {1, 8, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(view.CharNearColumn(c.line, c.column), c.expected)
@@ -39,13 +39,13 @@ TEST_F(ViewTest, PointToPosMapsClicksToCells) {
         TextPos expected;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}},                     // left of the text area: character 0
-        {{m + cw + 1, 1}, {1, 0}},            // inside the second cell
-        {{m + 10 * cw, 1}, {3, 0}},           // right of the line: its end
-        {{m + 2 * cw, lh + 1}, {0, 1}},       // inside the tab's cells: the tab
-        {{m + 4 * cw, lh + 1}, {1, 1}},       // the x after the tab
-        {{m, -lh + 1}, {0, 0}},               // a row above the window still maps to the top line
-        {{m + cw, 600}, {1, 2}},              // below the last line: the last line
+        {{0, 0}, {0, 0}},                // left of the text area: character 0
+        {{m + cw + 1, 1}, {1, 0}},       // inside the second cell
+        {{m + 10 * cw, 1}, {3, 0}},      // right of the line: its end
+        {{m + 2 * cw, lh + 1}, {0, 1}},  // inside the tab's cells: the tab
+        {{m + 4 * cw, lh + 1}, {1, 1}},  // the x after the tab
+        {{m, -lh + 1}, {0, 0}},          // a row above the window still maps to the top line
+        {{m + cw, 600}, {1, 2}},         // below the last line: the last line
     };
     for (const Case& c : cases) {
         const TextPos p = view.PointToPos(c.point);
@@ -151,7 +151,8 @@ TEST_F(ViewTest, LineWidthsStayRightThroughRandomEdits) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
     };
-    const std::u16string pieces[] = {u"q", u"\t", u"\r\n", u"wide wide wide wide\r\n\t", u"\r\n\r\n"};
+    const std::u16string pieces[] = {u"q", u"\t", u"\r\n", u"wide wide wide wide\r\n\t",
+                                     u"\r\n\r\n"};
     for (int step = 0; step < 300; ++step) {
         const int line = next(buffer.LineCount());
         const int pos = next(buffer.LineLength(line) + 1);

@@ -6,7 +6,7 @@
 namespace {
 
 class MouseTest : public ViewTest {
-protected:
+  protected:
     // Left edge of a position's cell, a little below the top of its row.
     platform::Point At(TextPos pos) {
         const platform::Point p = view.PosToPoint(pos);
@@ -84,7 +84,8 @@ TEST_F(MouseTest, CtrlSelectsWordsAndDraggingUpKeepsTheAnchorWord) {
     ASSERT_TRUE(session.Click(At({9, 0}).x, At({9, 0}).y, platform::MOD_CTRL));
     ExpectSelection({8, 0}, {13, 0});
     // Ctrl+Shift extends word-wise from the anchor (9, 0).
-    ASSERT_TRUE(session.Click(At({16, 0}).x, At({16, 0}).y, platform::MOD_CTRL | platform::MOD_SHIFT));
+    ASSERT_TRUE(
+        session.Click(At({16, 0}).x, At({16, 0}).y, platform::MOD_CTRL | platform::MOD_SHIFT));
     ExpectSelection({8, 0}, {18, 0});
     // Dragging upward in word mode: the caret goes to the end of the anchor's word.
     ASSERT_TRUE(session.Click(At({0, 0}).x, At({0, 0}).y));

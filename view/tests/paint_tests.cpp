@@ -13,7 +13,7 @@ const Colour kSelBack = Rgb(0, 0, 0);
 const Colour kWindow = platform::SystemColour(platform::SystemColourIndex::Window);
 
 class PaintTest : public ViewTest {
-protected:
+  protected:
     // The top-left pixel of a cell: glyphs leave it to the background.
     Colour CellBack(TextPos pos) {
         const platform::Point p = view.PosToPoint(pos);
@@ -58,14 +58,14 @@ TEST_F(PaintTest, SelectionShowsLineEndCellsAndTheEmptyLineCell) {
     view.MoveCaret({0, 3});  // the caret is drawn inverted; keep it off the cells looked at
     view.SelectRange({1, 0}, {2, 2});
     session.Settle();
-    EXPECT_NE(CellBack({0, 0}), kSelBack);   // before the selection
-    EXPECT_EQ(CellBack({1, 0}), kSelBack);   // selected text
-    EXPECT_EQ(CellBack({3, 0}), kSelBack);   // the line break of line 0
+    EXPECT_NE(CellBack({0, 0}), kSelBack);        // before the selection
+    EXPECT_EQ(CellBack({1, 0}), kSelBack);        // selected text
+    EXPECT_EQ(CellBack({3, 0}), kSelBack);        // the line break of line 0
     EXPECT_NE(CellBackAtColumn(4, 0), kSelBack);  // only one cell
-    EXPECT_EQ(CellBack({0, 1}), kSelBack);   // the empty line: one cell
+    EXPECT_EQ(CellBack({0, 1}), kSelBack);        // the empty line: one cell
     EXPECT_NE(CellBackAtColumn(1, 1), kSelBack);
     EXPECT_EQ(CellBack({1, 2}), kSelBack);
-    EXPECT_NE(CellBack({2, 2}), kSelBack);   // the end is exclusive
+    EXPECT_NE(CellBack({2, 2}), kSelBack);        // the end is exclusive
     EXPECT_NE(CellBackAtColumn(3, 2), kSelBack);  // no line-end cell on the last selected line
     const platform::TextRun* selected = RunWith(u"bc");
     ASSERT_NE(selected, nullptr);
@@ -217,7 +217,8 @@ TEST_F(PaintTest, LongLineScrolledRightShowsTheRightCellsInTheirColours) {
             session.Settle();
             const int first = view.FirstVisibleColumn;
             const std::u16string shown =
-                expanded.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(view.VisibleColumnCount()));
+                expanded.substr(static_cast<std::size_t>(first),
+                                static_cast<std::size_t>(view.VisibleColumnCount()));
             bool found = false;
             for (const platform::TextRow& row : session.DrawnTexts())
                 found |= row.text.find(shown) != std::u16string::npos;

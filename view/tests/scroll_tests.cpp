@@ -5,7 +5,7 @@
 namespace {
 
 class ScrollTest : public ViewTest {
-protected:
+  protected:
     void Lines(int count, int width) {
         std::u16string text;
         for (int i = 0; i < count; ++i)
@@ -55,7 +55,7 @@ TEST_F(ScrollTest, VerticalBarCodes) {
         {platform::SCROLL_PAGEDOWN, 0, rows},
         {platform::SCROLL_LINEUP, 0, rows - 1},
         {platform::SCROLL_PAGEUP, 0, 0},
-        {platform::SCROLL_LINEUP, 0, 0},  // not below 0
+        {platform::SCROLL_LINEUP, 0, 0},                 // not below 0
         {platform::SCROLL_BOTTOM, 0, count - rows + 1},  // the last line one row above the edge
         {platform::SCROLL_THUMBPOSITION, 17, 17},
         {platform::SCROLL_TOP, 0, 0},

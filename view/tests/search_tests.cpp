@@ -11,15 +11,13 @@ TEST(FindInString, WholeWordRejectsTouchingWordCharacters) {
         int expected;
     };
     const Case cases[] = {
-        {u"xab ab", u"ab", false, 1},
-        {u"xab ab", u"ab", true, 4},    // the candidate inside xab is rejected
-        {u"ab_ ab", u"ab", true, 4},    // an underscore counts as a word character
-        {u"ab", u"ab", true, 0},        // the ends of the text are no word characters
-        {u"xabab", u"ab", true, -1},
-        {u"a+b", u"+", true, -1},     // punctuation between letters still touches them
-        {u"a + b", u"+", true, 2},
-        {u"abc", u"", true, 0},
-        {u"", u"a", false, -1},
+        {u"xab ab", u"ab", false, 1}, {u"xab ab", u"ab", true, 4},  // the candidate inside xab is
+                                                                    // rejected
+        {u"ab_ ab", u"ab", true, 4},  // an underscore counts as a word character
+        {u"ab", u"ab", true, 0},      // the ends of the text are no word characters
+        {u"xabab", u"ab", true, -1},  {u"a+b", u"+", true, -1},  // punctuation between letters
+                                                                 // still touches them
+        {u"a + b", u"+", true, 2},    {u"abc", u"", true, 0},      {u"", u"a", false, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTextView::FindInString(c.text, c.what, c.wholeWord), c.expected)
@@ -28,7 +26,7 @@ TEST(FindInString, WholeWordRejectsTouchingWordCharacters) {
 }
 
 class SearchTest : public ViewTest {
-protected:
+  protected:
     // The found position, or (-1, -1) when the search fails.
     TextPos Find(std::u16string_view what, TextPos from, unsigned flags, bool wrap = true) {
         TextPos found{-1, -1};
@@ -47,14 +45,14 @@ TEST_F(SearchTest, CaseWordAndDirection) {
         TextPos expected;
     };
     const Case cases[] = {
-        {u"ab", {0, 1}, 0, true, {1, 1}},                            // case-blind
+        {u"ab", {0, 1}, 0, true, {1, 1}},  // case-blind
         {u"AB", {0, 1}, SEARCH_MATCHCASE, true, {4, 1}},
         {u"ab", {2, 1}, SEARCH_MATCHCASE, true, {7, 1}},
         {u"ab", {0, 1}, SEARCH_WHOLEWORD, true, {4, 1}},
         {u"ab", {5, 1}, SEARCH_WHOLEWORD | SEARCH_MATCHCASE, true, {11, 1}},  // not ab_
         {u"ab", {8, 2}, SEARCH_WHOLEWORD, true, {8, 2}},  // the start column cuts off the x
         {u"ab", {1, 2}, SEARCH_WHOLEWORD, true, {4, 3}},  // ...but not a column further left
-        {u"ab", {12, 1}, 0, false, {8, 2}},                            // on to the next line
+        {u"ab", {12, 1}, 0, false, {8, 2}},               // on to the next line
         {u"zz", {0, 0}, 0, true, {-1, -1}},
         {u"line\r\nxab", {0, 0}, 0, true, {-1, -1}},  // never across a line break
         // Upward: the start line from the start column first, then earlier lines.

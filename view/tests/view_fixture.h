@@ -18,7 +18,7 @@
 
 // Opens the view's state to the tests.
 class TestView : public CSourceTextView {
-public:
+  public:
     using CTextView::AnchorPos;
     using CTextView::FirstVisibleColumn;
     using CTextView::FirstVisibleLine;
@@ -44,7 +44,7 @@ public:
 };
 
 class ViewTest : public ::testing::Test {
-protected:
+  protected:
     ViewTest() {
         RegisterResources();
         SourceLanguage = CFamily;
