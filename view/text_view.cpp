@@ -66,7 +66,9 @@ CTextView::~CTextView() {
 // --- virtual operations forwarded to the buffer
 
 int CTextView::LineCount() const {
-    return Buffer_ != nullptr ? Buffer_->LineCount() : 1;
+    // A released buffer (between a document's clear and its reload) shows
+    // one empty line too, so no position ever points before line 0.
+    return Buffer_ != nullptr ? std::max(Buffer_->LineCount(), 1) : 1;
 }
 
 int CTextView::LineLength(int line) const {

@@ -176,3 +176,20 @@ TEST_F(ViewTest, LineWidthsStayRightThroughRandomEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewTest, ReleasedBufferShowsOneEmptyLine) {
+    SetText(u"one\ntwo");
+    buffer.ReleaseAll();  // no notification: the view finds the lines gone
+    EXPECT_EQ(view.LineCount(), 1);
+    Command(37124);  // Ctrl+End
+    ExpectCaret({0, 0});
+    EXPECT_EQ(view.FirstVisibleLine, 0);
+    view.Invalidate(false);
+    session.Settle();
+    buffer.InitEmpty(LINEEND_CRLF);
+    EXPECT_EQ(view.LineCount(), 1);
+}
+
+}  // namespace
