@@ -179,30 +179,39 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
 
 bool InstanceChannel::Listen(Activator activator) {
     Close();
-    const std::string folder = ChannelFolder();
-    if (folder.empty()) {
-        return false;
+    // Twice: a copy that closed meanwhile may have removed the empty folder.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string folder = ChannelFolder();
+        if (folder.empty()) {
+            return false;
+        }
+        const std::string path = folder + "/" + std::to_string(getpid()) + ".sock";
+        sockaddr_un addr;
+        if (!MakeAddress(path, addr)) {
+            return false;
+        }
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            return false;
+        }
+        // A file with our number can only be the leftover of a dead copy whose
+        // process number has come round again.
+        unlink(path.c_str());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+            const int err = errno;
+            close(fd);
+            if (err == ENOENT) {
+                continue;
+            }
+            return false;
+        }
+        fd_ = fd;
+        path_ = path;
+        folder_ = folder;
+        activator_ = std::move(activator);
+        return true;
     }
-    const std::string path = folder + "/" + std::to_string(getpid()) + ".sock";
-    sockaddr_un addr;
-    if (!MakeAddress(path, addr)) {
-        return false;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
-    // A file with our number can only be the leftover of a dead copy whose
-    // process number has come round again.
-    unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
-        close(fd);
-        return false;
-    }
-    fd_ = fd;
-    path_ = path;
-    activator_ = std::move(activator);
-    return true;
+    return false;
 }
 
 void InstanceChannel::Poll() {
@@ -236,6 +245,9 @@ void InstanceChannel::Close() {
         fd_ = -1;
         unlink(path_.c_str());
         path_.clear();
+        // The folder goes with its last socket; rmdir leaves it when others remain.
+        rmdir(folder_.c_str());
+        folder_.clear();
     }
 }
 

@@ -43,6 +43,7 @@ class InstanceChannel {
   private:
     int fd_ = -1;
     std::string path_;
+    std::string folder_;
     Activator activator_;
 };
 

@@ -576,6 +576,15 @@ bool Dialog::SetControlTextByUser(int id, std::u16string_view text, std::string&
         SendNotify(list, NOTIFY_SELCHANGE);
         return true;
     }
+    if (auto* radio = dynamic_cast<RadioButton*>(c)) {
+        // "1" taps it; a radio button cannot be cleared by itself.
+        if (text == u"1" || text == u"on" || text == u"true") {
+            radio->Click();
+            return true;
+        }
+        error = "radio button " + std::to_string(id) + " can only be set to 1";
+        return false;
+    }
     if (auto* box = dynamic_cast<CheckBox*>(c)) {
         const bool on = text == u"1" || text == u"on" || text == u"true";
         if (box->Checked() != on)
