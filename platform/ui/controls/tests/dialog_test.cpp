@@ -97,6 +97,17 @@ TEST(Dialog, FieldsGoToTheControlsAndComeBackOnOk) {
     EXPECT_TRUE(h.main.IsEnabled());  // the owner is enabled again
 }
 
+TEST(Dialog, ScriptsTapRadioButtonsButCannotClearThem) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); }, "set 1040 1\nanswer OK\n")) << h.Failures();
+    EXPECT_EQ(dlg.direction, 0);
+    Harness h2;
+    FieldsDialog again;
+    EXPECT_FALSE(h2.Run([&] { again.DoModal(&h2.main); }, "set 1041 0\nanswer OK\n"));
+    EXPECT_NE(h2.Failures().find("can only be set to 1"), std::string::npos) << h2.Failures();
+}
+
 TEST(Dialog, IntegerChecksKeepTheDialogOpenWithTheFocusOnTheField) {
     struct Case {
         const char* typed;
