@@ -116,10 +116,8 @@ void CWinApp::SetMainWindow(CFrameWnd* frame) {
     SetApplicationMessageBox(frame, appName_);
 }
 
-void CWinApp::FileNew() {
-    if (template_) {
-        template_->OpenDocumentFile(u"");
-    }
+CDocument* CWinApp::FileNew() {
+    return template_ ? template_->OpenDocumentFile(u"") : nullptr;
 }
 
 CDocument* CWinApp::OpenDocumentFile(std::u16string_view path) {

@@ -74,8 +74,9 @@ class CWinApp : public CommandTarget {
     void SetMainWindow(CFrameWnd* frame);
 
     // --- the framework's operations
-    // File New on the one document.
-    void FileNew();
+    // File New on the one document; null when it did not happen (the user
+    // cancelled the save prompt, or the objects could not be made).
+    CDocument* FileNew();
     // Opens a document: surrounding quotes go, at most 260 characters count;
     // the file already open (in any letter case) is not read again. Null on failure.
     CDocument* OpenDocumentFile(std::u16string_view path);

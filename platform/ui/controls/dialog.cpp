@@ -209,9 +209,10 @@ Dialog* Dialog::Top() {
 
 unsigned Dialog::DialogStyle() const {
     unsigned style = WINDOW_VISIBLE | WINDOW_BACKGROUND | WINDOW_TITLEBAR;
-    if (template_.fullScreen) {
+    if (template_.titleOk) {
         style |= WINDOW_TITLE_OK;
-    } else {
+    }
+    if (!template_.fullScreen) {
         style |= WINDOW_BORDER;
     }
     return style;
@@ -544,7 +545,7 @@ bool Dialog::PressButtonByText(std::u16string_view text) {
         OnCommand(COMMAND_OK, nullptr);
         return true;
     }
-    if (wanted == u"Cancel" && template_.fullScreen) {
+    if (wanted == u"Cancel" && template_.titleOk) {
         OnCommand(COMMAND_CANCEL, nullptr);
         return true;
     }

@@ -63,6 +63,7 @@ struct DialogTemplate {
     std::u16string fontFace = u"Tahoma";
     int fontPoints = 8;
     bool fullScreen = true;  // fills the main window's client area
+    bool titleOk = true;     // the OK button in the title bar
     std::vector<ControlTemplate> controls;
 };
 

@@ -76,6 +76,7 @@ class MessageBoxDialog : public Dialog {
         DialogTemplate t;
         t.caption = caption;
         t.fullScreen = false;
+        t.titleOk = false;
         const Font& font = ControlFont();
         const Size screen = Application::Current().ScreenSize();
         const int iconSpace = icon == MessageIcon::None ? 0 : kIconSize + kMargin;
