@@ -1,7 +1,8 @@
 // The text view on a 100 MB C source (about 2.5 million lines) in a 480x640
 // headless window, each figure beside its baseline measured in the same run:
 //
-//   CtrlEndFromTop      vs StateOnlyPass   (the parser alone over every line)
+//   CtrlEndFromTop      vs StateOnlyPass   (the parser alone over every line);
+//                       CtrlEndOverStateOnly runs both in turns, with the ratio
 //   PaintMiddle         vs RawFrame        (the same rows drawn straight onto
 //                                           a surface: fill, one text output a
 //                                           row, copy; no view, no parser)
@@ -197,6 +198,38 @@ void BM_CtrlEndFromTop(benchmark::State& state) {
     state.counters["top"] = w.view.FirstVisibleLineIndex();
 }
 
+// Both of the above interleaved, so that a busy machine slows them alike:
+// the counters give each one's mean and their ratio.
+void BM_CtrlEndOverStateOnly(benchmark::State& state) {
+    World& w = TheWorld();
+    BufferLines lines(w.buffer);
+    const int count = w.buffer.LineCount();
+    double parserMs = 0;
+    double ctrlEndMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::uint32_t s = 0;
+        int blocks = 0;
+        for (int i = 0; i < count; ++i)
+            s = ColourCFamilyLine(lines, s, i, nullptr, blocks, 0);
+        benchmark::DoNotOptimize(s);
+        parserMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
+        w.Reset();
+        t0 = std::chrono::steady_clock::now();
+        w.view.CaretToTextEnd(false);
+        w.session.Settle();
+        ctrlEndMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        ++rounds;
+    }
+    state.counters["state_only_ms"] = parserMs / rounds;
+    state.counters["ctrl_end_ms"] = ctrlEndMs / rounds;
+    state.counters["ratio"] = ctrlEndMs / parserMs;
+}
+
 void BM_PaintMiddle(benchmark::State& state) {
     World& w = TheWorld();
     w.Reset();
@@ -362,6 +395,7 @@ void BM_LongLineSearch(benchmark::State& state) {
 
 BENCHMARK(BM_StateOnlyPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CtrlEndFromTop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CtrlEndOverStateOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintMiddle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDown1000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -11,13 +11,17 @@ TEST(FindInString, WholeWordRejectsTouchingWordCharacters) {
         int expected;
     };
     const Case cases[] = {
-        {u"xab ab", u"ab", false, 1}, {u"xab ab", u"ab", true, 4},  // the candidate inside xab is
-                                                                    // rejected
+        {u"xab ab", u"ab", false, 1},
+        {u"xab ab", u"ab", true, 4},  // the candidate inside xab is
+                                      // rejected
         {u"ab_ ab", u"ab", true, 4},  // an underscore counts as a word character
         {u"ab", u"ab", true, 0},      // the ends of the text are no word characters
-        {u"xabab", u"ab", true, -1},  {u"a+b", u"+", true, -1},  // punctuation between letters
-                                                                 // still touches them
-        {u"a + b", u"+", true, 2},    {u"abc", u"", true, 0},      {u"", u"a", false, -1},
+        {u"xabab", u"ab", true, -1},
+        {u"a+b", u"+", true, -1},  // punctuation between letters
+                                   // still touches them
+        {u"a + b", u"+", true, 2},
+        {u"abc", u"", true, 0},
+        {u"", u"a", false, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTextView::FindInString(c.text, c.what, c.wholeWord), c.expected)
