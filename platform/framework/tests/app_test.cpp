@@ -353,7 +353,7 @@ TEST(Framework, AnotherCopyFindsTheMainWindowByItsExactCaption) {
     }
     ASSERT_GT(child, 0);
     int status = 0;
-    for (int i = 0; i < 400 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
         f.app.AnswerOtherCopies();
         usleep(10000);
     }

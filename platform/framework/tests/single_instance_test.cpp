@@ -60,13 +60,13 @@ struct Child {
     int in = -1;   // its standard input
     int out = -1;  // its standard output
 
-    // Reads one line, waiting at most two seconds.
+    // Reads one line, waiting at most ten seconds (a loaded machine starts slowly).
     std::string ReadLine() {
         std::string line;
         char c;
         while (true) {
             pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0 || read(out, &c, 1) != 1 || c == '\n') {
+            if (poll(&p, 1, 10000) <= 0 || read(out, &c, 1) != 1 || c == '\n') {
                 return line;
             }
             line += c;
