@@ -485,7 +485,8 @@ void Dialog::NextTabStop(bool backward) {
 
 bool Dialog::OwnsFocus() const {
     Window* focus = Application::Current().Focus();
-    if (focus == this)
+    // Keys with no focus anywhere come to the dialog that is up.
+    if (focus == this || focus == nullptr)
         return true;
     for (const auto& c : controls_) {
         if (c.get() == focus)
