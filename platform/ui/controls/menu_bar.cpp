@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/system/charclass.h"
+#include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/gfx/surface.h"
@@ -37,12 +38,7 @@ void Retire(std::unique_ptr<T>& window) {
     }
 }
 
-std::string Narrow(std::u16string_view s) {
-    std::string out;
-    for (char16_t c : s)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+std::string Narrow(std::u16string_view s) { return ToUtf8(s); }
 
 // The access letter of a label ('&' before it), 0 when there is none.
 char16_t AccessLetter(std::u16string_view text) {

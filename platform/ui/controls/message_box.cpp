@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/dialog.h"
@@ -256,7 +257,7 @@ void InstallDialogAutomation() {
             return false;
         }
         if (!top->PressButtonByText(text)) {
-            error = "the dialog \"" + std::string(top->Caption().begin(), top->Caption().end()) +
+            error = "the dialog \"" + ToUtf8(top->Caption()) +
                     "\" has no enabled button with that text";
             return false;
         }
