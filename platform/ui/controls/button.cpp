@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/system/codepage.h"
 #include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
@@ -102,7 +103,7 @@ bool Button::OnMouseUp(Point p, unsigned modifiers) {
 // --- BitmapButton
 
 bool BitmapButton::LoadBitmaps(std::u16string_view baseName) {
-    const std::string base(baseName.begin(), baseName.end());
+    const std::string base = ToUtf8(baseName);
     normal_ = LoadBitmapResource(base + "U");
     pressed_ = LoadBitmapResource(base + "D");
     focused_ = LoadBitmapResource(base + "F");
