@@ -318,7 +318,12 @@ class MenuPopupWindow : public Window {
 // --- MenuBar
 
 MenuBar::MenuBar() = default;
-MenuBar::~MenuBar() = default;
+MenuBar::~MenuBar() {
+    // With its own handlers, so the scripts' hook does not outlive the bar.
+    if (Exists()) {
+        Destroy();
+    }
+}
 
 bool MenuBar::CreateBar(Window& owner, int id) {
     owner_ = &owner;
