@@ -317,6 +317,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     LongLineBlocks LongLine;
     static constexpr int kLongLineChars = 16384;
 
+    // Where the pointer was last seen during a selection (client y).
+    int PointerY = 0;
+
     // Expanded run text and the copy of a line a search examines, reused.
     std::u16string RunText;
     std::u16string SearchLine;

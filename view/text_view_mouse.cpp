@@ -26,6 +26,7 @@ void CTextView::WordSpan(TextPos a, TextPos b, TextPos& begin, TextPos& end) con
 
 bool CTextView::OnMouseDown(platform::Point point, unsigned modifiers) {
     SetFocus();
+    PointerY = point.y;
     const bool shift = (modifiers & platform::MOD_SHIFT) != 0;
     const bool ctrl = (modifiers & platform::MOD_CTRL) != 0;
 
@@ -76,6 +77,7 @@ bool CTextView::OnMouseDown(platform::Point point, unsigned modifiers) {
 
 bool CTextView::OnMouseMove(platform::Point point, unsigned modifiers) {
     (void)modifiers;
+    PointerY = point.y;
     if (!MouseSelecting)
         return true;
     const bool inMargin = point.x < MarginWidth();
@@ -146,6 +148,7 @@ bool CTextView::OnMouseUp(platform::Point point, unsigned modifiers) {
 
 bool CTextView::OnDoubleClick(platform::Point point, unsigned modifiers) {
     (void)modifiers;
+    PointerY = point.y;
     if (MouseSelecting)
         return true;
     CaretPos = AnchorPos = PointToPos(Snapped(point));
@@ -168,11 +171,15 @@ void CTextView::OnTimer(int timerId) {
     TextPos p = CaretPos;
     const int top = FirstVisibleLine;
     int newTop = top;
-    if (p.y <= top + 1) {
+    // Never against the drag: with the text's end in the top rows (after
+    // Page Down, say) and the pointer held below the window, the caret sits in
+    // both edge zones; the text must not run away upward, nor jump back up
+    // to the limit.
+    const bool pointerBelow = PointerY >= ClientRect().bottom;
+    const bool pointerAbove = PointerY < ClientRect().top;
+    if (p.y <= top + 1 && !pointerBelow) {
         newTop = std::max(top - 2, 0);
-    } else if (p.y >= top + VisibleLineCount() - 2) {
-        // Never against the drag: a top already past the limit (after Page
-        // Down, say) stays where it is rather than jumping back up.
+    } else if (p.y >= top + VisibleLineCount() - 2 && !pointerAbove) {
         newTop = std::max(std::min(top + 2, LineCount() - VisibleLineCount()), top);
     }
     if (newTop == top)

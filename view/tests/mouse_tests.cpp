@@ -131,6 +131,34 @@ TEST_F(MouseTest, HoldingBelowTheWindowScrollsTwoLinesATick) {
     EXPECT_FALSE(view.MouseSelecting);
 }
 
+TEST_F(MouseTest, AutoScrollDownNeverMovesTheTextBackUp) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i)
+        text += u"row\n";
+    SetText(text);
+    for (int i = 0; i < 5; ++i)
+        Command(37116);  // Page Down until the last line is the top row
+    const int top = view.FirstVisibleLine;
+    ASSERT_GT(top, view.LineCount() - view.VisibleLineCount());
+    const int bottom = view.ClientRect().bottom;
+    ASSERT_TRUE(session.Press(30, 2));
+    ASSERT_TRUE(session.Move(30, bottom + 5));
+    ASSERT_TRUE(session.Wait(300));
+    EXPECT_EQ(view.FirstVisibleLine, top);
+    ASSERT_TRUE(session.Release(30, bottom + 5));
+
+    // "Bottom" on the bar leaves the top one past the limit the timer keeps.
+    view.OnVScrollForTest(platform::SCROLL_BOTTOM, 0);
+    session.Settle();
+    const int past = view.FirstVisibleLine;
+    ASSERT_EQ(past, view.LineCount() - view.VisibleLineCount() + 1);
+    ASSERT_TRUE(session.Press(30, bottom - 3));
+    ASSERT_TRUE(session.Move(30, bottom + 5));
+    ASSERT_TRUE(session.Wait(300));
+    EXPECT_EQ(view.FirstVisibleLine, past);
+    ASSERT_TRUE(session.Release(30, bottom + 5));
+}
+
 TEST_F(MouseTest, LosingFocusEndsTheSelectionButKeepsIt) {
     SetText(u"abcdef\nghij");
     ASSERT_TRUE(session.Press(At({1, 0}).x, At({1, 0}).y));
