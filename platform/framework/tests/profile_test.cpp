@@ -21,8 +21,8 @@ TEST(Profile, ReadsCreateTheSectionAndGiveTheDefault) {
     profile.SetKey(u"Brannock Tessel", u"tessel");
     EXPECT_EQ(profile.Key(), u"software\\Brannock Tessel\\tessel");
     EXPECT_EQ(profile.ReadNumber(u"Options", u"FontSize", 8), 8u);
-    EXPECT_TRUE(store.KeyExists(SettingsRoot::CurrentUser,
-                                u"software\\Brannock Tessel\\tessel\\Options"));
+    EXPECT_TRUE(
+        store.KeyExists(SettingsRoot::CurrentUser, u"software\\Brannock Tessel\\tessel\\Options"));
     EXPECT_TRUE(profile.WriteNumber(u"Options", u"FontSize", 12));
     EXPECT_TRUE(profile.WriteString(u"Editor\\Replace", u"FindWhat", u"needle"));
     SettingsStore reread(file);

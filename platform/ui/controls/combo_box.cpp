@@ -291,4 +291,13 @@ bool ComboBox::OnMouseDown(Point p, unsigned modifiers) {
     return true;
 }
 
+bool ComboBox::OnChar(char16_t ch) {
+    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int i) { return GetLBText(i); });
+    if (i < 0) {
+        return ch >= 0x20;
+    }
+    SelectByUser(i);
+    return true;
+}
+
 }  // namespace platform

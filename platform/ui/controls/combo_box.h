@@ -41,6 +41,7 @@ class ComboBox : public Control {
 
     void OnPaint(Surface& surface, const Rect& invalid) override;
     bool OnKeyDown(int key, unsigned modifiers) override;
+    bool OnChar(char16_t ch) override;  // type-ahead by first letter
     bool OnMouseDown(Point p, unsigned modifiers) override;
     bool OnDoubleClick(Point p, unsigned modifiers) override { return OnMouseDown(p, modifiers); }
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/system/charclass.h"
 #include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/surface.h"
 
@@ -79,6 +80,22 @@ void Control::OnFocusLost(Window* next) {
 bool Control::Notify(int code) {
     Window* parent = Parent();
     return parent != nullptr && parent->SendNotify(this, code);
+}
+
+int FindByFirstLetter(int count, int current, char16_t ch,
+                      const std::function<std::u16string(int)>& textAt) {
+    if (count <= 0 || ch < 0x20) {
+        return -1;
+    }
+    const char16_t want = ToLower(ch);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((current < 0 ? -1 : current) + step + count) % count;
+        const std::u16string text = textAt(i);
+        if (!text.empty() && ToLower(text[0]) == want) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void DrawSunkenBorder(Surface& surface, const Rect& r) {

@@ -5,6 +5,7 @@
 // of the codes below, and the parent asks the control for the details.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,11 @@ class SipPrefControl : public Control {
   protected:
     unsigned WindowStyleFor(std::uint32_t) const override { return 0; }
 };
+
+// Type-ahead of the lists: the next item after `current` (wrapping round)
+// whose text starts with `ch`, ignoring case; -1 when there is none.
+int FindByFirstLetter(int count, int current, char16_t ch,
+                      const std::function<std::u16string(int)>& textAt);
 
 // Drawing helpers shared by the controls.
 void DrawSunkenBorder(Surface& surface, const Rect& rect);

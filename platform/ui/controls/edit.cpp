@@ -32,6 +32,7 @@ void Edit::SetText(std::u16string_view text) {
     text_.assign(text.substr(0, std::min(text.size(), limit_)));
     caret_ = anchor_ = 0;
     scroll_ = 0;
+    canUndo_ = false;
     SetCaption(text_);
     if (HasFocus()) {
         PlaceCaret();
@@ -82,6 +83,10 @@ void Edit::ReplaceSel(std::u16string_view text) {
     if (start == end && clean.empty()) {
         return;
     }
+    undoText_ = text_;
+    undoCaret_ = caret_;
+    undoAnchor_ = anchor_;
+    canUndo_ = true;
     text_.replace(start, end - start, clean);
     caret_ = anchor_ = start + clean.size();
     SetCaption(text_);
@@ -92,6 +97,21 @@ void Edit::ReplaceSel(std::u16string_view text) {
 
 void Edit::Changed() {
     Notify(NOTIFY_CHANGE);
+}
+
+void Edit::Undo() {
+    if (!canUndo_) {
+        return;
+    }
+    std::swap(text_, undoText_);
+    std::swap(caret_, undoCaret_);
+    std::swap(anchor_, undoAnchor_);
+    caret_ = std::min(caret_, text_.size());
+    anchor_ = std::min(anchor_, text_.size());
+    SetCaption(text_);
+    EnsureCaretVisible();
+    Invalidate();
+    Changed();
 }
 
 void Edit::Copy() {
@@ -249,6 +269,10 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
             MoveCaret(text_.size(), shift);
             return true;
         case VK_BACKSPACE:
+            if ((modifiers & MOD_ALT) != 0) {
+                Undo();
+                return true;
+            }
             if (caret_ == anchor_ && caret_ > 0) {
                 anchor_ = ctrl ? wordLeft(caret_) : caret_ - 1;
             }
@@ -297,6 +321,9 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
                 return true;
             case 'V':
                 Paste();
+                return true;
+            case 'Z':
+                Undo();
                 return true;
             default:
                 break;

@@ -28,6 +28,10 @@ class Edit : public Control {
     void SetLimit(std::size_t maxChars) { limit_ = maxChars; }
     int CaretIndex() const { return static_cast<int>(caret_); }
 
+    // One level of undo, as single-line fields have: Ctrl+Z (or Alt+Backspace)
+    // swaps the text with the one before the last change.
+    bool CanUndo() const { return canUndo_; }
+    void Undo();
     void Cut();
     void Copy();
     void Paste();
@@ -66,6 +70,10 @@ class Edit : public Control {
     std::size_t limit_ = 0x7FFFFFFE;
     bool selecting_ = false;
     UpDown* upDown_ = nullptr;
+    std::u16string undoText_;
+    std::size_t undoCaret_ = 0;
+    std::size_t undoAnchor_ = 0;
+    bool canUndo_ = false;
 };
 
 }  // namespace platform

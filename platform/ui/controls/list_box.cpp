@@ -323,4 +323,13 @@ void ListBox::OnHScroll(int code, int position) {
     Invalidate();
 }
 
+bool ListBox::OnChar(char16_t ch) {
+    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int i) { return GetText(i); });
+    if (i < 0) {
+        return ch >= 0x20;
+    }
+    SelectByUser(i);
+    return true;
+}
+
 }  // namespace platform

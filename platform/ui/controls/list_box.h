@@ -41,6 +41,7 @@ class ListBox : public Control {
     void OnPaint(Surface& surface, const Rect& invalid) override;
     void OnSize(Size client) override;
     bool OnKeyDown(int key, unsigned modifiers) override;
+    bool OnChar(char16_t ch) override;  // type-ahead by first letter
     bool OnMouseDown(Point p, unsigned modifiers) override;
     bool OnMouseMove(Point p, unsigned modifiers) override;
     bool OnMouseUp(Point p, unsigned modifiers) override;

@@ -432,4 +432,14 @@ void ListView::OnHScroll(int code, int position) {
     Invalidate();
 }
 
+bool ListView::OnChar(char16_t ch) {
+    const int i = FindByFirstLetter(ItemCount(), (selected_ >= 0 ? selected_ : mark_), ch,
+                                    [this](int i) { return GetItemText(i, 0); });
+    if (i < 0) {
+        return ch >= 0x20;
+    }
+    SelectByUser(i);
+    return true;
+}
+
 }  // namespace platform

@@ -64,6 +64,7 @@ class ListView : public Control {
     void OnPaint(Surface& surface, const Rect& invalid) override;
     void OnSize(Size client) override;
     bool OnKeyDown(int key, unsigned modifiers) override;
+    bool OnChar(char16_t ch) override;  // type-ahead by first letter
     bool OnMouseDown(Point p, unsigned modifiers) override;
     bool OnDoubleClick(Point p, unsigned modifiers) override;
     void OnVScroll(int code, int position) override;

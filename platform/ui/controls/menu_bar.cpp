@@ -38,7 +38,9 @@ void Retire(std::unique_ptr<T>& window) {
     }
 }
 
-std::string Narrow(std::u16string_view s) { return ToUtf8(s); }
+std::string Narrow(std::u16string_view s) {
+    return ToUtf8(s);
+}
 
 // The access letter of a label ('&' before it), 0 when there is none.
 char16_t AccessLetter(std::u16string_view text) {

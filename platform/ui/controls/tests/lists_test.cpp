@@ -205,11 +205,39 @@ TEST(Edit, SelectionClipboardAndChangeNotifications) {
                       "key Ctrl+V\n"
                       "key Ctrl+Shift+Left\n"
                       "key Delete\n"
+                      "key Ctrl+Z\n"  // one level of undo brings the word back
                       "answer OK\n"))
         << h.Failures();
     ASSERT_TRUE(h.session.Clipboard().UnicodeText().has_value());
     EXPECT_EQ(*h.session.Clipboard().UnicodeText(), u"hello world");
-    EXPECT_EQ(dlg.editText, u"hello worldhello ");
-    // 11 typed characters, one paste, one deletion.
-    EXPECT_EQ(std::count(dlg.heard.begin(), dlg.heard.end(), "edit change"), 13);
+    EXPECT_EQ(dlg.editText, u"hello worldhello world");
+    // 11 typed characters, one paste, one deletion, one undo.
+    EXPECT_EQ(std::count(dlg.heard.begin(), dlg.heard.end(), "edit change"), 14);
+}
+
+TEST(Lists, TypingALetterSelectsTheNextItemStartingWithIt) {
+    Harness h;
+    ListBox list;
+    ListView view;
+    ComboBox combo;
+    ASSERT_TRUE(list.CreateControl(&h.main, {0, 0, 100, 100}, 1, u"", 0));
+    ASSERT_TRUE(view.CreateControl(&h.main, {0, 100, 200, 200}, 2, u"", 0));
+    ASSERT_TRUE(combo.CreateControl(&h.main, {0, 210, 100, 230}, 3, u"", 0));
+    view.InsertColumn(0, u"Name", 100);
+    for (const char16_t* s : {u"apple", u"Cherry", u"banana", u"cheese"}) {
+        list.AddString(s);
+        view.InsertItem(-1, s);
+        combo.AddString(s);
+    }
+    list.SetFocus();
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("type c\n"))) << h.Failures();
+    EXPECT_EQ(list.GetCurSel(), 1);
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("type c\n"))) << h.Failures();
+    EXPECT_EQ(list.GetCurSel(), 3);  // the next one, ignoring case
+    view.SetFocus();
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("type B\n"))) << h.Failures();
+    EXPECT_EQ(view.GetSelected(), 2);
+    combo.SetFocus();
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("type x\ntype a\n"))) << h.Failures();
+    EXPECT_EQ(combo.GetCurSel(), 0);
 }
