@@ -292,7 +292,7 @@ bool ComboBox::OnMouseDown(Point p, unsigned modifiers) {
 }
 
 bool ComboBox::OnChar(char16_t ch) {
-    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int i) { return GetLBText(i); });
+    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int n) { return GetLBText(n); });
     if (i < 0) {
         return ch >= 0x20;
     }

@@ -324,7 +324,7 @@ void ListBox::OnHScroll(int code, int position) {
 }
 
 bool ListBox::OnChar(char16_t ch) {
-    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int i) { return GetText(i); });
+    const int i = FindByFirstLetter(Count(), sel_, ch, [this](int n) { return GetText(n); });
     if (i < 0) {
         return ch >= 0x20;
     }

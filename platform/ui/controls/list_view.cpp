@@ -434,7 +434,7 @@ void ListView::OnHScroll(int code, int position) {
 
 bool ListView::OnChar(char16_t ch) {
     const int i = FindByFirstLetter(ItemCount(), (selected_ >= 0 ? selected_ : mark_), ch,
-                                    [this](int i) { return GetItemText(i, 0); });
+                                    [this](int n) { return GetItemText(n, 0); });
     if (i < 0) {
         return ch >= 0x20;
     }
