@@ -334,3 +334,32 @@ TEST(BitmapButton, DrawsTheImageOfItsStateAndTakesItsSize) {
         << h.Failures();
     EXPECT_EQ(host.clicks, 1);
 }
+
+TEST(Dialog, ASmallDialogIsCentredOverItsOwner) {
+    DialogTemplate t;
+    t.caption = u"About Tessel";
+    t.fullScreen = false;
+    t.rect = {0, 0, 200, 100};
+    t.controls = {{1001, ControlKind::Button, u"Show Help File", {10, 10, 110, 32}, 0}};
+    Harness h;
+    Dialog dlg(t);
+    Rect placed, centred;
+    bool titleOk = false;
+    ASSERT_TRUE(h.Run(
+        [&] {
+            h.session.App().PostCall([&] {
+                placed = dlg.WindowRect();
+                titleOk = !dlg.TitleOkRect().IsEmpty();
+                dlg.Move({0, 0, 200, 128});
+                dlg.CenterOverOwner();
+                centred = dlg.WindowRect();
+            });
+            dlg.DoModal(&h.main);
+        },
+        "answer OK\n"))
+        << h.Failures();
+    // 100 pixels of client area under a 26-pixel title bar and a 1-pixel border.
+    EXPECT_EQ(placed, (Rect{140, 256, 340, 384}));
+    EXPECT_EQ(centred, placed);
+    EXPECT_TRUE(titleOk);
+}
