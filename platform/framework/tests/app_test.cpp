@@ -361,3 +361,12 @@ TEST(Framework, AnotherCopyFindsTheMainWindowByItsExactCaption) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(f.session.Backend().Raised());
 }
+
+TEST(Framework, F10OpensTheFirstMenuFromTheKeyboard) {
+    Fixture f;
+    ASSERT_TRUE(f.Run("key F10\nkey Enter\n")) << f.Failures();  // New Source File
+    EXPECT_EQ(f.app.View()->initialUpdates, 2);
+    ASSERT_TRUE(f.Run("key F10\nkey Escape\n")) << f.Failures();
+    EXPECT_FALSE(f.app.Frame()->GetMenuBar()->PopupOpen());
+    EXPECT_EQ(f.app.View()->initialUpdates, 2);
+}
