@@ -9,7 +9,7 @@
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
-#include "platform/ui/utf8.h"
+#include "platform/system/codepage.h"
 
 namespace tessel {
 

@@ -1,7 +1,7 @@
 #include "platform/backend/headless/session.h"
 
 #include "platform/ui/gfx/png.h"
-#include "platform/ui/utf8.h"
+#include "platform/system/codepage.h"
 
 namespace platform::headless {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/ui/keys.h"
-#include "platform/ui/utf8.h"
+#include "platform/system/codepage.h"
 
 namespace platform::sdl {
 namespace {
