@@ -363,3 +363,21 @@ TEST(Dialog, ASmallDialogIsCentredOverItsOwner) {
     EXPECT_EQ(centred, placed);
     EXPECT_TRUE(titleOk);
 }
+
+TEST(Dialog, TabMovesBetweenFieldsAndSelectsTheirText) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
+                      "type 9\n"  // the first field has the focus, its text selected
+                      "key Tab\n"
+                      "type x\n"  // replaces "start"
+                      "key Shift+Tab\n"
+                      "key Shift+Tab\n"  // round to the last stop, then back again
+                      "key Tab\n"
+                      "key Tab\n"
+                      "type y\n"  // the name field again, selected once more
+                      "answer OK\n"))
+        << h.Failures();
+    EXPECT_EQ(dlg.size, 9);
+    EXPECT_EQ(dlg.name, u"y");
+}
