@@ -389,7 +389,9 @@ void Application::SetFocus(Window* window) {
         return;
     }
     focus_ = window ? window->Id() : 0;
-    if (old && window) {
+    // Taking the focus away from everything is a loss too: the view must
+    // hide its caret and let go of the mouse.
+    if (old) {
         old->OnFocusLost(window);
     }
     // The old window's handler may have moved the focus elsewhere.

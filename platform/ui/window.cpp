@@ -60,11 +60,8 @@ void Window::DestroyTree(bool runHandlers) {
     Rect screen = ScreenRect();
     bool shown = IsShown();
     Window* focus = app.Focus();
-    if (focus && IsAncestorOf(focus)) {
-        if (runHandlers) {
-            focus->OnFocusLost(nullptr);
-        }
-        app.SetFocus(nullptr);
+    if (focus && IsAncestorOf(focus) && runHandlers) {
+        app.SetFocus(nullptr);  // otherwise Unregister forgets it quietly
     }
     if (runHandlers) {
         OnDestroy();
@@ -191,7 +188,6 @@ void Window::Show(bool show) {
     } else {
         Window* focus = app_->Focus();
         if (focus && IsAncestorOf(focus)) {
-            focus->OnFocusLost(nullptr);
             app_->SetFocus(nullptr);
         }
         if (app_->Capture() && IsAncestorOf(app_->Capture())) {

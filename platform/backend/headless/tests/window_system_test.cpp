@@ -127,6 +127,11 @@ TEST_F(WindowSystem, FocusMovesWithHandlersAndKeysGoToTheFocus) {
     b.Destroy();
     EXPECT_EQ(session.App().Focus(), nullptr);
     b.Enable(false);
+    // Taking the focus from everything tells the window that had it.
+    a.SetFocus();
+    session.App().SetFocus(nullptr);
+    EXPECT_EQ(a.Entries("unfocus").size(), 2u);
+    EXPECT_FALSE(a.HasFocus());
 }
 
 TEST_F(WindowSystem, AcceleratorsOfTheFocusedViewComeBeforeTheFrames) {
