@@ -160,6 +160,19 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
     isStep = true;
     std::string_view text = Trim(rest);
     // Text arguments keep inner blanks; leading blanks after the keyword go.
+    // Typed text and field texts run to the end of the line, trailing blanks
+    // included (only a CR of a CR LF file is not part of them).
+    std::string_view lineEnd = raw;
+    while (!lineEnd.empty() && (lineEnd.back() == '\r' || lineEnd.back() == '\n')) {
+        lineEnd.remove_suffix(1);
+    }
+    auto toLineEnd = [&lineEnd](std::string_view start) {
+        if (start.empty()) {
+            return start;
+        }
+        return std::string_view(start.data(),
+                                static_cast<size_t>(lineEnd.data() + lineEnd.size() - start.data()));
+    };
     switch (step.kind) {
         case StepKind::Key: {
             auto combo = ParseKeyCombo(text);
@@ -179,7 +192,8 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
                 error = std::string(word) + " needs a text";
                 return false;
             }
-            if (!UnescapeText(text, step.text, error)) {
+            if (!UnescapeText(step.kind == StepKind::Type ? toLineEnd(text) : text, step.text,
+                              error)) {
                 return false;
             }
             if (step.kind == StepKind::Type && step.text.empty()) {
@@ -240,7 +254,7 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
                 return false;
             }
             // The text may be empty: "set 1001" clears the field.
-            return UnescapeText(Trim(rest), step.text, error);
+            return UnescapeText(toLineEnd(Trim(rest)), step.text, error);
         }
         case StepKind::Snapshot:
             if (text.empty()) {

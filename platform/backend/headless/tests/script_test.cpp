@@ -45,6 +45,10 @@ TEST(Script, ParsesEveryStep) {
     EXPECT_EQ(s.id, 1001);
     EXPECT_EQ(s.text, u"two words");
     EXPECT_EQ(ParseOne("set 1001").text, u"");
+    // Typed and field texts keep their trailing blanks; a CR LF file's CR goes.
+    EXPECT_EQ(ParseOne("type int  \r").text, u"int  ");
+    EXPECT_EQ(ParseOne("set 1001 a b \r").text, u"a b ");
+    EXPECT_EQ(ParseOne("expect-text int \r").text, u"int");
 
     EXPECT_EQ(ParseOne("snapshot out dir/a.png").path, "out dir/a.png");
     EXPECT_EQ(ParseOne("expect-message Line one\\nLine two").text, u"Line one\nLine two");
