@@ -66,8 +66,9 @@ bool IsCKeyword(const char16_t* text, int length) {
 
 namespace {
 
+// Digits by the platform's classification, as in the decimal rule; letters A-F only.
 bool IsHexDigit(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    return platform::IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 }  // namespace

@@ -129,9 +129,22 @@ TEST(CFamilyParser, NumberRule) {
         const char16_t* word;
         bool number;
     } const cases[] = {
-        {u"0x1F", true}, {u"0xff", true}, {u"0X1F", false}, {u"0xFFu", false}, {u"0x", false},
-        {u"1e5", true},  {u"12E", true},  {u"1+2-3", true}, {u"7", true},      {u"1f", false},
-        {u"x1", false},  {u"0xg", false}, {u"_1", false},
+        {u"0x1F", true},
+        {u"0xff", true},
+        {u"0X1F", false},
+        {u"0xFFu", false},
+        {u"0x", false},
+        {u"1e5", true},
+        {u"12E", true},
+        {u"1+2-3", true},
+        {u"7", true},
+        {u"1f", false},
+        {u"x1", false},
+        {u"0xg", false},
+        {u"_1", false},
+        // Digits are the platform's, in both rules.
+        {u"0x\u0663F", true},
+        {u"\u0663.5", true},
     };
     for (const auto& c : cases) {
         const std::u16string w(c.word);
