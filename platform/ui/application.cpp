@@ -613,6 +613,7 @@ bool Application::FramePress(Window& window, Point screenPoint) {
         track_.window = window.Id();
         track_.vertical = vertical;
         track_.part = part;
+        track_.pointer = p;
         track_.nextRepeat = NowMs() + kRepeatDelayMs;
         if (part == ScrollPart::Thumb) {
             track_.grabOffset = vertical ? p.y - layout.thumb.top : p.x - layout.thumb.left;
@@ -631,6 +632,14 @@ void Application::FrameRepeat() {
         track_ = FrameTrack();
         return;
     }
+    // A held arrow or trough repeats only while the pointer is on that part:
+    // paging stops once the thumb has come under the pointer.
+    ScrollBarKind kind = track_.vertical ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
+    ScrollLayout layout = LayoutScrollBar(w->ScrollBarRect(kind), track_.vertical,
+                                          w->GetScrollInfo(kind));
+    if (HitTestScrollBar(layout, track_.vertical, track_.pointer) != track_.part) {
+        return;
+    }
     int code = track_.part == ScrollPart::ArrowBefore    ? SCROLL_LINEUP
                : track_.part == ScrollPart::ArrowAfter   ? SCROLL_LINEDOWN
                : track_.part == ScrollPart::TroughBefore ? SCROLL_PAGEUP
@@ -640,12 +649,16 @@ void Application::FrameRepeat() {
 
 void Application::FrameMove(Point screenPoint) {
     Window* w = Find(track_.window);
-    if (!w || track_.part != ScrollPart::Thumb) {
+    if (!w) {
+        return;
+    }
+    Rect screen = w->ScreenRect();
+    Point p{screenPoint.x - screen.left, screenPoint.y - screen.top};
+    track_.pointer = p;
+    if (track_.part != ScrollPart::Thumb) {
         return;
     }
     ScrollBarKind kind = track_.vertical ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
-    Rect screen = w->ScreenRect();
-    Point p{screenPoint.x - screen.left, screenPoint.y - screen.top};
     Rect bar = w->ScrollBarRect(kind);
     ScrollInfo& info = w->bars_[track_.vertical ? 1 : 0];
     ScrollLayout layout = LayoutScrollBar(bar, track_.vertical, info);

@@ -168,6 +168,7 @@ private:
         bool okButton = false;
         ScrollPart part = ScrollPart::None;
         int grabOffset = 0;  // pointer to the thumb's leading edge, pixels
+        Point pointer;       // where the pointer is now, window coordinates
         std::int64_t nextRepeat = 0;
     };
 

@@ -122,6 +122,37 @@ TEST_F(ScrollBars, HeldArrowRepeats) {
     EXPECT_EQ(codes[3].first, SCROLL_ENDSCROLL);
 }
 
+TEST_F(ScrollBars, HeldTroughPagesUntilTheThumbIsUnderThePointer) {
+    struct Pager : RecordingWindow {
+        void OnVScroll(int code, int pos) override {
+            RecordingWindow::OnVScroll(code, pos);
+            if (code == SCROLL_PAGEDOWN) {
+                SetScrollPos(ScrollBarKind::Vertical,
+                             GetScrollInfo(ScrollBarKind::Vertical).pos + 10);
+            }
+        }
+    } pager;
+    view.Destroy();
+    ASSERT_TRUE(pager.Create(nullptr, {0, 0, 200, 239}, WINDOW_VISIBLE | WINDOW_VSCROLL));
+    pager.SetScrollInfo(ScrollBarKind::Vertical, 0, 99, 10, 0);
+    session.Settle();
+    // The thumb (20 pixels, 2 per position) reaches y 60 at position 20.
+    session.Press(192, 60);
+    session.Wait(1000);
+    session.Release(192, 60);
+    using P = std::pair<int, int>;
+    EXPECT_EQ(pager.vscrolls,
+              (std::vector<P>{{SCROLL_PAGEDOWN, 0}, {SCROLL_PAGEDOWN, 0}, {SCROLL_ENDSCROLL, 0}}));
+    EXPECT_EQ(pager.GetScrollInfo(ScrollBarKind::Vertical).pos, 20);
+    // An arrow held with the pointer moved off it stops repeating.
+    pager.vscrolls.clear();
+    session.Press(192, 232);  // the lower arrow: no horizontal bar here
+    session.Move(150, 100);
+    session.Wait(1000);
+    session.Release(150, 100);
+    EXPECT_EQ(pager.vscrolls, (std::vector<P>{{SCROLL_LINEDOWN, 0}, {SCROLL_ENDSCROLL, 0}}));
+}
+
 TEST_F(ScrollBars, DraggingTheThumbTracksThenSetsThePosition) {
     // Thumb: 20 pixels at 13..32; 180 pixels of travel for 90 positions.
     session.Press(192, 20);
