@@ -1,6 +1,7 @@
 #include "buffer/textbuffer.h"
 
 #include <algorithm>
+#include <functional>
 
 void CTextBuffer::SetModifiedState(bool modified) {
     modified_ = modified;
@@ -133,6 +134,17 @@ bool CTextBuffer::InsertRaw(CTextBufferView* sourceView, int line, int pos,
     if (readOnly_ || !ValidPos(line, pos)) {
         return false;
     }
+    // A text taken from the target line itself would be overwritten or freed
+    // while it is inserted; work on a copy.
+    std::u16string copy;
+    const LineRecord& target = lines_[line];
+    const std::less<const char16_t*> before;
+    const char16_t* storageEnd = target.Text + (target.Pooled ? target.Length : target.Capacity);
+    if (!text.empty() && before(text.data(), storageEnd) &&
+        before(target.Text, text.data() + text.size())) {
+        copy.assign(text);
+        text = copy;
+    }
     // A piece ends at a CR; one LF directly after that CR belongs to the line
     // break. A LF on its own is an ordinary character.
     std::vector<Piece> pieces;
@@ -220,14 +232,17 @@ bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int star
 
 bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
                            int& endLine, int& endChar) {
-    if (!InsertRaw(sourceView, line, pos, text, endLine, endChar)) {
+    // Copied first: the record must hold the text as given, also when the
+    // caller's text lives in the buffer and the insertion changes it.
+    std::u16string owned(text);
+    if (!InsertRaw(sourceView, line, pos, owned, endLine, endChar)) {
         return false;
     }
     const bool ownGroup = !inUndoGroup_;
     if (ownGroup) {
         OpenUndoGroup(false);
     }
-    RecordChange(true, {pos, line}, {endChar, endLine}, std::u16string(text), {});
+    RecordChange(true, {pos, line}, {endChar, endLine}, std::move(owned), {});
     if (ownGroup) {
         CloseUndoGroup();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "buffer/tests/recordingview.h"
 
 namespace {
@@ -100,6 +102,42 @@ TEST_F(BufferTest, InsertSplitsOnlyAtCr) {
         EXPECT_EQ(n.start, c.at);
         EXPECT_EQ(n.end, c.end);
         EXPECT_TRUE(buffer.IsModified());
+    }
+}
+
+TEST_F(BufferTest, InsertingTheLinesOwnTextIsSafe) {
+    // A caller may hand in a view of the very line it inserts into (duplicate
+    // a line, paste a selection); that text changes or moves while it is
+    // inserted.
+    const struct {
+        std::u16string line;  // '#' stands for CR
+        int pos;
+        std::u16string after;
+    } cases[] = {
+        {u"abc", 1, u"aabcbc"},                                      // fits the storage
+        {u"abcdefghijklmno", 1, u"aabcdefghijklmnobcdefghijklmno"},  // reallocates
+        {u"ab#cd", 3, u"ab#ab#cdcd"},                                // splits at its CR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
+        Load({c.line});
+        char16_t* text = buffer.WritableLineText(0);
+        std::replace(text, text + buffer.LineLength(0), u'#', u'\r');
+        std::u16string expected = c.after;
+        std::replace(expected.begin(), expected.end(), u'#', u'\r');
+        int endLine = 0;
+        int endChar = 0;
+        ASSERT_TRUE(buffer.InsertAt(nullptr, 0, c.pos, buffer.LineView(0), endLine, endChar));
+        std::u16string joined;
+        buffer.CopyRange(0, 0, buffer.LineCount() - 1, buffer.LineLength(buffer.LineCount() - 1),
+                         joined, u"\r");
+        EXPECT_EQ(joined, expected);
+        TextPos caret;
+        buffer.UndoStep(caret);
+        buffer.RedoStep(caret);
+        buffer.CopyRange(0, 0, buffer.LineCount() - 1, buffer.LineLength(buffer.LineCount() - 1),
+                         joined, u"\r");
+        EXPECT_EQ(joined, expected);
     }
 }
 
