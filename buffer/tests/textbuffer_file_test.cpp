@@ -375,6 +375,14 @@ TEST_F(FileTest, FailedSaveLeavesOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(buffer.StoreTextFile(Device("nofolder/doc.txt"), LINEEND_DETECT, true));
     EXPECT_EQ(platform::LastError(), platform::ErrPathNotFound);
     EXPECT_EQ(Leftovers({"doc.txt"}), std::vector<std::string>{});
+
+    // The text is written in full but cannot take the target's place.
+    fs::create_directory(Host("folder"));
+    EXPECT_FALSE(buffer.StoreTextFile(Device("folder"), LINEEND_DETECT, true));
+    EXPECT_EQ(platform::LastError(), platform::ErrAccessDenied);
+    EXPECT_TRUE(fs::is_directory(Host("folder")));
+    EXPECT_EQ(Leftovers({"doc.txt", "folder"}), std::vector<std::string>{});
+    EXPECT_TRUE(buffer.IsModified());
 }
 
 TEST_F(FileTest, SaveKeepsPermissionsAndFollowsLinks) {
