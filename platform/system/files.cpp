@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -190,6 +191,26 @@ bool ResolveLinks(const std::string& host, std::string& out) {
     }
     SetLastError(ErrCantResolveFilename);
     return false;
+}
+
+// The mode a newly created file gets: 0666 less the process's umask. Read from
+// /proc so that no other thread ever sees a changed umask.
+mode_t DefaultFileMode() {
+    if (FILE* f = ::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && ::fgets(line, sizeof line, f) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        ::fclose(f);
+        if (found)
+            return 0666 & ~static_cast<mode_t>(mask);
+    }
+    static std::mutex umaskMutex;
+    std::lock_guard<std::mutex> lock(umaskMutex);
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 std::string RealFolder(const std::string& host) {
@@ -401,8 +422,10 @@ bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u
         SetLastError(ErrPathNotFound);
         return false;
     }
+    // Private while it is written: it may hold the text of a file only its
+    // owner may read. ReplaceFile gives it its final mode.
     std::string name;
-    if (!MakeHostTemp(host, prefix, name, 0666))
+    if (!MakeHostTemp(host, prefix, name, 0600))
         return false;
     if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/')
         deviceFolder += u'\\';
@@ -543,7 +566,7 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
     std::string dstFolder = HostFolderOf(dst);
     if (RealFolder(src) != RealFolder(dst)) {
         std::string name;
-        if (!MakeHostTemp(dstFolder, u"TES", name, targetExists ? 0600 : 0666))
+        if (!MakeHostTemp(dstFolder, u"TES", name, 0600))
             return false;
         staged = (dstFolder == "/" ? std::string("/") : dstFolder + "/") + name;
         int in = RetryOpen(src.c_str(), O_RDONLY, 0);
@@ -567,17 +590,17 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
         }
         copied = true;
     }
-    if (targetExists) {
-        if (::chmod(staged.c_str(), dstSt.st_mode & 07777) != 0) {
-            SetLastErrorFromErrno(errno);
-            if (copied)
-                ::unlink(staged.c_str());
-            return false;
-        }
-        // Keeping the owner only works for the owner's group or root; best effort.
-        if (dstSt.st_uid != sst.st_uid || dstSt.st_gid != sst.st_gid) {
-            [[maybe_unused]] int r = ::chown(staged.c_str(), dstSt.st_uid, dstSt.st_gid);
-        }
+    // Keeping the owner only works for the owner's group or root; best effort.
+    // Before the mode, since a change of owner clears the set-id bits.
+    if (targetExists && (dstSt.st_uid != sst.st_uid || dstSt.st_gid != sst.st_gid)) {
+        [[maybe_unused]] int r = ::chown(staged.c_str(), dstSt.st_uid, dstSt.st_gid);
+    }
+    const mode_t mode = targetExists ? (dstSt.st_mode & 07777) : DefaultFileMode();
+    if (::chmod(staged.c_str(), mode) != 0) {
+        SetLastErrorFromErrno(errno);
+        if (copied)
+            ::unlink(staged.c_str());
+        return false;
     }
     if (::rename(staged.c_str(), dst.c_str()) != 0) {
         SetPathError(errno, dst);

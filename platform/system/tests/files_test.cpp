@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
 #include "temp_folder.h"
 
@@ -337,13 +338,34 @@ TEST_F(FilesTest, ReplaceKeepsTheTargetsPermissions) {
     EXPECT_FALSE(GetFileAttributes(temp, a));
 }
 
-TEST_F(FilesTest, ReplaceToANewFileGetsTheDefaultMode) {
+TEST_F(FilesTest, TempFileIsPrivateUntilItReplacesTheTarget) {
+    // A private file's new text must not be readable by others while it is written.
+    tmp_.Write("secret.txt", "old");
+    ::chmod(tmp_.Host("secret.txt").c_str(), 0600);
     mode_t old = ::umask(022);
     std::u16string temp = WriteTemp(tmp_, "", "new");
-    ASSERT_TRUE(ReplaceFile(temp, tmp_.Device("fresh.txt")));
     ::umask(old);
-    EXPECT_EQ(tmp_.Read("fresh.txt"), "new");
-    EXPECT_EQ(ModeOf(tmp_.Host("fresh.txt")), 0644u);
+    EXPECT_EQ(ModeOf(DeviceToHost(temp)), 0600u);
+    ASSERT_TRUE(ReplaceFile(temp, tmp_.Device("secret.txt")));
+    EXPECT_EQ(ModeOf(tmp_.Host("secret.txt")), 0600u);
+}
+
+TEST_F(FilesTest, ReplaceToANewFileGetsTheDefaultMode) {
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {0, 0666}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "fresh" + std::to_string(n++) + ".txt";
+        mode_t old = ::umask(c.umask);
+        std::u16string temp = WriteTemp(tmp_, "", "new");
+        bool replaced = ReplaceFile(temp, tmp_.Device(name));
+        ::umask(old);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(tmp_.Read(name), "new");
+        EXPECT_EQ(ModeOf(tmp_.Host(name)), c.mode) << std::oct << c.umask;
+    }
 }
 
 TEST_F(FilesTest, ReplaceFollowsSymbolicLinks) {
