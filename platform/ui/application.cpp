@@ -741,6 +741,18 @@ void Application::ShowCaret() {
 
 void Application::HideCaret() { caret_.shown = false; }
 
+void Application::ShowCaret(const Window& owner) {
+    if (owner.Exists() && caret_.owner == owner.Id()) {
+        ShowCaret();
+    }
+}
+
+void Application::HideCaret(const Window& owner) {
+    if (owner.Exists() && caret_.owner == owner.Id()) {
+        HideCaret();
+    }
+}
+
 bool Application::CaretVisible() const {
     Window* owner = CaretOwner();
     return owner && caret_.shown && owner->IsShown();

@@ -93,6 +93,10 @@ public:
     Point CaretPos() const { return caret_.pos; }
     void ShowCaret();
     void HideCaret();
+    // Only when `owner` owns the caret: a window that has lost the focus must
+    // not hide or show the caret of the window that has it now.
+    void ShowCaret(const Window& owner);
+    void HideCaret(const Window& owner);
     bool CaretVisible() const;
     Window* CaretOwner() const { return Find(caret_.owner); }
     // The caret's cells on the screen now (empty when hidden or blinked off).

@@ -119,6 +119,17 @@ TEST_F(Painting, CaretIsDrawnInvertedOverTheWindowsPixels) {
     app.HideCaret();
     EXPECT_EQ(session.Pixel(30, 45), under);
     app.ShowCaret();
+    // A window that does not own the caret cannot hide or show it.
+    RecordingWindow other;
+    ASSERT_TRUE(other.Create(nullptr, {0, 0, 10, 10}, 0));
+    app.HideCaret(other);
+    EXPECT_TRUE(app.CaretVisible());
+    app.HideCaret(window);
+    EXPECT_FALSE(app.CaretVisible());
+    app.ShowCaret(other);
+    EXPECT_FALSE(app.CaretVisible());
+    app.ShowCaret(window);
+    EXPECT_TRUE(app.CaretVisible());
     window.Destroy();  // the caret goes with its owner
     EXPECT_EQ(app.CaretOwner(), nullptr);
     EXPECT_TRUE(app.CaretScreenRect().IsEmpty());
