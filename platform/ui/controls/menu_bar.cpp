@@ -56,6 +56,16 @@ char16_t AccessLetter(std::u16string_view text) {
     return 0;
 }
 
+// A drop-down button shows its popup's text with every '&' taken out.
+std::u16string BarLabel(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text) {
+        if (c != u'&')
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- the tool tip: a small label above its button
@@ -406,7 +416,7 @@ void MenuBar::Layout() {
         BarButton b;
         b.dropDown = true;
         b.popup = i;
-        b.label = StripAccessMarks(popups_[i].text);
+        b.label = BarLabel(popups_[i].text);
         const int w = font.TextExtent(b.label).width + 16;
         b.rect = {x, 0, x + w, h};
         x += w;
@@ -560,7 +570,7 @@ bool MenuBar::ChooseByText(std::u16string_view popup, std::u16string_view item,
     }
     std::size_t index = popups_.size();
     for (std::size_t i = 0; i < popups_.size(); ++i) {
-        if (StripAccessMarks(popups_[i].text) == popup)
+        if (BarLabel(popups_[i].text) == popup)
             index = i;
     }
     if (index == popups_.size()) {

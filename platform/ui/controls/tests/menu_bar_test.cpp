@@ -24,7 +24,7 @@ MenuResource TestMenu() {
           {32778, u"Show &Project...\tCtrl-1", 0},
           {57616, u"Recent File", MENU_GREYED},
           {57665, u"E&xit", 0}}},
-        {u"&Edit", {{57643, u"&Undo", 0}, {57636, u"Find", 0}}},
+        {u"&Edit&&", {{57643, u"&Undo", 0}, {57636, u"Find", 0}}},
     };
     return m;
 }
@@ -76,7 +76,7 @@ TEST(MenuBar, ButtonsFromPopupsAndToolbar) {
     const auto& buttons = f.bar.Buttons();
     ASSERT_EQ(buttons.size(), 5u);
     EXPECT_EQ(buttons[0].label, u"File");
-    EXPECT_EQ(buttons[1].label, u"Edit");
+    EXPECT_EQ(buttons[1].label, u"Edit");  // every '&' goes, a doubled one too
     EXPECT_EQ(buttons[2].command, 32778u);
     EXPECT_EQ(buttons[2].image, 0);
     EXPECT_EQ(buttons[3].command, 0u);  // separator, no image
