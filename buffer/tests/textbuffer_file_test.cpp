@@ -222,7 +222,8 @@ TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
     buffer.DeleteRange(nullptr, 2, 0, 2, 10);
     buffer.InsertAt(nullptr, 2, 6, u"fg", endLine, endChar);
     EXPECT_EQ(buffer.Line(2).Capacity, 32);
-    EXPECT_EQ(Lines(buffer), (Strings{u"d" + std::u16string(15, u'a') + u"c", u"e", u"bbbbbbfg"}));
+    const std::u16string first = std::u16string(u"d").append(15, u'a').append(u"c");
+    EXPECT_EQ(Lines(buffer), (Strings{first, u"e", u"bbbbbbfg"}));
 }
 
 TEST_F(FileTest, LongFirstLineIsRefusedWithMessage) {
