@@ -124,7 +124,9 @@ void CTextView::CaretToPrevWord(bool extend) {
         CaretToPrevChar(false);
         return;
     }
+    // A caret past its line's end (its lines released under it) steps from the end.
     TextPos p = CaretPos;
+    p.x = std::clamp(p.x, 0, LineLength(p.y));
     if (p.x == 0) {
         if (p.y == 0)
             return;
@@ -154,6 +156,7 @@ void CTextView::CaretToNextWord(bool extend) {
         return;
     }
     TextPos p = CaretPos;
+    p.x = std::clamp(p.x, 0, LineLength(p.y));
     if (p.x == LineLength(p.y)) {
         if (p.y == LineCount() - 1)
             return;
@@ -249,6 +252,7 @@ void CTextView::CaretToTextEnd(bool extend) {
 TextPos CTextView::WordEndAfter(int x, int y) const {
     const char16_t* chars = LineText(y);
     const int length = LineLength(y);
+    x = std::clamp(x, 0, length);
     while (x < length && IsWordChar(chars[x]))
         ++x;
     return {x, y};
@@ -256,6 +260,7 @@ TextPos CTextView::WordEndAfter(int x, int y) const {
 
 TextPos CTextView::WordStartBefore(int x, int y) const {
     const char16_t* chars = LineText(y);
+    x = std::clamp(x, 0, LineLength(y));
     while (x > 0 && IsWordChar(chars[x - 1]))
         --x;
     return {x, y};

@@ -181,8 +181,17 @@ namespace {
 
 TEST_F(ViewTest, ReleasedBufferShowsOneEmptyLine) {
     SetText(u"one\ntwo");
+    view.MoveCaret({2, 1});
     buffer.ReleaseAll();  // no notification: the view finds the lines gone
     EXPECT_EQ(view.LineCount(), 1);
+    // Word moves from a caret whose line has gone read no characters.
+    Command(37104);  // Ctrl+Left
+    ExpectCaret({0, 0});
+    view.MoveCaret({2, 0});
+    Command(37106);  // Ctrl+Right: already at the text's end, nothing moves
+    ExpectCaret({2, 0});
+    EXPECT_EQ(view.WordStartBefore(3, 0), (TextPos{0, 0}));
+    EXPECT_EQ(view.WordEndAfter(3, 0), (TextPos{0, 0}));
     Command(37124);  // Ctrl+End
     ExpectCaret({0, 0});
     EXPECT_EQ(view.FirstVisibleLine, 0);
