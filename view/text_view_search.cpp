@@ -32,6 +32,9 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
     TextPos cur = from;
     if (cur.y < rangeBegin.y || (cur.y == rangeBegin.y && cur.x < rangeBegin.x))
         cur = rangeBegin;
+    // Only characters of the line are ever read, whatever column a caller gives.
+    if (cur.x < 0)
+        cur.x = 0;
     const bool matchCase = (flags & SEARCH_MATCHCASE) != 0;
     const bool wholeWord = (flags & SEARCH_WHOLEWORD) != 0;
     SearchPattern.assign(what);
