@@ -65,6 +65,12 @@ std::u16string FileErrorText(std::uint32_t deviceError, std::u16string_view path
         case ErrDirNotEmpty:
             format = u"%1 is a folder that is not empty.";
             break;
+        case ErrFileTooLarge:
+            format = u"%1 is too large.";
+            break;
+        case ErrCantResolveFilename:
+            format = u"%1 cannot be reached: its links lead round in a circle.";
+            break;
         default:
             format = u"An unexpected error occurred while accessing %1.";
             break;

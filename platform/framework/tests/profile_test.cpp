@@ -60,6 +60,8 @@ TEST(FileErrors, TextsByCauseWithThePath) {
         {ErrAccessDenied, u"Access to \\a.cpp was denied."},
         {ErrDiskFull, u"Disk full while accessing \\a.cpp."},
         {ErrSharingViolation, u"\\a.cpp is in use by another program."},
+        {ErrFileTooLarge, u"\\a.cpp is too large."},
+        {ErrCantResolveFilename, u"\\a.cpp cannot be reached: its links lead round in a circle."},
         {9999, u"An unexpected error occurred while accessing \\a.cpp."},
     };
     for (const Case& c : cases) {
