@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@ namespace {
 int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream& out,
                 std::ostream& err) {
     std::vector<platform::headless::Step> steps;
+    int lines = 0;
     if (!cl.scriptPath.empty()) {
         std::ifstream file(cl.scriptPath, std::ios::binary);
         std::stringstream text;
@@ -25,8 +27,13 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
             err << "tessel: cannot read the script " << cl.scriptPath << "\n";
             return 2;
         }
+        const std::string script = text.str();
+        lines = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+        if (!script.empty() && script.back() != '\n') {
+            ++lines;
+        }
         std::string error;
-        if (!platform::headless::ParseScript(text.str(), steps, error)) {
+        if (!platform::headless::ParseScript(script, steps, error)) {
             err << error << "\n";
             return 2;
         }
@@ -35,8 +42,22 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
     session.App().GetAutomation().messageObservers.push_back([&out](std::u16string_view text) {
         out << "message: " << platform::headless::EscapeForScript(text) << std::endl;
     });
+    // A failure that no step caused (a dialog up before the first step, with
+    // none left) is placed at the script's end.
+    auto report = [&err, &session, endLine = std::max(1, lines)] {
+        for (const std::string& f : session.Failures()) {
+            if (f.rfind("script:", 0) != 0) {
+                err << "script:" << endLine << ": ";
+            }
+            err << f << "\n";
+        }
+    };
+    // Queued first: a message box the program shows while it starts (a file
+    // on the command line that cannot be read) is answered by the first steps.
+    session.Queue(steps, true);
     std::unique_ptr<ProgramInstance> program = start(cl);
     if (!program) {
+        report();
         err << "tessel: the program could not start\n";
         return 1;
     }
@@ -48,11 +69,9 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
             status = 1;
         }
     } else {
-        session.Run(steps, true);
+        session.Run({}, true);
         if (!session.Failures().empty()) {
-            for (const std::string& f : session.Failures()) {
-                err << f << "\n";
-            }
+            report();
             status = 1;
         }
     }

@@ -73,6 +73,34 @@ TEST_F(Run, StepsThatNeedTheEditorFailUntilItExists) {
         << err.str();
 }
 
+// A program that shows a dialog while it starts, before it waits for input.
+class StartUpDialog : public ProgramInstance {
+public:
+    static std::unique_ptr<ProgramInstance> Start(const CommandLine&) {
+        auto p = std::make_unique<StartUpDialog>();
+        platform::Application& app = platform::Application::Current();
+        app.GetAutomation().pressButton = [raw = p.get()](std::u16string_view text,
+                                                          std::string&) {
+            raw->answered = text == u"OK";
+            return raw->answered;
+        };
+        app.RunModal([raw = p.get()] { return raw->answered; }, u"Start-up");
+        return p;
+    }
+    bool answered = false;
+};
+
+TEST_F(Run, FirstStepsAnswerADialogShownWhileTheProgramStarts) {
+    std::string script = Write("answer.txt", "answer OK\nwait 10\n");
+    EXPECT_EQ(RunTessel({"--script", script}, StartUpDialog::Start, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    // With no step for it, the failure names the script's last line.
+    script = Write("none.txt", "# nothing\n\n");
+    EXPECT_EQ(RunTessel({"--script", script}, StartUpDialog::Start, out, err), 1);
+    EXPECT_EQ(err.str(),
+              "script:2: dialog \"Start-up\" is waiting for input and no step is left\n");
+}
+
 TEST_F(Run, UnreadableOrMalformedScriptExitsTwo) {
     EXPECT_EQ(RunDemo({"--script", (dir / "missing.txt").string()}), 2);
     EXPECT_NE(err.str().find("cannot read the script"), std::string::npos);

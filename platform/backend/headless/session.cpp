@@ -90,17 +90,22 @@ void Session::Fail(const Step& step, const std::string& error) {
 }
 
 bool Session::Run(const std::vector<Step>& steps, bool stopAtFailure) {
-    failedInRun_ = false;
-    lastError_.clear();
+    // Steps queued before the program started belong to this run, and so
+    // does a failure among those that ran while it started.
+    if (pending_.empty()) {
+        failedInRun_ = false;
+        lastError_.clear();
+    }
     stopAtFailure_ = stopAtFailure;
+    pending_.insert(pending_.end(), steps.begin(), steps.end());
     if (app_->QuitRequested()) {
-        if (!steps.empty()) {
-            Fail(steps.front(), std::string(StepKeyword(steps.front().kind)) +
-                                    ": the program has ended; the step did not run");
+        if (!pending_.empty()) {
+            Fail(pending_.front(), std::string(StepKeyword(pending_.front().kind)) +
+                                       ": the program has ended; the step did not run");
+            pending_.clear();
         }
         return false;
     }
-    pending_.insert(pending_.end(), steps.begin(), steps.end());
     app_->Run();
     if (!pending_.empty()) {
         Fail(pending_.front(), std::string(StepKeyword(pending_.front().kind)) +
@@ -108,6 +113,12 @@ bool Session::Run(const std::vector<Step>& steps, bool stopAtFailure) {
         pending_.clear();
     }
     return !failedInRun_;
+}
+
+void Session::Queue(const std::vector<Step>& steps, bool stopAtFailure) {
+    failedInRun_ = false;
+    stopAtFailure_ = stopAtFailure;
+    pending_.insert(pending_.end(), steps.begin(), steps.end());
 }
 
 void Session::Settle() { Run(std::vector<Step>{}); }

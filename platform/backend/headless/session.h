@@ -54,6 +54,9 @@ public:
     // opened by one step is answered by the next). With `stopAtFailure`
     // the rest is skipped after the first failure.
     bool Run(const std::vector<Step>& steps, bool stopAtFailure = true);
+    // Queues steps without running the program yet, so that a dialog the
+    // program shows while it starts is answered by the first of them.
+    void Queue(const std::vector<Step>& steps, bool stopAtFailure = true);
     bool Run(const Step& step) { return Run(std::vector<Step>{step}); }
     // Lets the program handle what it has, paint, and reach its idle point.
     void Settle();
