@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/system/codepage.h"
 #include "project/mapstringtostring.h"
 #include "project/oblist.h"
 #include "project/projectfile.h"
@@ -230,6 +232,49 @@ TEST(ArchiveEncoding, MapOrderFollowsBuckets) {
     EXPECT_EQ(loaded.GetCount(), 1u);
     EXPECT_TRUE(loaded.Lookup(u"k", value));
     EXPECT_EQ(value, u"new");
+}
+
+TEST(ArchiveEncoding, LargeMapKeepsOrderAndLookups) {
+    // Past a handful of keys the map searches through an index; the order,
+    // replacement and removal rules stay those of the 17 chains.
+    CStringMap<int> map;
+    std::vector<std::pair<std::u16string, int>> added;  // in order of addition
+    auto key = [](int i) { return u"k" + platform::FromUtf8(std::to_string(i * 7919 % 400)); };
+    for (int i = 0; i < 600; ++i) {
+        std::u16string k = key(i);
+        auto it = std::find_if(added.begin(), added.end(), [&](auto& e) { return e.first == k; });
+        if (it == added.end())
+            added.emplace_back(k, i);
+        else
+            it->second = i;
+        map.SetAt(k, i);
+    }
+    for (int i = 0; i < 600; i += 3) {
+        std::u16string k = key(i);
+        auto it = std::find_if(added.begin(), added.end(), [&](auto& e) { return e.first == k; });
+        EXPECT_EQ(map.RemoveKey(k), it != added.end());
+        if (it != added.end())
+            added.erase(it);
+    }
+    EXPECT_FALSE(map.RemoveKey(u"absent"));
+    std::vector<std::pair<std::u16string, int>> expected;
+    for (std::uint32_t bucket = 0; bucket < kStringMapBuckets; ++bucket) {
+        for (auto it = added.rbegin(); it != added.rend(); ++it) {
+            if (StringMapBucket(it->first) == bucket)
+                expected.push_back(*it);
+        }
+    }
+    std::vector<std::pair<std::u16string, int>> seen;
+    map.ForEach([&](const std::u16string& k, int v) { seen.emplace_back(k, v); });
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(map.GetCount(), added.size());
+    for (const auto& [k, v] : added) {
+        int value = -1;
+        EXPECT_TRUE(map.Lookup(k, value));
+        EXPECT_EQ(value, v);
+    }
+    int value = 0;
+    EXPECT_FALSE(map.Lookup(u"k400", value));
 }
 
 TEST(ArchiveEncoding, LongFormsBeyondShortIndexes) {
