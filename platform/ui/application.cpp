@@ -31,6 +31,17 @@ unsigned ModifierOfKey(int key) {
     }
 }
 
+// A window takes input only when it and every window it lies in are enabled:
+// a disabled frame under a modal dialog lets nothing through to its views.
+bool EnabledInTree(const Window* w) {
+    for (; w; w = w->Parent()) {
+        if (!w->IsEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const Font& TitleFont() {
     static std::unique_ptr<Font> font = [] {
         FontDescription d;
@@ -381,7 +392,7 @@ bool Application::HasTimer(const Window& window, int timerId) const {
 // ---------------------------------------------------------------- focus, capture, keys
 
 void Application::SetFocus(Window* window) {
-    if (window && (!window->Exists() || !window->IsEnabled())) {
+    if (window && (!window->Exists() || !EnabledInTree(window))) {
         return;
     }
     Window* old = Focus();
@@ -465,10 +476,10 @@ void Application::HandleKey(const InputEvent& event) {
         }
     }
     Window* target = Focus();
-    if (!target || !target->IsShown()) {
+    if (!target || !target->IsShown() || !EnabledInTree(target)) {
         target = ActiveWindow();
     }
-    if (!target) {
+    if (!target || !EnabledInTree(target)) {
         return;
     }
     WindowId targetId = target->Id();
@@ -520,7 +531,7 @@ void Application::HandleMouse(const InputEvent& event) {
         if (!target) {
             return;
         }
-        if (!target->IsEnabled()) {
+        if (!EnabledInTree(target)) {
             return;  // a disabled window swallows the mouse
         }
         Point client = target->ScreenToClient(event.point);
@@ -570,7 +581,7 @@ void Application::HandleWheel(const InputEvent& event) {
     while (w && !((w->Style() & WINDOW_VSCROLL) && w->ScrollBarEnabled(ScrollBarKind::Vertical))) {
         w = w->Parent();
     }
-    if (!w || event.wheel == 0 || !w->IsEnabled()) {
+    if (!w || event.wheel == 0 || !EnabledInTree(w)) {
         return;
     }
     WindowId id = w->Id();

@@ -33,6 +33,20 @@ TEST_F(Input, MouseGoesToTheWindowUnderItInClientCoordinates) {
     main.log.clear();
     session.Press(55, 70);
     EXPECT_TRUE(main.Entries("down").empty());
+    // So does a disabled frame, for every window in it; the keys of its
+    // focused view go to the window on top (a modal dialog) instead.
+    child.Enable(true);
+    child.handleMouse = true;
+    child.SetFocus();
+    RecordingWindow dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, {150, 150, 200, 200}, WINDOW_VISIBLE));
+    main.Enable(false);
+    child.log.clear();
+    session.Click(55, 70);
+    session.Key("X");
+    EXPECT_TRUE(child.Entries("down").empty());
+    EXPECT_TRUE(child.Entries("keydown").empty());
+    EXPECT_EQ(dialog.Entries("keydown"), (std::vector<std::string>{"keydown 88 0"}));
 }
 
 TEST_F(Input, DoubleClicksOnlyForWindowsThatAskForThem) {
