@@ -65,8 +65,9 @@ bool MoveFile(std::u16string_view from, std::u16string_view to);
 // Atomically replaces `target` by `source` (both in one folder): a symbolic
 // link at `target` is followed, so its target is replaced (when that lies in
 // another folder, `source` is first copied beside it); the replaced file's
-// permission bits are kept, a new file gets the default mode (0666 less the umask). `source` is gone afterwards. Fails with 5 when the
-// user cannot write `target`, 32 when it is open in a Tessel process.
+// permission bits are kept, a new file gets the default mode (0666 less the umask). `source` is
+// gone afterwards. Fails with 5 when the user cannot write `target`, 32 when it is open in a Tessel
+// process.
 bool ReplaceFile(std::u16string_view source, std::u16string_view target);
 bool CreateFolder(std::u16string_view path);
 
