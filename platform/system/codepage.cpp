@@ -59,6 +59,30 @@ inline std::size_t CopyAscii(const unsigned char* in, std::size_t n, char16_t* o
     return i;
 }
 
+// The reverse: copies the run of units below 0x80 at the start of `in` as
+// bytes and returns its length.
+inline std::size_t NarrowAscii(const char16_t* in, std::size_t n, char* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        __m128i over = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, zero)) != 0xFFFF)
+            break;  // the loop below stops at the unit
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        i += 16;
+    }
+#endif
+    while (i < n && in[i] < 0x80) {
+        out[i] = static_cast<char>(in[i]);
+        ++i;
+    }
+    return i;
+}
+
 std::size_t DecodeUtf8(const unsigned char* in, std::size_t n, char16_t* out) {
     std::size_t i = 0;
     std::size_t o = 0;
@@ -115,7 +139,9 @@ std::size_t EncodeUtf8(const char16_t* in, std::size_t n, char* outChars) {
     for (std::size_t i = 0; i < n; ++i) {
         char16_t c = in[i];
         if (c < 0x80) {
-            out[o++] = static_cast<unsigned char>(c);
+            std::size_t run = NarrowAscii(in + i, n - i, outChars + o);
+            i += run - 1;
+            o += run;
         } else if (c < 0x800) {
             out[o++] = static_cast<unsigned char>(0xC0 | (c >> 6));
             out[o++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
@@ -142,9 +168,13 @@ std::size_t EncodeUtf8(const char16_t* in, std::size_t n, char* outChars) {
 }
 
 std::size_t Decode1252(const unsigned char* in, std::size_t n, char16_t* out) {
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n;) {
         unsigned char b = in[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+        if (b < 0x80) {
+            i += CopyAscii(in + i, n - i, out + i);
+            continue;
+        }
+        out[i++] = b < 0xA0 ? kCp1252High[b - 0x80] : b;
     }
     return n;
 }
@@ -163,6 +193,12 @@ std::size_t Encode1252(const char16_t* in, std::size_t n, char* out) {
     std::size_t o = 0;
     for (std::size_t i = 0; i < n; ++i) {
         char16_t c = in[i];
+        if (c < 0x80) {
+            std::size_t run = NarrowAscii(in + i, n - i, out + o);
+            i += run - 1;
+            o += run;
+            continue;
+        }
         // A surrogate pair is one character the code page lacks: one '?'.
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
             ++i;

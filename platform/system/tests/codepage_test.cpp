@@ -50,14 +50,19 @@ TEST(CodePageUtf8, ValidTextDecodesWithZerosAndSurrogatePairs) {
     EXPECT_EQ(ToUtf8(expected), bytes);
 }
 
-TEST(CodePageUtf8, AsciiFastPathHandlesEveryAlignment) {
+TEST(CodePage, AsciiFastPathsHandleEveryAlignment) {
+    // ASCII runs of every length around 8 and 16 units, broken by other characters.
     std::string line = "the quick brown fox jumps over the lazy dog 0123456789";
-    for (std::size_t cut = 0; cut < 17; ++cut) {
-        std::string bytes = line.substr(cut) + "\xC3\xA9" + line.substr(0, cut) + "\xFF";
-        std::u16string text = Decode(CodePage::Utf8, bytes);
-        std::u16string expected =
-            FromUtf8(line.substr(cut)) + u"\u00E9" + FromUtf8(line.substr(0, cut)) + u"\xDCFF";
-        EXPECT_EQ(text, expected) << cut;
+    for (std::size_t cut = 0; cut < 34; ++cut) {
+        std::u16string head = FromUtf8(line.substr(cut)), tail = FromUtf8(line.substr(0, cut));
+        std::string utf8 = line.substr(cut) + "\xC3\xA9" + line.substr(0, cut) + "\xFF";
+        std::u16string text = head + u"\u00E9" + tail + u"\xDCFF";
+        EXPECT_EQ(Decode(CodePage::Utf8, utf8), text) << cut;
+        EXPECT_EQ(Encode(CodePage::Utf8, text), utf8) << cut;
+        std::string cp1252 = line.substr(cut) + "\xE9" + line.substr(0, cut) + "\x80";
+        std::u16string text1252 = head + u"\u00E9" + tail + u"\u20AC";
+        EXPECT_EQ(Decode(CodePage::Windows1252, cp1252), text1252) << cut;
+        EXPECT_EQ(Encode(CodePage::Windows1252, text1252), cp1252) << cut;
     }
 }
 
