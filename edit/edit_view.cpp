@@ -1,0 +1,316 @@
+// CEditView: the rule that decides whether the view may edit, typing,
+// Enter, Delete, Backspace, Tab and Shift+Tab, and the command table.
+
+#include "edit/edit_view.h"
+
+#include "buffer/changecontext.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+}  // namespace
+
+const platform::CommandTable& CEditView::ClassCommands() {
+    static const platform::CommandTable table = [] {
+        platform::CommandTable t(&CTextView::ClassCommands());
+        t.On<CEditView>(ID_EDIT_DELETE_FORWARD, &CEditView::DeleteForwardCommand);
+        t.On<CEditView>(ID_EDIT_DELETE_BACKWARD, &CEditView::DeleteBackwardCommand);
+        t.On<CEditView>(ID_EDIT_TAB, &CEditView::TabCommand);
+        t.On<CEditView>(ID_EDIT_UNTAB, &CEditView::UntabCommand);
+        t.On<CEditView>(ID_EDIT_OVERWRITE, &CEditView::OverwriteCommand);
+        return t;
+    }();
+    return table;
+}
+
+bool CEditView::CanEdit() const {
+    return Buffer_ != nullptr && !Buffer_->ReadOnlyFlag();
+}
+
+void CEditView::OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context,
+                              unsigned hints, int line) {
+    CTextView::OnTextChanged(sourceView, context, hints, line);
+    if (!SavedSelectionValid)
+        return;
+    if ((hints & HINT_RESET) != 0) {
+        // New content: the remembered positions mean nothing in it.
+        SavedSelectionValid = false;
+    } else if (context != nullptr) {
+        context->AdjustPos(SavedSelectionFrom);
+        context->AdjustPos(SavedSelectionTo);
+    }
+}
+
+void CEditView::PlaceCaretAt(TextPos pos) {
+    SetAnchorPos(pos);
+    SelectRange(pos, pos);
+    MoveCaret(pos);
+    BringIntoView(pos);
+}
+
+bool CEditView::DeleteSelection() {
+    if (!HasSelection())
+        return false;
+    TextPos b, e;
+    SelectedRange(b, e);
+    PlaceCaretAt(b);
+    Buffer_->DeleteRange(this, b.y, b.x, e.y, e.x);
+    return true;
+}
+
+// --- typing
+
+bool CEditView::OnChar(char16_t ch) {
+    OnCharTyped(ch);
+    return true;
+}
+
+void CEditView::OnCharTyped(char16_t code) {
+    platform::CView::OnChar(code);
+    if (platform::Application::Exists() && platform::Application::Current().IsMouseButtonDown())
+        return;
+
+    // A first half that is not followed by its second half goes in alone,
+    // as it came, so nothing typed is lost.
+    if (PendingHighSurrogate != 0 && !IsLowSurrogate(code)) {
+        const char16_t lone[1] = {PendingHighSurrogate};
+        PendingHighSurrogate = 0;
+        if (CanEdit())
+            InsertTyped({lone, 1}, true);
+    }
+
+    if (code == 13) {
+        if (!CanEdit())
+            return;
+        const TextPos caret = CaretPosition();
+        if (Overwrite && caret.y < LineCount() - 1) {
+            PlaceCaretAt({0, caret.y + 1});
+            return;
+        }
+        Buffer_->OpenUndoGroup(false);
+        DeleteSelection();
+        const TextPos p = CaretPosition();
+        int endLine = 0, endChar = 0;
+        if (Buffer_->InsertAt(this, p.y, p.x, u"\r\n", endLine, endChar))
+            PlaceCaretAt({endChar, endLine});
+        Buffer_->CloseUndoGroup();
+        return;
+    }
+    if (code < 32 || !CanEdit())
+        return;
+
+    // Characters arrive as UTF-16 code units and go in as they are; only a
+    // surrogate pair waits to be inserted whole.
+    if (IsHighSurrogate(code)) {
+        PendingHighSurrogate = code;
+        return;
+    }
+    char16_t text[2] = {code, 0};
+    std::size_t length = 1;
+    if (IsLowSurrogate(code) && PendingHighSurrogate != 0) {
+        text[0] = PendingHighSurrogate;
+        text[1] = code;
+        length = 2;
+        PendingHighSurrogate = 0;
+    }
+    // A space starts a new undo group, so undo takes back word by word.
+    InsertTyped({text, length}, code != u' ');
+}
+
+void CEditView::InsertTyped(std::u16string_view text, bool merge) {
+    Buffer_->OpenUndoGroup(merge);
+    TextPos p = CaretPosition();
+    if (!HasSelection()) {
+        const int length = LineLength(p.y);
+        if (Overwrite && p.x < length) {
+            // The character under the caret, both halves of a pair.
+            const char16_t* chars = LineText(p.y);
+            int end = p.x + 1;
+            if (end < length && IsHighSurrogate(chars[p.x]) && IsLowSurrogate(chars[end]))
+                ++end;
+            Buffer_->DeleteRange(this, p.y, p.x, p.y, end);
+        }
+    } else {
+        TextPos e;
+        SelectedRange(p, e);
+        DeleteSelection();
+    }
+    int endLine = 0, endChar = 0;
+    if (Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar))
+        PlaceCaretAt({endChar, endLine});
+    Buffer_->CloseUndoGroup();
+}
+
+// --- deletion
+
+void CEditView::DeleteForward() {
+    if (!CanEdit())
+        return;
+    TextPos b, e;
+    if (HasSelection()) {
+        SelectedRange(b, e);
+    } else {
+        b = e = CaretPosition();
+        const int length = LineLength(e.y);
+        if (e.x >= length) {
+            if (e.y >= LineCount() - 1)
+                return;
+            e = {0, e.y + 1};
+        } else {
+            const char16_t* chars = LineText(e.y);
+            ++e.x;
+            // Never half a surrogate pair.
+            if (e.x < length && IsHighSurrogate(chars[e.x - 1]) && IsLowSurrogate(chars[e.x]))
+                ++e.x;
+        }
+    }
+    PlaceCaretAt(b);
+    Buffer_->DeleteRange(this, b.y, b.x, e.y, e.x);
+}
+
+void CEditView::DeleteBackward() {
+    if (HasSelection()) {
+        DeleteForward();
+        return;
+    }
+    if (!CanEdit())
+        return;
+    const TextPos p = CaretPosition();
+    TextPos s;
+    if (p.x > 0) {
+        s = {p.x - 1, p.y};
+        const char16_t* chars = LineText(p.y);
+        if (s.x > 0 && s.x < LineLength(p.y) && IsLowSurrogate(chars[s.x]) &&
+            IsHighSurrogate(chars[s.x - 1]))
+            --s.x;
+    } else if (p.y == 0) {
+        return;
+    } else {
+        s = {LineLength(p.y - 1), p.y - 1};
+    }
+    PlaceCaretAt(s);
+    Buffer_->DeleteRange(this, s.y, s.x, p.y, p.x);
+}
+
+// --- Tab and Shift+Tab
+
+bool CEditView::BlockLines(int& first, int& last) {
+    TextPos b, e;
+    SelectedRange(b, e);
+    if (b.y == e.y)
+        return false;
+    first = b.y;
+    b.x = 0;
+    if (e.x == 0) {
+        // A line selected only up to its start is not part of the block.
+        last = e.y - 1;
+    } else {
+        last = e.y;
+        e = e.y == LineCount() - 1 ? TextPos{LineLength(e.y), e.y} : TextPos{0, e.y + 1};
+    }
+    SelectRange(b, e);
+    MoveCaret(e);
+    BringIntoView(e);
+    return true;
+}
+
+void CEditView::TabOrIndent() {
+    if (!CanEdit())
+        return;
+    int first = 0, last = 0;
+    TextPos b, e;
+    SelectedRange(b, e);
+    if (b.y != e.y) {
+        Buffer_->OpenUndoGroup(false);
+        BlockLines(first, last);
+        // One scroll-bar update for the block, not one per line.
+        SetHorzScrollHold(true);
+        int endLine = 0, endChar = 0;
+        for (int line = first; line <= last; ++line)
+            Buffer_->InsertAt(this, line, 0, u"\t", endLine, endChar);
+        SetHorzScrollHold(false);
+        UpdateHorzScrollBar(false);
+        Buffer_->CloseUndoGroup();
+        return;
+    }
+    const TextPos caret = CaretPosition();
+    const int length = LineLength(caret.y);
+    if (Overwrite && caret.x < length) {
+        // Overwrite moves to the next tab stop over what is there.
+        const int n = TabWidth() - ColumnOfChar(caret.y, caret.x) % TabWidth();
+        const char16_t* chars = LineText(caret.y);
+        int x = caret.x;
+        for (int passed = 0; passed < n && x < length; ++passed) {
+            const char16_t c = chars[x++];
+            if (x < length && IsHighSurrogate(c) && IsLowSurrogate(chars[x]))
+                ++x;
+            if (c == u'\t')
+                break;
+        }
+        PlaceCaretAt({x, caret.y});
+        return;
+    }
+    Buffer_->OpenUndoGroup(false);
+    DeleteSelection();
+    const TextPos p = CaretPosition();
+    int endLine = 0, endChar = 0;
+    if (Buffer_->InsertAt(this, p.y, p.x, u"\t", endLine, endChar))
+        PlaceCaretAt({endChar, endLine});
+    Buffer_->CloseUndoGroup();
+}
+
+void CEditView::Unindent() {
+    if (!CanEdit())
+        return;
+    TextPos b, e;
+    SelectedRange(b, e);
+    if (b.y != e.y) {
+        int first = 0, last = 0;
+        Buffer_->OpenUndoGroup(false);
+        BlockLines(first, last);
+        SetHorzScrollHold(true);
+        for (int line = first; line <= last; ++line) {
+            const int length = LineLength(line);
+            if (length <= 0)
+                continue;
+            // Up to one tab stop of spaces, or the spaces before a first tab
+            // with that tab: one level of indentation, never more.
+            const char16_t* chars = LineText(line);
+            int j = 0;
+            while (j < TabWidth() && j < length && chars[j] == u' ')
+                ++j;
+            if (j < TabWidth() && j < length && chars[j] == u'\t')
+                ++j;
+            if (j > 0)
+                Buffer_->DeleteRange(this, line, 0, line, j);
+        }
+        SetHorzScrollHold(false);
+        UpdateHorzScrollBar(false);
+        Buffer_->CloseUndoGroup();
+        return;
+    }
+    // No block: the caret goes back to the previous tab stop; the text stays.
+    const TextPos caret = CaretPosition();
+    if (caret.x == 0)
+        return;
+    const int c = ColumnOfChar(caret.y, caret.x);
+    int t = c / TabWidth() * TabWidth();
+    if (c == t && t > 0)
+        t -= TabWidth();
+    const char16_t* chars = LineText(caret.y);
+    const int length = LineLength(caret.y);
+    int i = 0;
+    int column = 0;
+    while (column < t && i < length) {
+        column = chars[i] == u'\t' ? column + TabWidth() - column % TabWidth() : column + 1;
+        ++i;
+    }
+    PlaceCaretAt({i, caret.y});
+}

@@ -1,0 +1,92 @@
+#pragma once
+// CEditView: the text view with editing added. Typing (insert and
+// overwrite), Enter, Delete, Backspace, Tab and Shift+Tab with block indent
+// and unindent, cut and paste, undo and redo, and the Replace command. Every
+// change goes through the buffer's InsertAt and DeleteRange inside undo
+// groups, and the caret follows it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "buffer/textpos.h"
+#include "view/text_view.h"
+
+// Editing commands of accelerator table 22901.
+inline constexpr std::uint32_t ID_EDIT_DELETE_FORWARD = 37000;
+inline constexpr std::uint32_t ID_EDIT_DELETE_BACKWARD = 37001;
+inline constexpr std::uint32_t ID_EDIT_DELETE_WORD_BACK = 37002;  // bound, handled by nobody
+inline constexpr std::uint32_t ID_EDIT_TAB = 37003;
+inline constexpr std::uint32_t ID_EDIT_UNTAB = 37004;
+inline constexpr std::uint32_t ID_EDIT_OVERWRITE = 37005;
+
+class CEditView : public CTextView {
+  public:
+    CEditView() = default;
+
+    // --- virtual operations added after the text view's
+    // True when a buffer is attached and it is not read-only.
+    virtual bool CanEdit() const;
+    void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
+                       int line) override;
+
+    // --- typing and deletion
+    void OnCharTyped(char16_t code);
+    void DeleteForward();
+    void DeleteBackward();
+    void TabOrIndent();
+    void Unindent();
+    void ToggleOverwrite() { Overwrite = !Overwrite; }
+    bool IsOverwrite() const { return Overwrite; }
+    // Deletes the selection and puts the caret at its start; false when
+    // nothing was selected.
+    bool DeleteSelection();
+    // Anchor, both selection ends and the caret to pos, then scrolls to it.
+    void PlaceCaretAt(TextPos pos);
+
+    // --- clipboard and undo
+    void CutCommand();
+    void PasteCommand();
+    void UndoCommand();
+    void RedoCommand();
+
+    // --- replace
+    void ReplaceCommand();
+    // Replaces the selection by text and leaves the new text selected; false
+    // when nothing was selected or the buffer refused the change.
+    bool ReplaceSelection(std::u16string_view text);
+    bool HasSavedSelection() const { return SavedSelectionValid; }
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+  protected:
+    bool OnChar(char16_t ch) override;
+
+    void DeleteForwardCommand() { DeleteForward(); }
+    void DeleteBackwardCommand() { DeleteBackward(); }
+    void TabCommand() { TabOrIndent(); }
+    void UntabCommand() { Unindent(); }
+    void OverwriteCommand() { ToggleOverwrite(); }
+    void UpdateCutCommand(platform::CommandState& state);
+    void UpdatePasteCommand(platform::CommandState& state);
+    void UpdateUndoCommand(platform::CommandState& state);
+    void UpdateRedoCommand(platform::CommandState& state);
+
+    // The lines a block indent or unindent works on, with the selection
+    // grown to cover them whole; false when the selection is on one line.
+    bool BlockLines(int& first, int& last);
+    // Inserts text typed at the caret (overwrite and selection rules applied).
+    void InsertTyped(std::u16string_view text, bool merge);
+
+    // --- fields
+    bool Overwrite = false;
+    bool SavedSelectionValid = false;
+    TextPos SavedSelectionFrom;
+    TextPos SavedSelectionTo;
+
+  private:
+    // The first half of a surrogate pair waits for its second half, so the
+    // pair goes in as one change and the caret never stands between them.
+    char16_t PendingHighSurrogate = 0;
+};
