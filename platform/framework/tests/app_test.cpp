@@ -67,7 +67,16 @@ class TestDoc : public CDocument {
 class TestView : public CView {
   public:
     int initialUpdates = 0;
+    int undos = 0;
     void InitialUpdate() override { ++initialUpdates; }
+    // The view's own accelerator, translated before the frame sees the key.
+    bool PreTranslateMessage(const Message& m) override {
+        if (m.kind == MessageKind::KeyDown && m.key == VK_BACKSPACE && m.modifiers == MOD_ALT) {
+            ++undos;
+            return true;
+        }
+        return false;
+    }
 };
 
 class TestFrame : public CFrameWnd {
@@ -369,4 +378,17 @@ TEST(Framework, F10OpensTheFirstMenuFromTheKeyboard) {
     ASSERT_TRUE(f.Run("key F10\nkey Escape\n")) << f.Failures();
     EXPECT_FALSE(f.app.Frame()->GetMenuBar()->PopupOpen());
     EXPECT_EQ(f.app.View()->initialUpdates, 2);
+    // Alt alone opens the menu; Alt with a key the view translates does not.
+    ASSERT_TRUE(f.Run("key Alt+Backspace\n")) << f.Failures();
+    EXPECT_EQ(f.app.View()->undos, 1);
+    EXPECT_FALSE(f.app.Frame()->GetMenuBar()->PopupOpen());
+    Message alt;
+    alt.kind = MessageKind::KeyDown;
+    alt.key = VK_ALT;
+    alt.modifiers = MOD_ALT;
+    EXPECT_FALSE(f.app.Frame()->PreTranslateMessage(alt));
+    alt.kind = MessageKind::KeyUp;
+    alt.modifiers = 0;
+    EXPECT_TRUE(f.app.Frame()->PreTranslateMessage(alt));
+    EXPECT_TRUE(f.app.Frame()->GetMenuBar()->PopupOpen());
 }

@@ -614,6 +614,13 @@ bool MenuBar::HandleMenuKey(const Message& message) {
         altPending_ = false;
         if (open)
             return OpenPopup(0, true);
+        return false;
+    }
+    // Another key went by while Alt was held (Alt+Backspace, say): its down
+    // may have been translated by the focused window before the owner saw
+    // it, but its up or its character still comes here.
+    if (message.IsKeyboard()) {
+        altPending_ = false;
     }
     return false;
 }
