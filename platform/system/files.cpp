@@ -536,7 +536,9 @@ bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
 
     struct stat dstSt;
     bool targetExists = ::stat(dst.c_str(), &dstSt) == 0;
-    if (targetExists && S_ISDIR(dstSt.st_mode)) {
+    // Only regular files are replaced: a rename over a device or a pipe
+    // (\dev\null, say) would put a plain file in its place.
+    if (targetExists && !S_ISREG(dstSt.st_mode)) {
         SetLastError(ErrAccessDenied);
         return false;
     }

@@ -417,6 +417,22 @@ TEST_F(FilesTest, ReplaceRefusesAFileOpenElsewhere) {
     EXPECT_EQ(tmp_.Read("t.txt"), "old");
 }
 
+TEST_F(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {
+    tmp_.MakeDir("dir");
+    ASSERT_EQ(::mkfifo(tmp_.Host("fifo").c_str(), 0600), 0);
+    for (const char* name : {"dir", "fifo"}) {
+        std::u16string temp = WriteTemp(tmp_, "", "new");
+        EXPECT_FALSE(ReplaceFile(temp, tmp_.Device(name))) << name;
+        EXPECT_EQ(LastError(), ErrAccessDenied) << name;
+        DeleteFile(temp);
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(tmp_.Host("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(tmp_.Host("dir").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
 TEST_F(FilesTest, ReplaceRefusesAFileTheUserCannotWrite) {
     tmp_.Write("t.txt", "old");
     ::chmod(tmp_.Host("t.txt").c_str(), 0444);
