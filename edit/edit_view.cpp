@@ -25,6 +25,14 @@ const platform::CommandTable& CEditView::ClassCommands() {
         t.On<CEditView>(ID_EDIT_TAB, &CEditView::TabCommand);
         t.On<CEditView>(ID_EDIT_UNTAB, &CEditView::UntabCommand);
         t.On<CEditView>(ID_EDIT_OVERWRITE, &CEditView::OverwriteCommand);
+        t.On<CEditView>(ID_EDIT_CUT, &CEditView::CutCommand);
+        t.OnUpdate<CEditView>(ID_EDIT_CUT, &CEditView::UpdateCutCommand);
+        t.On<CEditView>(ID_EDIT_PASTE, &CEditView::PasteCommand);
+        t.OnUpdate<CEditView>(ID_EDIT_PASTE, &CEditView::UpdatePasteCommand);
+        t.On<CEditView>(ID_EDIT_UNDO, &CEditView::UndoCommand);
+        t.OnUpdate<CEditView>(ID_EDIT_UNDO, &CEditView::UpdateUndoCommand);
+        t.On<CEditView>(ID_EDIT_REDO, &CEditView::RedoCommand);
+        t.OnUpdate<CEditView>(ID_EDIT_REDO, &CEditView::UpdateRedoCommand);
         return t;
     }();
     return table;

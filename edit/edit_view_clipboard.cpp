@@ -1,0 +1,66 @@
+// CEditView: cut, paste, undo and redo, with their enable rules.
+
+#include "edit/edit_view.h"
+
+void CEditView::UpdateCutCommand(platform::CommandState& state) {
+    state.Enable(HasSelection());
+}
+
+void CEditView::UpdatePasteCommand(platform::CommandState& state) {
+    state.Enable(ClipboardHasText());
+}
+
+void CEditView::UpdateUndoCommand(platform::CommandState& state) {
+    state.Enable(Buffer_ != nullptr && Buffer_->HasUndo());
+}
+
+void CEditView::UpdateRedoCommand(platform::CommandState& state) {
+    state.Enable(Buffer_ != nullptr && Buffer_->HasRedo());
+}
+
+void CEditView::CutCommand() {
+    if (!CanEdit() || !HasSelection())
+        return;
+    TextPos b, e;
+    SelectedRange(b, e);
+    std::u16string text;
+    TextRange(b, e, text);
+    // Text the clipboard did not take stays where it is rather than vanish.
+    if (!PutOnClipboard(text))
+        return;
+    PlaceCaretAt(b);
+    Buffer_->DeleteRange(this, b.y, b.x, e.y, e.x);
+}
+
+void CEditView::PasteCommand() {
+    if (!CanEdit())
+        return;
+    // The clipboard is read first: when it has nothing to give (busy, or
+    // 8-bit text only) the selection is left alone instead of deleted.
+    std::u16string text;
+    if (!TakeFromClipboard(text) || text.empty())
+        return;
+    Buffer_->OpenUndoGroup(false);
+    DeleteSelection();
+    const TextPos p = CaretPosition();
+    int endLine = 0, endChar = 0;
+    if (Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar))
+        PlaceCaretAt({endChar, endLine});
+    Buffer_->CloseUndoGroup();
+}
+
+void CEditView::UndoCommand() {
+    if (Buffer_ == nullptr || !Buffer_->HasUndo())
+        return;
+    TextPos pos;
+    if (Buffer_->UndoStep(pos))
+        PlaceCaretAt(pos);
+}
+
+void CEditView::RedoCommand() {
+    if (Buffer_ == nullptr || !Buffer_->HasRedo())
+        return;
+    TextPos pos;
+    if (Buffer_->RedoStep(pos))
+        PlaceCaretAt(pos);
+}
