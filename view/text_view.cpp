@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "buffer/changecontext.h"
 #include "platform/ui/application.h"
 #include "view/text_rules.h"
 #include "view/view_accelerators.h"
@@ -116,7 +117,7 @@ void CTextView::ResetViewState() {
     LineStatesSize = 0;
     LineColumnCache.reset();
     LineColumnCacheSize = 0;
-    LongLine.line = -1;
+    LongLines.clear();
     CaretPos = {};
     SelectionFrom = SelectionTo = {};
     MouseSelecting = false;
@@ -456,9 +457,7 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         UpdateHorzScrollBar(false);
         return;
     }
-    if (LongLine.line != -1 && line <= LongLine.line &&
-        (!(hints & HINT_SINGLELINE) || line == LongLine.line) && !(hints & HINT_LINEFLAGS))
-        LongLine.line = -1;
+    MoveLongLines(context, hints, line);
     if (hints & HINT_SINGLELINE) {
         if (LineStates != nullptr && line >= 0 && line < LineStatesSize)
             std::fill(LineStates.get() + line, LineStates.get() + LineStatesSize, -1);
@@ -495,4 +494,85 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         if (!HorzScrollHold)
             UpdateHorzScrollBar(false);
     }
+}
+
+// --- the kept blocks of very long lines
+
+void CTextView::MoveLongLines(const ChangeContext* context, unsigned hints, int line) {
+    if (LongLines.empty() || (hints & HINT_LINEFLAGS))
+        return;  // flags colour nothing
+    // Lines `line` to `lastChanged` changed or went; the lines after them
+    // move by `shift`.
+    int lastChanged = line;
+    int shift = 0;
+    if (!(hints & HINT_SINGLELINE)) {
+        if (const auto* insertion = dynamic_cast<const InsertionContext*>(context)) {
+            shift = insertion->End.y - insertion->Start.y;
+        } else if (const auto* deletion = dynamic_cast<const DeletionContext*>(context)) {
+            lastChanged = deletion->End.y;
+            shift = deletion->Start.y - deletion->End.y;
+        } else {
+            LongLines.clear();
+            return;
+        }
+    }
+    std::erase_if(LongLines, [&](const LongLineBlocks& kept) {
+        return kept.line >= line && kept.line <= lastChanged;
+    });
+    for (LongLineBlocks& kept : LongLines) {
+        if (kept.line > lastChanged)
+            kept.line += shift;
+    }
+}
+
+CTextView::LongLineBlocks* CTextView::FindLongLine(int line, const char16_t* chars, int length,
+                                                   std::uint32_t startState) {
+    for (auto it = LongLines.begin(); it != LongLines.end(); ++it) {
+        if (it->line != line)
+            continue;
+        if (it->text == chars && it->length == length && it->startState == startState &&
+            it->language == SourceLanguage) {
+            it->lastUse = ++LongLineUses;
+            return &*it;
+        }
+        LongLines.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+const CTextView::LongLineBlocks* CTextView::KeepLongLine(int line, const char16_t* chars,
+                                                         int length, std::uint32_t startState,
+                                                         std::uint32_t endState,
+                                                         const ColourBlock* blocks, int count) {
+    std::size_t total = static_cast<std::size_t>(count);
+    for (const LongLineBlocks& kept : LongLines)
+        total += kept.blocks.size();
+    while (!LongLines.empty() &&
+           (LongLines.size() >= kMaxLongLines || total > kMaxLongLineBlocks)) {
+        auto oldest = std::min_element(
+            LongLines.begin(), LongLines.end(),
+            [](const LongLineBlocks& a, const LongLineBlocks& b) { return a.lastUse < b.lastUse; });
+        total -= oldest->blocks.size();
+        LongLines.erase(oldest);
+    }
+    LongLineBlocks& kept = LongLines.emplace_back();
+    kept.line = line;
+    kept.text = chars;
+    kept.length = length;
+    kept.startState = startState;
+    kept.language = SourceLanguage;
+    kept.endState = endState;
+    kept.lastUse = ++LongLineUses;
+    kept.blocks.assign(blocks, blocks + count);
+    kept.columns.resize(static_cast<std::size_t>(count));
+    int at = 0;
+    int column = 0;
+    for (int i = 0; i < count; ++i) {
+        const int pos = std::clamp(blocks[i].CharPos, at, length);
+        column = AdvanceColumns(chars + at, pos - at, column, TabWidth_);
+        at = pos;
+        kept.columns[static_cast<std::size_t>(i)] = column;
+    }
+    return &kept;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "buffer/textbuffer.h"
 #include "buffer/textbufferview.h"
@@ -299,10 +300,11 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // and reused, so no row allocates (a line may be millions of characters).
     std::unique_ptr<ColourBlock[]> BlockRoom;
     int BlockRoomSize = 0;
-    // The colour blocks of the last very long line painted, with the column
-    // each block starts at, so that repainting it (scrolled far right, say)
-    // neither parses millions of characters again nor walks the runs left of
-    // the window. Keyed by everything the parse depends on.
+    // The colour blocks of the very long lines painted lately, with the
+    // column each block starts at, so that repainting them (scrolled far
+    // right, say, or after a keystroke elsewhere) neither parses millions of
+    // characters again nor walks the runs left of the window. Keyed by
+    // everything the parse depends on; changes drop or renumber them.
     struct LongLineBlocks {
         int line = -1;
         const char16_t* text = nullptr;
@@ -310,12 +312,23 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
         std::uint32_t startState = 0;
         int language = 0;
         std::uint32_t endState = 0;
-        std::unique_ptr<ColourBlock[]> blocks;
-        std::unique_ptr<int[]> columns;
-        int count = 0;
+        std::vector<ColourBlock> blocks;
+        std::vector<int> columns;
+        std::uint64_t lastUse = 0;
     };
-    LongLineBlocks LongLine;
+    std::vector<LongLineBlocks> LongLines;
+    std::uint64_t LongLineUses = 0;
     static constexpr int kLongLineChars = 16384;
+    // Enough for every row of a tall window; the blocks kept are capped
+    // (about 100 MB), the line being painted is always kept.
+    static constexpr std::size_t kMaxLongLines = 128;
+    static constexpr std::size_t kMaxLongLineBlocks = std::size_t{8} << 20;
+    const LongLineBlocks* KeepLongLine(int line, const char16_t* chars, int length,
+                                       std::uint32_t startState, std::uint32_t endState,
+                                       const ColourBlock* blocks, int count);
+    LongLineBlocks* FindLongLine(int line, const char16_t* chars, int length,
+                                 std::uint32_t startState);
+    void MoveLongLines(const ChangeContext* context, unsigned hints, int line);
 
     // Where the pointer was last seen during a selection (client y).
     int PointerY = 0;

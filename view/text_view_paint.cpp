@@ -197,8 +197,8 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     std::uint32_t endState = 0;
     const int* blockColumns = nullptr;
     const bool longLine = len >= kLongLineChars;
-    if (!longLine || LongLine.line != line || LongLine.text != chars || LongLine.length != len ||
-        LongLine.startState != state || LongLine.language != SourceLanguage) {
+    const LongLineBlocks* kept = longLine ? FindLongLine(line, chars, len, state) : nullptr;
+    if (kept == nullptr) {
         const int room = BlockRoomFor(len);
         if (room > BlockRoomSize) {
             BlockRoom =
@@ -209,35 +209,14 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
         blocks = BlockRoom.get();
         // The parser may have corrected letters in place; the pointer stays valid.
         chars = LineText(line);
-        if (longLine) {
-            LongLine.line = line;
-            LongLine.text = chars;
-            LongLine.length = len;
-            LongLine.startState = state;
-            LongLine.language = SourceLanguage;
-            LongLine.endState = endState;
-            LongLine.count = blockCount;
-            LongLine.blocks = std::make_unique_for_overwrite<ColourBlock[]>(
-                static_cast<std::size_t>(std::max(blockCount, 1)));
-            LongLine.columns = std::make_unique_for_overwrite<int[]>(
-                static_cast<std::size_t>(std::max(blockCount, 1)));
-            int at = 0;
-            int column = 0;
-            for (int i = 0; i < blockCount; ++i) {
-                LongLine.blocks[i] = blocks[i];
-                const int pos = std::clamp(blocks[i].CharPos, at, len);
-                column = AdvanceColumns(chars + at, pos - at, column, TabWidth_);
-                at = pos;
-                LongLine.columns[i] = column;
-            }
-        }
-    } else {
-        endState = LongLine.endState;
-        blockCount = LongLine.count;
+        if (longLine)
+            kept = KeepLongLine(line, chars, len, state, endState, blocks, blockCount);
     }
-    if (longLine && LongLine.line == line) {
-        blocks = LongLine.blocks.get();
-        blockColumns = LongLine.columns.get();
+    if (kept != nullptr) {
+        endState = kept->endState;
+        blockCount = static_cast<int>(kept->blocks.size());
+        blocks = kept->blocks.data();
+        blockColumns = kept->columns.data();
     }
     if (line < LineStatesSize)
         LineStates[line] = static_cast<int>(endState);

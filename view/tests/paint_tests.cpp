@@ -231,6 +231,45 @@ TEST_F(PaintTest, LongLineScrolledRightShowsTheRightCellsInTheirColours) {
     }
 }
 
+// Several very long lines on screen: a repaint (after any keystroke) must
+// not parse each of them again, also after lines above them come and go.
+TEST_F(PaintTest, SeveralLongLinesAreParsedOncePerChange) {
+    std::u16string longLine;
+    while (longLine.size() < 17000)
+        longLine += u"int a; ";
+    std::u16string text = u"short";
+    for (int i = 0; i < 6; ++i)
+        text += u"\n" + longLine;
+    SetText(text);
+    auto repaint = [&] {
+        view.paintCalls = 0;
+        view.Invalidate(false);
+        session.Settle();
+        return view.paintCalls;
+    };
+    EXPECT_EQ(repaint(), 1);  // only the short line
+    const platform::TextRun* keyword = RunWith(u"int");
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->textColour, Rgb(0, 0, 255));
+
+    int endLine = 0, endChar = 0;
+    buffer.InsertAt(nullptr, 0, 0, u"\r\n", endLine, endChar);  // a line above them
+    EXPECT_EQ(repaint(), 1);
+    buffer.DeleteRange(nullptr, 2, longLine.size(), 3, 0);  // joins two of them
+    EXPECT_EQ(repaint(), 2);                                // the joined line, parsed once
+    EXPECT_EQ(repaint(), 1);
+    buffer.InsertAt(nullptr, 4, 0, u"/*", endLine, endChar);  // a comment from line 4 on
+    session.Settle();
+    EXPECT_EQ(repaint(), 1);
+    int blueRows = 0;
+    for (const platform::TextRun& run : session.App().Screen().Text().Runs())
+        blueRows += run.text == u"int" && run.textColour == Rgb(0, 0, 255);
+    EXPECT_GT(blueRows, 0);  // lines 2 and 3 keep their keywords
+    EXPECT_EQ(view.LineLength(2), 2 * static_cast<int>(longLine.size()));
+    ASSERT_NE(RunWith(u"/*int a;"), nullptr);
+    EXPECT_EQ(RunWith(u"/*int a;")->textColour, Rgb(0, 130, 0));
+}
+
 TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
     const int n = 5 * 1000 * 1000;
     std::u16string text = u"short\n";
