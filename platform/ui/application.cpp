@@ -776,8 +776,21 @@ Rect Application::CaretScreenRect() const {
     Window* owner = CaretOwner();
     Point origin = owner->ClientToScreen(caret_.pos);
     Rect r = Rect::FromSize(origin, caret_.size);
-    // The caret is drawn over the window's own pixels only.
-    return r.Intersect(VisibleRegion(*owner, true).Bounds());
+    // The caret is drawn over the window's own pixels only, never over a
+    // window that lies on top of it (a drop-down menu); when it is partly
+    // covered, its largest uncovered piece shows.
+    Region visible = VisibleRegion(*owner, true);
+    if (visible.Covers(r)) {
+        return r;
+    }
+    Rect best;
+    for (const Rect& v : visible.Rects()) {
+        Rect piece = r.Intersect(v);
+        if (piece.Width() * piece.Height() > best.Width() * best.Height()) {
+            best = piece;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- clipboard

@@ -130,6 +130,14 @@ TEST_F(Painting, CaretIsDrawnInvertedOverTheWindowsPixels) {
     EXPECT_FALSE(app.CaretVisible());
     app.ShowCaret(window);
     EXPECT_TRUE(app.CaretVisible());
+    // A window on top covers the caret, wholly or in part.
+    RecordingWindow popup;
+    ASSERT_TRUE(popup.Create(nullptr, {100, 90, 120, 97}, WINDOW_VISIBLE));
+    EXPECT_EQ(app.CaretScreenRect(), (Rect{119, 97, 120, 100}));
+    popup.Move({100, 90, 120, 100});
+    EXPECT_TRUE(app.CaretScreenRect().IsEmpty());
+    popup.Destroy();
+    EXPECT_EQ(app.CaretScreenRect(), (Rect{119, 95, 120, 100}));
     window.Destroy();  // the caret goes with its owner
     EXPECT_EQ(app.CaretOwner(), nullptr);
     EXPECT_TRUE(app.CaretScreenRect().IsEmpty());
