@@ -107,6 +107,19 @@ std::string NormalizeHost(std::string_view path) {
     return out.empty() ? std::string("/") : out;
 }
 
+// An absolute, normalised host path; a relative one is taken from the working folder.
+std::string AbsoluteHost(std::string_view hostPath) {
+    std::string abs(hostPath);
+    if (abs.empty() || abs[0] != '/') {
+        char buf[PATH_MAX];
+        if (::getcwd(buf, sizeof buf) != nullptr)
+            abs = Join(buf, abs);
+        else
+            abs = "/" + abs;
+    }
+    return NormalizeHost(abs);
+}
+
 std::string RealPathOrEmpty(const std::string& path) {
     char buf[PATH_MAX];
     if (::realpath(path.c_str(), buf) == nullptr)
@@ -151,16 +164,16 @@ std::u16string HostRestToDevice(std::u16string prefix, const std::string& rest) 
 std::string DocumentsFolder() {
     const char* v = std::getenv("TESSEL_DOCUMENTS");
     if (v && *v)
-        return NormalizeHost(v);
+        return AbsoluteHost(v);
     v = std::getenv("XDG_DOCUMENTS_DIR");
     const char* home = std::getenv("HOME");
-    std::string homeDir = (home && *home) ? NormalizeHost(home) : std::string("/");
+    std::string homeDir = (home && *home) ? AbsoluteHost(home) : std::string("/");
     if (v && *v) {
         std::string xdg(v);
         // user-dirs style "$HOME/Documents".
         if (xdg.rfind("$HOME", 0) == 0)
             xdg = homeDir + xdg.substr(5);
-        return NormalizeHost(xdg);
+        return AbsoluteHost(xdg);
     }
     std::string docs = Join(homeDir, "Documents");
     struct stat st;
@@ -232,17 +245,9 @@ std::string DeviceToHost(std::u16string_view devicePath) {
 }
 
 std::u16string HostToDevice(std::string_view hostPath) {
-    std::string abs(hostPath);
-    if (abs.empty())
+    if (hostPath.empty())
         return std::u16string();
-    if (abs[0] != '/') {
-        char buf[PATH_MAX];
-        if (::getcwd(buf, sizeof buf) != nullptr)
-            abs = Join(buf, abs);
-        else
-            abs = "/" + abs;
-    }
-    std::string path = NormalizeHost(abs);
+    std::string path = AbsoluteHost(hostPath);
     std::string docs = DocumentsFolder();
     std::string rest;
     if (docs != "/" && RelativeTo(path, docs, rest)) {

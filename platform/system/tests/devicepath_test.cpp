@@ -59,6 +59,12 @@ TEST_F(DevicePathTest, RelativeHostPathsUseTheWorkingFolder) {
     EXPECT_EQ(HostToDevice("f.txt"), tmp_.Device("f.txt"));
     EXPECT_EQ(HostToDevice("./a/../My Project/main.cpp"), tmp_.Device("My Project/main.cpp"));
     EXPECT_EQ(HostToDevice("docs/main.cpp"), u"\\My Documents\\main.cpp");
+    {
+        // A relative documents folder is one below the working folder too.
+        ScopedEnv relative("TESSEL_DOCUMENTS", "./docs");
+        EXPECT_EQ(DocumentsFolder(), tmp_.Host("docs"));
+        EXPECT_EQ(DeviceToHost(u"\\My Documents\\a.txt"), tmp_.Host("docs/a.txt"));
+    }
     ASSERT_EQ(::chdir(old), 0);
 }
 
