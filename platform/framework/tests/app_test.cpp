@@ -391,4 +391,13 @@ TEST(Framework, F10OpensTheFirstMenuFromTheKeyboard) {
     alt.modifiers = 0;
     EXPECT_TRUE(f.app.Frame()->PreTranslateMessage(alt));
     EXPECT_TRUE(f.app.Frame()->GetMenuBar()->PopupOpen());
+    // While a menu is open its keys stay with it: the frame's accelerators
+    // wait, and Alt closes it again for good.
+    ASSERT_TRUE(f.Run("key Ctrl+N\n")) << f.Failures();
+    EXPECT_TRUE(f.app.Frame()->GetMenuBar()->PopupOpen());
+    EXPECT_EQ(f.app.View()->initialUpdates, 2);
+    f.session.Backend().Queue({InputKind::KeyDown, VK_ALT, MOD_ALT});
+    f.session.Backend().Queue({InputKind::KeyUp, VK_ALT, 0});
+    ASSERT_TRUE(f.Run("wait 10\n")) << f.Failures();
+    EXPECT_FALSE(f.app.Frame()->GetMenuBar()->PopupOpen());
 }

@@ -260,6 +260,16 @@ class MenuPopupWindow : public Window {
         return true;  // keys stay with the open menu
     }
     bool OnChar(char16_t) override { return true; }
+    // Keys go to the open menu before its owner's accelerators and menu keys
+    // see them: Ctrl+N does not run behind it, and the Alt that closes it
+    // does not open it again when it comes up.
+    bool PreTranslateMessage(const Message& message) override {
+        if (message.kind == MessageKind::KeyDown) {
+            OnKeyDown(message.key, message.modifiers);
+            return true;
+        }
+        return message.kind == MessageKind::KeyUp && message.key == VK_ALT;
+    }
 
     bool OnMouseDown(Point p, unsigned modifiers) override {
         (void)modifiers;
