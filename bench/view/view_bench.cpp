@@ -12,6 +12,7 @@
 //   InsertLineBreak...  the same for a line break near the top
 //   LongLine*           a 5 MB line after a short first line: repaint at its
 //                       end, and a search for a word at its end
+//   ManyLongLines...    eight 1 MB lines on screen: a full repaint
 
 #include <benchmark/benchmark.h>
 
@@ -393,6 +394,33 @@ void BM_LongLineSearch(benchmark::State& state) {
     w.view.AttachBuffer(&w.buffer);
 }
 
+// Eight 1 MB lines on screen after a short first line: every keystroke
+// repaints every row, so none of them may be parsed again each time.
+void BM_ManyLongLinesRepaint(benchmark::State& state) {
+    World& w = TheWorld();
+    CTextBuffer buffer;
+    {
+        std::string line;
+        while (line.size() < 1000u * 1000u)
+            line += "value = call(item, 42); /* note */ \t";
+        std::string bytes = "short first line\r\n";
+        for (int i = 0; i < 8; ++i)
+            bytes += line + "\r\n";
+        const std::u16string path = WriteTemp("tessel_view_lines.c", bytes);
+        buffer.LoadTextFile(path, LINEEND_DETECT);
+        std::remove("/tmp/tessel_view_lines.c");
+    }
+    w.view.AttachBuffer(&buffer);
+    w.session.Settle();
+    for (auto _ : state) {
+        w.view.Invalidate(false);
+        w.view.UpdateNow();
+    }
+    state.counters["long_lines"] = buffer.LineCount() - 2;
+    w.view.AttachBuffer(&w.buffer);
+    buffer.ReleaseAll();
+}
+
 BENCHMARK(BM_StateOnlyPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CtrlEndFromTop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CtrlEndOverStateOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -403,6 +431,7 @@ BENCHMARK(BM_InsertCharacter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertLineBreakNearTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyLongLinesRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
