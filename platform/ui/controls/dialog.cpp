@@ -367,6 +367,10 @@ int Dialog::DoModal(Window* owner) {
     const WindowId ownerId = owner_ != nullptr ? owner_->Id() : 0;
     const WindowId focusId = app.Focus() != nullptr ? app.Focus()->Id() : 0;
     const bool ownerEnabled = owner_ != nullptr && owner_->IsEnabled();
+    // What was on top comes back on top: for a box over another dialog (its
+    // owner the main window, disabled), that is the dialog, not the owner.
+    Window* active = app.ActiveWindow();
+    const WindowId activeId = active != nullptr ? active->Id() : 0;
     ended_ = false;
     result_ = COMMAND_CANCEL;
     if (!haveTemplate_) {
@@ -398,8 +402,13 @@ int Dialog::DoModal(Window* owner) {
     controls_.clear();
     if (Window* o = app.Find(ownerId)) {
         o->Enable(ownerEnabled);
-        app.BringToTop(*o);
         o->Invalidate();
+    }
+    if (Window* a = app.Find(activeId)) {
+        app.BringToTop(*a);
+        a->Invalidate();
+    } else if (Window* o = app.Find(ownerId)) {
+        app.BringToTop(*o);
     }
     if (Window* f = app.Find(focusId)) {
         f->SetFocus();

@@ -46,6 +46,7 @@ class FieldsDialog : public Dialog {
     int direction = 1;
     int filter = 2;
     int applied = 0;
+    bool onTop = false;  // the dialog was the top window when Apply was pressed
 
     bool OnInitDialog() override {
         auto* combo = ItemAs<ComboBox>(1050);
@@ -65,6 +66,7 @@ class FieldsDialog : public Dialog {
     bool OnCommand(int command, Window* from) override {
         if (command == 1060) {
             ++applied;
+            onTop = Application::Current().ActiveWindow() == this;
             return true;
         }
         return Dialog::OnCommand(command, from);
@@ -128,12 +130,14 @@ TEST(Dialog, IntegerChecksKeepTheDialogOpenWithTheFocusOnTheField) {
             "expect-message " +
             c.message +
             "\nanswer OK\n"
+            "answer Apply\n"  // the dialog is still the window on top
             // The field has the focus with its text selected: typing replaces it.
             "type 20\n"
             "answer OK\n";
         ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); }, script)) << c.typed << "\n"
                                                                            << h.Failures();
         EXPECT_EQ(result, COMMAND_OK) << c.typed;
+        EXPECT_TRUE(dlg.onTop) << c.typed;
         EXPECT_EQ(dlg.size, 20) << c.typed;
         ASSERT_EQ(h.session.Messages().size(), 1u);
         EXPECT_EQ(h.session.Messages()[0],
