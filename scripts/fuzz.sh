@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan on) in
 # build-fuzz/ and runs each for a bounded time on a copy of its seed corpus.
-# Fails when a fuzzer finds a crash, a leak, a timeout or runs out of memory;
+# Fails when a fuzzer finds a crash, a leak, a timeout, runs out of memory or
+# keeps more memory after a load than its bound (project/fuzz/memory_bound.h);
 # the input that did it is kept in build-fuzz/artifacts/.
 #   TESSEL_FUZZ_SECONDS  time per fuzzer (default 60)
 #   TESSEL_FUZZ_BUILD_DIR  build tree (default build-fuzz)
@@ -35,6 +36,29 @@ mkdir -p "$artifacts" "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Seeds of the costliest shapes (one tiny entry after another, near the
+# longest input), so every run checks the fuzzers' memory bound on them.
+repeat() {  # count, printf format
+  local i
+  for ((i = 0; i < $1; i++)); do printf "$2"; done
+}
+many_seeds() {  # fuzzer name, folder
+  case $1 in
+    archive_fuzz)
+      {
+        printf '\xff\xff\x02\x00\x0e\x00ProjectManager\xff\xff\x00\x00\x07\x00CObList\xe8\x03'
+        printf '\xff\xff\x01\x00\x0c\x00CProjectItem\xff\xff\x00\x00\x12\x00CMapStringToString'
+        printf '\x03\x00\x00\x00\x00\x00\x00\x00'
+        repeat 999 '\x05\x80\x07\x80\x03\x00\x01a\x00\x01b\x00\x01c\x00'
+        printf '\x00\x00'
+      } >"$2/many-items.csp"
+      ;;
+    dsp_import_fuzz) { printf '# Begin Group "G"\n'; repeat 7500 'SOURCE=a\n'; } >"$2/many.dsp" ;;
+    xml_import_fuzz) repeat 5500 'RelPath = a\n' >"$2/many.csproj" ;;
+    vb_import_fuzz) repeat 11500 'Form=\n' >"$2/many.vbp" ;;
+  esac
+}
+
 failed=()
 for f in "${fuzzers[@]}"; do
   IFS='|' read -r name seeds dict maxlen <<<"$f"
@@ -42,6 +66,7 @@ for f in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   # shellcheck disable=SC2086  # the seed patterns are meant to expand
   cp $seeds "$corpus/"
+  many_seeds "$name" "$corpus"
   echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
   log="$logs/$name.log"
   if "$build/project/fuzz/$name" "$corpus" \

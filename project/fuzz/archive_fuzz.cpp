@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory_bound.h"
 #include "project/archive.h"
 #include "project/mapstringtostring.h"
 #include "project/projectfile.h"
@@ -41,17 +42,23 @@ bool SameProject(const ProjectManager& a, const ProjectManager& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    MemoryArchiveStream stream(bytes);
-    try {
-        CArchive archive(CArchive::Direction::Loading, stream);
-        archive.LoadObject(nullptr);
-    } catch (const CArchiveException&) {
+    {
+        MemoryBound bound(size);
+        MemoryArchiveStream stream(bytes);
+        try {
+            CArchive archive(CArchive::Direction::Loading, stream);
+            std::unique_ptr<CObject> object = archive.LoadObject(nullptr);
+            bound.Check("an object");
+        } catch (const CArchiveException&) {
+        }
     }
 
+    MemoryBound bound(size);
     std::unique_ptr<ProjectManager> project = LoadProjectBytes(bytes);
     if (!project) {
         return 0;
     }
+    bound.Check("a project");
     std::string stored;
     if (!StoreProjectBytes(*project, stored)) {
         std::abort();

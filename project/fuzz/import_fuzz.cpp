@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "memory_bound.h"
 #include "platform/system/devicepath.h"
 #include "project/projectmanager.h"
 
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
         std::abort();
     }
+    MemoryBound bound(size);
     ProjectManager project;
     project.SetProjectPath(g_devicePath);
     bool ok = false;
@@ -78,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ok || !project.GetGroupStack().empty()) {
         std::abort();
     }
+    bound.Check("an import");
     for (std::size_t i = 0; i < project.ItemCount(); ++i) {
         std::u16string value;
         const CProjectItem& item = project.ItemAt(i);
