@@ -33,6 +33,7 @@ const platform::CommandTable& CEditView::ClassCommands() {
         t.OnUpdate<CEditView>(ID_EDIT_UNDO, &CEditView::UpdateUndoCommand);
         t.On<CEditView>(ID_EDIT_REDO, &CEditView::RedoCommand);
         t.OnUpdate<CEditView>(ID_EDIT_REDO, &CEditView::UpdateRedoCommand);
+        t.On<CEditView>(ID_EDIT_REPLACE, &CEditView::ReplaceCommand);
         return t;
     }();
     return table;

@@ -1,0 +1,71 @@
+// CFindDialog: Find Next searches with wrap-around and closes on a match;
+// a miss says so, starts the next search at the top and stays open.
+
+#include "edit/find_dialog.h"
+
+#include "edit/find_replace_templates.h"
+#include "platform/ui/controls/control.h"
+#include "platform/ui/controls/message_box.h"
+#include "view/text_view.h"
+
+namespace {
+
+int FindTemplateId() {
+    RegisterFindReplaceTemplates();
+    return IDD_FIND;
+}
+
+}  // namespace
+
+CFindDialog::CFindDialog(CTextView* view) : CDialog(FindTemplateId()), View(view) {}
+
+bool CFindDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    EnableItem(IDC_FIND_NEXT, !FindWhat.empty());
+    return true;
+}
+
+void CFindDialog::DoDataExchange(platform::DataExchange& dx) {
+    dx.Radio(IDC_DIRECTION_UP, SearchDirection);
+    dx.Check(IDC_MATCH_CASE, MatchCase);
+    dx.Text(IDC_FIND_WHAT, FindWhat);
+    dx.Check(IDC_WHOLE_WORD, WholeWord);
+}
+
+bool CFindDialog::OnNotify(platform::Window* child, int code) {
+    if (child != nullptr && child->ControlId() == IDC_FIND_WHAT &&
+        code == platform::NOTIFY_CHANGE) {
+        EnableItem(IDC_FIND_NEXT, !ItemText(IDC_FIND_WHAT).empty());
+        return true;
+    }
+    return CDialog::OnNotify(child, code);
+}
+
+void CFindDialog::OnOK() {
+    UpdateData(true);
+    if (FindWhat.empty() || View == nullptr) {
+        EndDialog(platform::COMMAND_OK);
+        return;
+    }
+    unsigned flags = 0;
+    if (MatchCase)
+        flags |= SEARCH_MATCHCASE;
+    if (WholeWord)
+        flags |= SEARCH_WHOLEWORD;
+    if (SearchDirection == 0)
+        flags |= SEARCH_UP;
+    TextPos found;
+    if (View->SearchText(FindWhat, StartPos, flags, true, found)) {
+        View->SelectFound(found, static_cast<int>(FindWhat.size()));
+        EndDialog(platform::COMMAND_OK);
+        return;
+    }
+    platform::ShowMessageBox(this, kTextNotFound, u"", platform::MessageButtons::Ok,
+                             platform::MessageIcon::None);
+    StartPos = {0, 0};
+}
+
+void CFindDialog::OnCancel() {
+    UpdateData(true);
+    EndDialog(platform::COMMAND_CANCEL);
+}

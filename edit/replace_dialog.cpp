@@ -1,0 +1,132 @@
+// CReplaceDialog: Find Next, Replace and Replace All over an editing view.
+
+#include "edit/replace_dialog.h"
+
+#include "edit/edit_view.h"
+#include "edit/find_replace_templates.h"
+#include "platform/ui/controls/control.h"
+#include "platform/ui/controls/message_box.h"
+
+namespace {
+
+int ReplaceTemplateId() {
+    RegisterFindReplaceTemplates();
+    return IDD_REPLACE;
+}
+
+}  // namespace
+
+CReplaceDialog::CReplaceDialog(CEditView* view) : CDialog(ReplaceTemplateId()), View(view) {}
+
+const platform::CommandTable& CReplaceDialog::Commands() const {
+    static const platform::CommandTable table =
+        platform::CommandTable(&platform::CommandTarget::ClassCommands())
+            .On(IDC_REPLACE_FIND_NEXT, &CReplaceDialog::FindNextCommand)
+            .On(IDC_REPLACE, &CReplaceDialog::ReplaceCommand)
+            .On(IDC_REPLACE_ALL, &CReplaceDialog::ReplaceAllCommand);
+    return table;
+}
+
+bool CReplaceDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CenterOverOwner();
+    Found = false;
+    return true;
+}
+
+void CReplaceDialog::DoDataExchange(platform::DataExchange& dx) {
+    dx.Check(IDC_MATCH_CASE, MatchCase);
+    dx.Check(IDC_WHOLE_WORD, WholeWord);
+    dx.Text(IDC_FIND_WHAT, FindWhat);
+    dx.Text(IDC_REPLACE_WITH, ReplaceWith);
+}
+
+bool CReplaceDialog::OnNotify(platform::Window* child, int code) {
+    if (child != nullptr && child->ControlId() == IDC_FIND_WHAT &&
+        code == platform::NOTIFY_CHANGE) {
+        EnableItem(IDC_REPLACE_FIND_NEXT, !ItemText(IDC_FIND_WHAT).empty());
+        return true;
+    }
+    return CDialog::OnNotify(child, code);
+}
+
+void CReplaceDialog::OnCancel() {
+    UpdateData(true);
+    EndDialog(platform::COMMAND_CANCEL);
+}
+
+bool CReplaceDialog::Search(bool silent) {
+    unsigned flags = 0;
+    if (MatchCase)
+        flags |= SEARCH_MATCHCASE;
+    if (WholeWord)
+        flags |= SEARCH_WHOLEWORD;
+    if (View->SearchText(FindWhat, CurrentPos, flags, false, CurrentPos)) {
+        View->SelectFound(CurrentPos, static_cast<int>(FindWhat.size()));
+        return true;
+    }
+    if (!silent)
+        platform::ShowMessageBox(this, kTextNotFound, u"", platform::MessageButtons::Ok,
+                                 platform::MessageIcon::None);
+    StartPos = {0, 0};
+    return false;
+}
+
+bool CReplaceDialog::ReplaceFound() {
+    if (!View->ReplaceSelection(ReplaceWith))
+        return false;
+    // The end of what went in, which is CurrentPos moved by its length as
+    // long as it holds no line break.
+    TextPos begin;
+    View->SelectedRange(begin, CurrentPos);
+    return true;
+}
+
+void CReplaceDialog::FindNextCommand() {
+    UpdateData(true);
+    // An empty text would match everywhere; it is never searched for.
+    if (FindWhat.empty() || View == nullptr)
+        return;
+    if (Found)
+        ++CurrentPos.x;  // one past the last match's start: overlaps are found
+    else
+        CurrentPos = StartPos;
+    Found = Search(false);
+}
+
+void CReplaceDialog::ReplaceCommand() {
+    UpdateData(true);
+    if (FindWhat.empty() || View == nullptr)
+        return;
+    if (Found) {
+        if (!ReplaceFound()) {
+            Found = false;
+            return;
+        }
+    } else {
+        CurrentPos = StartPos;
+    }
+    Found = Search(false);
+}
+
+void CReplaceDialog::ReplaceAllCommand() {
+    UpdateData(true);
+    if (FindWhat.empty() || View == nullptr)
+        return;
+    if (!Found) {
+        CurrentPos = StartPos;
+        Found = Search(false);
+        if (!Found)
+            return;
+    }
+    // From the current match to the end of the text, never wrapping. A
+    // replacement the buffer refuses ends the run instead of finding the
+    // same match for ever.
+    do {
+        if (!ReplaceFound()) {
+            Found = false;
+            return;
+        }
+        Found = Search(true);
+    } while (Found);
+}

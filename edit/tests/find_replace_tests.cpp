@@ -1,0 +1,206 @@
+// The Find and Replace dialogs, driven by script steps while they are up,
+// and the Replace command with its settings.
+
+#include <functional>
+
+#include "edit/find_dialog.h"
+#include "edit/find_replace_templates.h"
+#include "edit/replace_dialog.h"
+#include "edit/tests/edit_fixture.h"
+#include "platform/backend/headless/script.h"
+#include "platform/framework/profile.h"
+#include "platform/framework/win_app.h"
+#include "platform/system/settings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/controls/message_box.h"
+
+namespace {
+
+class FindReplaceTest : public EditTest {
+  protected:
+    FindReplaceTest() {
+        platform::SetApplicationMessageBox(&view, u"tessel");
+        session.App().GetAutomation().caretPosition = [this](int& character, int& line) {
+            character = view.CaretPosition().x;
+            line = view.CaretPosition().y;
+            return true;
+        };
+    }
+    // Runs `action` from the message loop while the script's steps answer
+    // the dialogs it opens.
+    bool RunWith(std::function<void()> action, std::string_view script) {
+        std::vector<platform::headless::Step> steps;
+        std::string error;
+        EXPECT_TRUE(platform::headless::ParseScript(script, steps, error)) << error;
+        session.App().PostCall(std::move(action));
+        return session.Run(steps);
+    }
+    bool Replace(std::string_view script) {
+        return RunWith([this] { view.ReplaceCommand(); }, script);
+    }
+    std::string Failures() const {
+        std::string all;
+        for (const auto& f : session.Failures())
+            all += f + "\n";
+        return all;
+    }
+    int UndoSteps() {
+        int steps = 0;
+        TextPos caret;
+        while (buffer.HasUndo() && buffer.UndoStep(caret))
+            ++steps;
+        return steps;
+    }
+};
+
+TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
+    struct Case {
+        const char16_t* text;
+        const char* script;
+        const char16_t* result;
+        int undoSteps;
+    };
+    const Case cases[] = {
+        {u"aaa", "set 8605 a\nset 8609 aa\n", u"aaaaaa", 6},
+        {u"abab", "set 8605 ab\n", u"", 2},  // nothing put in: one step each
+        {u"x ab\nab ab_ ab", "set 8605 ab\nset 8609 c\nset 8603 1\n", u"x c\nc ab_ c", 6},
+        {u"Ab aB", "set 8605 ab\nset 8609 -\nset 8604 1\n", u"Ab aB", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        SetText(c.text);
+        session.ClearFailures();
+        const bool found = std::u16string(c.text) != c.result;
+        std::string script = std::string(c.script) + "answer Replace All\n";
+        if (!found)
+            script += "expect-message Text not found.\nanswer OK\n";
+        ASSERT_TRUE(Replace(script + "answer OK\n")) << Failures();
+        EXPECT_EQ(Text(), c.result);
+        EXPECT_EQ(UndoSteps(), c.undoSteps);
+        EXPECT_EQ(Text(), c.text);
+    }
+    EXPECT_EQ(session.Messages().size(), 1u);  // reaching the end says nothing
+}
+
+TEST_F(FindReplaceTest, FindNextFindsOverlapsAndWrapsOnlyAfterAMiss) {
+    SetText(u"aaa");
+    ASSERT_TRUE(Replace("set 8605 aa\nanswer Find Next\nexpect-caret 2 0\n"
+                        "answer Find Next\nexpect-caret 3 0\nanswer OK\n"))
+        << Failures();
+    ExpectSelection({1, 0}, {3, 0});
+
+    // From the caret, not from the top; the top only after a miss.
+    SetText(u"ab\n\n\nxxxxx ab");
+    CaretTo({5, 3});
+    ASSERT_TRUE(Replace("set 8605 ab\nanswer Find Next\nexpect-caret 8 3\n"
+                        "answer Find Next\nexpect-message Text not found.\nanswer OK\n"
+                        "answer Find Next\nexpect-caret 2 0\nanswer OK\n"))
+        << Failures();
+}
+
+TEST_F(FindReplaceTest, ReplaceFindsFirstThenReplacesAndTheOldSelectionComesBack) {
+    SetText(u"one two one\none");
+    CaretTo({0, 0});
+    ASSERT_TRUE(Replace("set 8605 one\nset 8609 ONE!\n"
+                        "answer Replace\nexpect-caret 3 0\n"  // only finds
+                        "answer Replace\nexpect-caret 12 0\n"
+                        "answer Replace\nexpect-caret 3 1\n"
+                        "answer Replace\nexpect-message Text not found.\nanswer OK\n"
+                        "answer OK\n"))
+        << Failures();
+    EXPECT_EQ(Text(), u"ONE! two ONE!\nONE!");
+    EXPECT_EQ(UndoSteps(), 6);  // two for each replacement
+
+    // The selection made before follows the edits made meanwhile.
+    SetText(u"one one keep");
+    Select({8, 0}, {12, 0});
+    ASSERT_TRUE(Replace("set 8605 one\nset 8609 1\nanswer Replace All\n"
+                        "expect-message Text not found.\nanswer OK\n"  // nothing after keep
+                        "answer Replace All\nkey Escape\n"))
+        << Failures();
+    EXPECT_EQ(Text(), u"1 1 keep");
+    ExpectSelection({4, 0}, {8, 0});
+    EXPECT_FALSE(view.HasSavedSelection());
+}
+
+TEST_F(FindReplaceTest, AnEmptyFindWhatIsNeverSearchedFor) {
+    SetText(u"abc");
+    ASSERT_TRUE(Replace("set 8609 x\nanswer Replace All\nanswer Replace\nanswer OK\n"))
+        << Failures();
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_TRUE(session.Messages().empty());
+}
+
+TEST_F(FindReplaceTest, TheSettingsComeFromAndGoBackToTheProfile) {
+    platform::CWinApp app;
+    app.SetRegistryKey(u"Brannock Tessel");
+    app.WriteProfileNumber(u"Editor\\Replace", u"MatchCase", 1);
+    app.WriteProfileNumber(u"Editor\\Replace", u"WholeWord", 0);
+    app.WriteProfileString(u"Editor\\Replace", u"FindWhat", u"abc");
+    app.WriteProfileString(u"Editor\\Replace", u"ReplaceWith", u"");
+
+    SetText(u"ABC abc");
+    // Match case from the settings skips ABC; the changes are kept when
+    // the dialog is cancelled.
+    ASSERT_TRUE(Replace("answer Find Next\nexpect-caret 7 0\n"
+                        "set 8609 X Y\nset 8604 0\nset 8603 1\nkey Escape\n"))
+        << Failures();
+    platform::SettingsStore reread(platform::ProfileFolder() + "/registry.reg");
+    platform::Profile profile(&reread);
+    profile.SetKey(u"Brannock Tessel", app.AppName());
+    EXPECT_EQ(profile.ReadNumber(u"Editor\\Replace", u"MatchCase", 7), 0u);
+    EXPECT_EQ(profile.ReadNumber(u"Editor\\Replace", u"WholeWord", 7), 1u);
+    EXPECT_EQ(profile.ReadString(u"Editor\\Replace", u"FindWhat", u"?"), u"abc");
+    EXPECT_EQ(profile.ReadString(u"Editor\\Replace", u"ReplaceWith", u"?"), u"X Y");
+}
+
+TEST_F(FindReplaceTest, CtrlHOpensTheDialogUnlessTheTextIsReadOnly) {
+    SetText(u"abc");
+    ASSERT_TRUE(RunWith([] {}, "key Ctrl+H\nexpect-caption Replace\nanswer OK\n")) << Failures();
+    buffer.SetReadOnlyFlag(true);
+    // No dialog: a dialog with no steps left to answer it would fail the run.
+    ASSERT_TRUE(RunWith([this] { view.ReplaceCommand(); }, "")) << Failures();
+    EXPECT_TRUE(session.Failures().empty());
+}
+
+TEST_F(FindReplaceTest, FindDialogStaysOpenOnAMissAndStartsAgainAtTheTop) {
+    SetText(u"ab\nAB x\nab");
+    CFindDialog dialog(&view);
+    dialog.StartPos = {3, 1};
+    bool enabledAtStart = true;
+    int result = 0;
+    ASSERT_TRUE(RunWith(
+        [&] {
+            session.App().PostCall([&] {
+                enabledAtStart = dialog.Item(IDC_FIND_NEXT)->IsEnabled();
+            });
+            result = dialog.DoModal(&view);
+        },
+        "set 8605 zzz\nanswer Find Next\nexpect-message Text not found.\nanswer OK\n"
+        "key Escape\n"))
+        << Failures();
+    EXPECT_FALSE(enabledAtStart);  // nothing to find yet
+    EXPECT_EQ(result, platform::COMMAND_CANCEL);
+    EXPECT_EQ(dialog.FindWhat, u"zzz");
+    EXPECT_EQ(dialog.StartPos, (TextPos{0, 0}));
+
+    // Upwards with match case from line 1: AB does not match, line 0 does.
+    CFindDialog up(&view);
+    up.FindWhat = u"ab";
+    up.MatchCase = true;
+    up.SearchDirection = 0;
+    up.StartPos = {0, 1};
+    ASSERT_TRUE(RunWith([&] { result = up.DoModal(&view); }, "answer Find Next\n")) << Failures();
+    EXPECT_EQ(result, platform::COMMAND_OK);
+    ExpectSelection({0, 0}, {2, 0});
+    ExpectCaret({2, 0});
+
+    // An empty text closes with OK without searching.
+    CFindDialog empty(&view);
+    ASSERT_TRUE(RunWith([&] { result = empty.DoModal(&view); }, "answer OK\n")) << Failures();
+    EXPECT_EQ(result, platform::COMMAND_OK);
+    ExpectSelection({0, 0}, {2, 0});
+}
+
+}  // namespace
