@@ -33,6 +33,33 @@ int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth) {
     return column;
 }
 
+int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth, int target,
+                      int& startColumn) {
+    // Stretches without a tab take one column a character: step over them whole.
+    const char16_t* p = chars;
+    const char16_t* end = chars + count;
+    while (p < end) {
+        const char16_t* tab = std::find(p, end, u'\t');
+        const int stretch = static_cast<int>(tab - p);
+        if (column + stretch > target) {
+            startColumn = std::max(target, column);
+            return static_cast<int>(p - chars) + (startColumn - column);
+        }
+        column += stretch;
+        if (tab == end)
+            break;
+        const int next = column + tabWidth - column % tabWidth;
+        if (next > target) {
+            startColumn = column;
+            return static_cast<int>(tab - chars);
+        }
+        column = next;
+        p = tab + 1;
+    }
+    startColumn = column;
+    return count;
+}
+
 int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
                bool wholeWord) {
     if (whatLength <= 0)

@@ -15,6 +15,12 @@ bool IsPunctChar(char16_t c);
 // to the next multiple of `tabWidth`, any other character one column on.
 int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth);
 
+// Of `count` characters that start at `column`, the index of the one whose
+// cells hold column `target` (`count` when they end before it); `startColumn`
+// gets the column that character starts at.
+int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth, int target,
+                      int& startColumn);
+
 // Index of the first occurrence of `what` in `text` that the whole-word rule
 // accepts (no word character directly before or after it), or -1. Both texts
 // are counted, so a U+0000 inside a line is searched like any other

@@ -329,16 +329,10 @@ void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const pl
     if (clip.right - startX > 0 && firstVisible < n) {
         const int lastCell =
             static_cast<int>(std::min<std::int64_t>(n, (clip.right - startX) / cell + 1));
-        // Find the character holding cell `firstVisible` of the run.
-        int i = 0;
+        // The character holding cell `firstVisible` of the run.
         int c = column;
-        while (i < count) {
-            const int next = chars[from + i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
-            if (next - column > firstVisible)
-                break;
-            c = next;
-            ++i;
-        }
+        const int i = CharHoldingColumn(chars + from, count, column, TabWidth_,
+                                        column + static_cast<int>(firstVisible), c);
         int j = i;
         int cEnd = c;
         while (j < count && cEnd - column < lastCell) {
