@@ -228,10 +228,13 @@ bool TreeView::Select(TreeItem item) {
         EnsureVisible(item);
         return true;
     }
-    notifyOld_ = selected_;
+    const TreeItem old = selected_;
     selected_ = item;
+    EnsureVisible(item);  // may tell the parent of expansions first
+    if (item != nullptr && !Contains(item))
+        return false;  // the parent deleted it meanwhile
+    notifyOld_ = Contains(old) ? old : nullptr;
     notifyItem_ = item;
-    EnsureVisible(item);
     Redraw();
     Notify(NOTIFY_SELCHANGE);
     return true;
@@ -302,20 +305,28 @@ void TreeView::SortChildren(TreeItem parent, bool recurse) {
 void TreeView::EnsureVisible(TreeItem item) {
     if (!Contains(item))
         return;
-    bool opened = false;
+    // Closed branches above it open from the outside in, and the parent hears
+    // of each as of any expansion (a folder image that opens with its node).
+    std::vector<TreeItem> closed;
     for (TreeItem p = item->parent; p != nullptr; p = p->parent) {
-        if (!p->expanded) {
-            p->expanded = true;
-            opened = true;
-        }
+        if (!p->expanded)
+            closed.push_back(p);
     }
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+        if (!Contains(*it) || !Expand(*it, TreeExpand::Expand, true))
+            break;  // vetoed, or gone meanwhile
+    }
+    if (!Contains(item))
+        return;
     const auto nodes = VisibleNodes();
-    const int row = static_cast<int>(std::find(nodes.begin(), nodes.end(), item) - nodes.begin());
-    if (row < top_)
-        top_ = row;
-    else if (row >= top_ + VisibleRows())
-        top_ = row - VisibleRows() + 1;
-    (void)opened;
+    const auto at = std::find(nodes.begin(), nodes.end(), item);
+    if (at != nodes.end()) {
+        const int row = static_cast<int>(at - nodes.begin());
+        if (row < top_)
+            top_ = row;
+        else if (row >= top_ + VisibleRows())
+            top_ = row - VisibleRows() + 1;
+    }
     Redraw();
 }
 

@@ -122,6 +122,14 @@ TEST(TreeView, ExpandNotifiesBeforeTheChangeAndCanBeVetoed) {
     EXPECT_EQ(f.host.heard, (std::vector<std::string>{"expanding Source Files (closed)",
                                                       "expanded-or-collapsed Source Files",
                                                       "collapsing Source Files (open)"}));
+    // Selecting a node in a closed branch opens the branch; the parent hears
+    // of that first, then of the selection.
+    f.host.heard.clear();
+    EXPECT_TRUE(tree.Select(tree.GetChild(f.header)));
+    EXPECT_TRUE(tree.IsExpanded(f.header));
+    EXPECT_EQ(f.host.heard, (std::vector<std::string>{"expanding Header Files (closed)",
+                                                      "expanded-or-collapsed Header Files",
+                                                      "selected app.h"}));
 }
 
 TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
