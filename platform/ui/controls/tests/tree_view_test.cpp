@@ -127,9 +127,9 @@ TEST(TreeView, ExpandNotifiesBeforeTheChangeAndCanBeVetoed) {
     f.host.heard.clear();
     EXPECT_TRUE(tree.Select(tree.GetChild(f.header)));
     EXPECT_TRUE(tree.IsExpanded(f.header));
-    EXPECT_EQ(f.host.heard, (std::vector<std::string>{"expanding Header Files (closed)",
-                                                      "expanded-or-collapsed Header Files",
-                                                      "selected app.h"}));
+    EXPECT_EQ(f.host.heard,
+              (std::vector<std::string>{"expanding Header Files (closed)",
+                                        "expanded-or-collapsed Header Files", "selected app.h"}));
 }
 
 TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
