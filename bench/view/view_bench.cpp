@@ -13,6 +13,7 @@
 //   LongLine*           a 5 MB line after a short first line: repaint at its
 //                       end, and a search for a word at its end
 //   ManyLongLines...    eight 1 MB lines on screen: a full repaint
+//   OneRunLine...       a 5 MB comment line (one colour run): repaint at its end
 
 #include <benchmark/benchmark.h>
 
@@ -421,6 +422,32 @@ void BM_ManyLongLinesRepaint(benchmark::State& state) {
     buffer.ReleaseAll();
 }
 
+// A 5 MB line that is one comment, so one run: scrolled to its end, the
+// repaint must find the visible cells without walking every character.
+void BM_OneRunLineRepaintAtItsEnd(benchmark::State& state) {
+    World& w = TheWorld();
+    CTextBuffer buffer;
+    {
+        std::string bytes = "short first line\r\n/* ";
+        while (bytes.size() < 5u * 1000u * 1000u)
+            bytes += "words of a comment that never ends ";
+        bytes += "end\r\n";
+        const std::u16string path = WriteTemp("tessel_view_run.c", bytes);
+        buffer.LoadTextFile(path, LINEEND_DETECT);
+        std::remove("/tmp/tessel_view_run.c");
+    }
+    w.view.AttachBuffer(&buffer);
+    w.view.BringIntoView(buffer.LineLength(1), 1);
+    w.session.Settle();
+    for (auto _ : state) {
+        w.view.Invalidate(false);
+        w.view.UpdateNow();
+    }
+    state.counters["first_column"] = w.view.FirstVisibleColumnIndex();
+    w.view.AttachBuffer(&w.buffer);
+    buffer.ReleaseAll();
+}
+
 BENCHMARK(BM_StateOnlyPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CtrlEndFromTop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CtrlEndOverStateOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -432,6 +459,7 @@ BENCHMARK(BM_InsertLineBreakNearTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyLongLinesRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRunLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
