@@ -4,10 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "buffer/textbuffer.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
@@ -58,54 +54,6 @@ std::size_t RunBefore(const char* begin, const char* end, char c) {
     return static_cast<std::size_t>(end - p);
 }
 
-// Widens the leading ASCII run of `bytes` and returns its length. Both code
-// pages keep 0x00-0x7F as U+0000-U+007F, and source text is nearly all ASCII,
-// so this does most of the decoding in bulk; the rest goes through the code page.
-std::size_t WidenAscii(const char* bytes, std::size_t count, char16_t* out) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        if (_mm_movemask_epi8(v) != 0) {
-            break;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#endif
-    for (; i < count && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
-        out[i] = static_cast<char16_t>(bytes[i]);
-    }
-    return i;
-}
-
-// The other way: narrows the leading run of units below 0x80.
-std::size_t NarrowAscii(const char16_t* text, std::size_t count, char* out) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
-        const __m128i over = _mm_and_si128(_mm_or_si128(a, b), high);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, zero)) != 0xFFFF) {
-            break;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
-    }
-#endif
-    for (; i < count && text[i] < 0x80; ++i) {
-        out[i] = static_cast<char>(text[i]);
-    }
-    return i;
-}
-
-std::size_t Encode(platform::CodePage page, const char16_t* text, std::size_t count, char* out) {
-    const std::size_t n = NarrowAscii(text, count, out);
-    return n == count ? n : n + platform::EncodeText(page, text + n, count - n, out + n);
-}
 
 }  // namespace
 
@@ -160,10 +108,7 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     // byte becomes U+0000, a stray CR or LF an ordinary character.
     auto storeLine = [&](const char* bytes, std::size_t count) {
         char16_t* units = lines_.PoolSpace(count);  // never more units than bytes
-        std::size_t n = WidenAscii(bytes, count, units);
-        if (n < count) {
-            n += platform::DecodeBytes(page, bytes + n, count - n, units + n);
-        }
+        const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
         lines_.AddPooledLine(units, static_cast<std::int32_t>(n));
     };
 
@@ -289,13 +234,13 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
         if (most > kWriteBufferSize) {
             std::string bytes(most, '\0');
             bytes.resize(
-                Encode(page, line.Text, static_cast<std::size_t>(line.Length), bytes.data()));
+                platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length), bytes.data()));
             if (!write(bytes.data(), bytes.size())) {
                 return fail();
             }
         } else if (line.Length > 0) {
             used +=
-                Encode(page, line.Text, static_cast<std::size_t>(line.Length), buffer.get() + used);
+                platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length), buffer.get() + used);
         }
         if (i + 1 < count) {
             std::memcpy(buffer.get() + used, sep.bytes, sep.size);
