@@ -85,29 +85,32 @@ TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
 
 TEST_F(FindReplaceTest, FindNextFindsOverlapsAndWrapsOnlyAfterAMiss) {
     SetText(u"aaa");
-    ASSERT_TRUE(Replace("set 8605 aa\nanswer Find Next\nexpect-caret 2 0\n"
-                        "answer Find Next\nexpect-caret 3 0\nanswer OK\n"))
+    ASSERT_TRUE(
+        Replace("set 8605 aa\nanswer Find Next\nexpect-caret 2 0\n"
+                "answer Find Next\nexpect-caret 3 0\nanswer OK\n"))
         << Failures();
     ExpectSelection({1, 0}, {3, 0});
 
     // From the caret, not from the top; the top only after a miss.
     SetText(u"ab\n\n\nxxxxx ab");
     CaretTo({5, 3});
-    ASSERT_TRUE(Replace("set 8605 ab\nanswer Find Next\nexpect-caret 8 3\n"
-                        "answer Find Next\nexpect-message Text not found.\nanswer OK\n"
-                        "answer Find Next\nexpect-caret 2 0\nanswer OK\n"))
+    ASSERT_TRUE(
+        Replace("set 8605 ab\nanswer Find Next\nexpect-caret 8 3\n"
+                "answer Find Next\nexpect-message Text not found.\nanswer OK\n"
+                "answer Find Next\nexpect-caret 2 0\nanswer OK\n"))
         << Failures();
 }
 
 TEST_F(FindReplaceTest, ReplaceFindsFirstThenReplacesAndTheOldSelectionComesBack) {
     SetText(u"one two one\none");
     CaretTo({0, 0});
-    ASSERT_TRUE(Replace("set 8605 one\nset 8609 ONE!\n"
-                        "answer Replace\nexpect-caret 3 0\n"  // only finds
-                        "answer Replace\nexpect-caret 12 0\n"
-                        "answer Replace\nexpect-caret 3 1\n"
-                        "answer Replace\nexpect-message Text not found.\nanswer OK\n"
-                        "answer OK\n"))
+    ASSERT_TRUE(
+        Replace("set 8605 one\nset 8609 ONE!\n"
+                "answer Replace\nexpect-caret 3 0\n"  // only finds
+                "answer Replace\nexpect-caret 12 0\n"
+                "answer Replace\nexpect-caret 3 1\n"
+                "answer Replace\nexpect-message Text not found.\nanswer OK\n"
+                "answer OK\n"))
         << Failures();
     EXPECT_EQ(Text(), u"ONE! two ONE!\nONE!");
     EXPECT_EQ(UndoSteps(), 6);  // two for each replacement
@@ -115,9 +118,10 @@ TEST_F(FindReplaceTest, ReplaceFindsFirstThenReplacesAndTheOldSelectionComesBack
     // The selection made before follows the edits made meanwhile.
     SetText(u"one one keep");
     Select({8, 0}, {12, 0});
-    ASSERT_TRUE(Replace("set 8605 one\nset 8609 1\nanswer Replace All\n"
-                        "expect-message Text not found.\nanswer OK\n"  // nothing after keep
-                        "answer Replace All\nkey Escape\n"))
+    ASSERT_TRUE(
+        Replace("set 8605 one\nset 8609 1\nanswer Replace All\n"
+                "expect-message Text not found.\nanswer OK\n"  // nothing after keep
+                "answer Replace All\nkey Escape\n"))
         << Failures();
     EXPECT_EQ(Text(), u"1 1 keep");
     ExpectSelection({4, 0}, {8, 0});
@@ -143,8 +147,9 @@ TEST_F(FindReplaceTest, TheSettingsComeFromAndGoBackToTheProfile) {
     SetText(u"ABC abc");
     // Match case from the settings skips ABC; the changes are kept when
     // the dialog is cancelled.
-    ASSERT_TRUE(Replace("answer Find Next\nexpect-caret 7 0\n"
-                        "set 8609 X Y\nset 8604 0\nset 8603 1\nkey Escape\n"))
+    ASSERT_TRUE(
+        Replace("answer Find Next\nexpect-caret 7 0\n"
+                "set 8609 X Y\nset 8604 0\nset 8603 1\nkey Escape\n"))
         << Failures();
     platform::SettingsStore reread(platform::ProfileFolder() + "/registry.reg");
     platform::Profile profile(&reread);
@@ -172,9 +177,8 @@ TEST_F(FindReplaceTest, FindDialogStaysOpenOnAMissAndStartsAgainAtTheTop) {
     int result = 0;
     ASSERT_TRUE(RunWith(
         [&] {
-            session.App().PostCall([&] {
-                enabledAtStart = dialog.Item(IDC_FIND_NEXT)->IsEnabled();
-            });
+            session.App().PostCall(
+                [&] { enabledAtStart = dialog.Item(IDC_FIND_NEXT)->IsEnabled(); });
             result = dialog.DoModal(&view);
         },
         "set 8605 zzz\nanswer Find Next\nexpect-message Text not found.\nanswer OK\n"
