@@ -397,8 +397,10 @@ void CTextView::PlaceCaret() {
         app.CreateCaret(*this, 2, LineHeight());
         app.SetCaretPos(PosToPoint(CaretPos));
         app.ShowCaret();
-    } else if (platform::Application::Current().CaretOwner() == this) {
-        platform::Application::Current().HideCaret();
+    } else {
+        // Hides the caret only while this view owns it (a dialog's field may
+        // own it now).
+        platform::Application::Current().HideCaret(*this);
     }
 }
 
