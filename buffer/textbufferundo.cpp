@@ -17,11 +17,18 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
         }
     }
     // Trim the oldest whole group. The saved position moves with the records,
-    // so undo never reports an unsaved text as saved.
+    // so undo never reports an unsaved text as saved. The group this record
+    // joins is never trimmed: one action bigger than the limit (indenting a
+    // few thousand lines) must stay undoable as a whole, so the list may pass
+    // the limit until that action's group is no longer the only one.
+    const bool joinsLastGroup = !groupStartPending_ && !undoRecords_.empty();
     if (static_cast<int>(undoRecords_.size()) >= undoLimit_ && !undoRecords_.empty()) {
         std::size_t j = 1;
         while (j < undoRecords_.size() && !(undoRecords_[j].Kind & UNDO_GROUP_START)) {
             ++j;
+        }
+        if (j == undoRecords_.size() && joinsLastGroup) {
+            j = 0;
         }
         undoRecords_.erase(undoRecords_.begin(), undoRecords_.begin() + static_cast<long>(j));
         if (savedPosition_ >= 0) {

@@ -166,16 +166,31 @@ TEST_F(UndoTest, FullHistoryDropsTheOldestWholeGroup) {
     EXPECT_EQ(buffer.LineView(0), u"ggg");  // the trimmed group stays in the text
 }
 
-TEST_F(UndoTest, TrimmingTheOpenMergedGroupKeepsHistoryUsable) {
-    // Typing 1100 letters in one merged run fills the history with one group;
-    // trimming it must leave a well-formed list, not a record without a start.
+TEST_F(UndoTest, AnActionBiggerThanTheLimitStaysUndoableAsAWhole) {
+    // Typing 1100 letters in one merged run makes one group larger than the
+    // history's limit; trimming must not eat into the group being recorded.
     Type(std::u16string(1100, u'k'));
     ASSERT_TRUE(buffer.HasUndo());
+    EXPECT_EQ(buffer.UndoRecords().size(), 1100u);
     EXPECT_TRUE(buffer.UndoRecords()[0].Kind & UNDO_GROUP_START);
     TextPos caret;
     buffer.UndoStep(caret);
     EXPECT_FALSE(buffer.HasUndo());
-    EXPECT_EQ(buffer.LineLength(0), 1100 - static_cast<int>(buffer.UndoRecords().size()));
+    EXPECT_EQ(buffer.LineLength(0), 0);
+    EXPECT_EQ(caret, (TextPos{0, 0}));
+    buffer.RedoStep(caret);
+    EXPECT_EQ(buffer.LineLength(0), 1100);
+
+    // The next action starts a group of its own, and the oversized one is
+    // then the oldest whole group and goes.
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertAt(nullptr, 0, 1100, u" ", endLine, endChar);
+    EXPECT_EQ(buffer.UndoRecords().size(), 1u);
+    EXPECT_TRUE(buffer.UndoRecords()[0].Kind & UNDO_GROUP_START);
+    buffer.UndoStep(caret);
+    EXPECT_FALSE(buffer.HasUndo());
+    EXPECT_EQ(buffer.LineLength(0), 1100);
 }
 
 TEST_F(UndoTest, ReadOnlyRefusesUndoAndRedoAndKeepsPosition) {
