@@ -36,13 +36,15 @@ mkdir -p "$artifacts" "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Seeds of the costliest shapes (one tiny entry after another, near the
-# longest input), so every run checks the fuzzers' memory bound on them.
+# Inputs of the costliest shapes (one tiny entry after another, near the
+# longest input): each fuzzer runs them once, so every run checks its memory
+# bound on them. They stay out of the corpus, where their size would slow the
+# fuzzing down.
 repeat() {  # count, printf format
   local i
   for ((i = 0; i < $1; i++)); do printf "$2"; done
 }
-many_seeds() {  # fuzzer name, folder
+many_inputs() {  # fuzzer name, folder
   case $1 in
     archive_fuzz)
       {
@@ -66,9 +68,16 @@ for f in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   # shellcheck disable=SC2086  # the seed patterns are meant to expand
   cp $seeds "$corpus/"
-  many_seeds "$name" "$corpus"
-  echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
   log="$logs/$name.log"
+  mkdir -p "$scratch/$name-big"
+  many_inputs "$name" "$scratch/$name-big"
+  if ! "$build/project/fuzz/$name" "$scratch/$name-big"/* </dev/null >"$log" 2>&1; then
+    failed+=("$name")
+    tail -n 80 "$log" >&2
+    echo "fuzz: $name failed on a generated input (many_inputs in $0)" >&2
+    continue
+  fi
+  echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
   if "$build/project/fuzz/$name" "$corpus" \
       -dict="project/fuzz/$dict" -max_len="$maxlen" -max_total_time="$seconds" \
       -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
