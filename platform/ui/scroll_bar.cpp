@@ -111,6 +111,28 @@ int ScrollPosFromThumbOffset(const ScrollInfo& info, const ScrollLayout& layout,
     return info.min + pos;
 }
 
+std::optional<int> ScrollTargetFor(int code, int thumb, int current, const ScrollSteps& steps) {
+    switch (code) {
+        case SCROLL_LINEUP:
+            return current - steps.line;
+        case SCROLL_LINEDOWN:
+            return current + steps.line;
+        case SCROLL_PAGEUP:
+            return current - steps.page;
+        case SCROLL_PAGEDOWN:
+            return current + steps.page;
+        case SCROLL_THUMBTRACK:
+        case SCROLL_THUMBPOSITION:
+            return thumb;
+        case SCROLL_TOP:
+            return 0;
+        case SCROLL_BOTTOM:
+            return steps.bottom;
+        default:
+            return std::nullopt;
+    }
+}
+
 void PaintScrollBar(Surface& s, const Rect& bar, bool vertical, const ScrollInfo& info,
                     bool enabled, ScrollPart pressed) {
     ScrollLayout l = LayoutScrollBar(bar, vertical, info, false);

@@ -2,6 +2,8 @@
 // The scroll bars built into a window's frame: their state, layout, hit
 // testing and drawing.
 
+#include <optional>
+
 #include "platform/ui/gfx/geometry.h"
 #include "platform/ui/message.h"
 
@@ -35,6 +37,17 @@ bool ScrollBarUsable(const ScrollInfo& info);
 ScrollLayout LayoutScrollBar(const Rect& bar, bool vertical, const ScrollInfo& info,
                              bool usePos = true);
 ScrollPart HitTestScrollBar(const ScrollLayout& layout, bool vertical, Point p);
+// How far a window moves for the scroll codes: `line` per arrow, `page` per
+// trough tap; SCROLL_TOP goes to 0 and SCROLL_BOTTOM to `bottom`.
+struct ScrollSteps {
+    int line = 1;
+    int page = 1;
+    int bottom = 0;
+};
+// The position a scroll code (SCROLL_*) asks for from `current`, `thumb` being
+// the position the thumb codes carry; not clamped, since each window keeps
+// its own range. Nothing for codes that do not move (SCROLL_ENDSCROLL).
+std::optional<int> ScrollTargetFor(int code, int thumb, int current, const ScrollSteps& steps);
 // The position the thumb shows when its leading edge is `offset` pixels into the trough.
 int ScrollPosFromThumbOffset(const ScrollInfo& info, const ScrollLayout& layout, int offset);
 

@@ -258,69 +258,18 @@ bool ListBox::OnDoubleClick(Point p, unsigned modifiers) {
 }
 
 void ListBox::OnVScroll(int code, int position) {
-    const int page = VisibleRows();
-    int top = top_;
-    switch (code) {
-        case SCROLL_LINEUP:
-            --top;
-            break;
-        case SCROLL_LINEDOWN:
-            ++top;
-            break;
-        case SCROLL_PAGEUP:
-            top -= page;
-            break;
-        case SCROLL_PAGEDOWN:
-            top += page;
-            break;
-        case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION:
-            top = position;
-            break;
-        case SCROLL_TOP:
-            top = 0;
-            break;
-        case SCROLL_BOTTOM:
-            top = Count();
-            break;
-        default:
-            return;
+    if (auto top = ScrollTargetFor(code, position, top_, {1, VisibleRows(), Count()})) {
+        SetTopIndex(*top);
     }
-    SetTopIndex(top);
 }
 
 void ListBox::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
-    int x = xScroll_;
-    switch (code) {
-        case SCROLL_LINEUP:
-            x -= 8;
-            break;
-        case SCROLL_LINEDOWN:
-            x += 8;
-            break;
-        case SCROLL_PAGEUP:
-            x -= width;
-            break;
-        case SCROLL_PAGEDOWN:
-            x += width;
-            break;
-        case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION:
-            x = position;
-            break;
-        case SCROLL_TOP:
-            x = 0;
-            break;
-        case SCROLL_BOTTOM:
-            x = extent_;
-            break;
-        default:
-            return;
+    if (auto x = ScrollTargetFor(code, position, xScroll_, {8, width, extent_})) {
+        xScroll_ = std::clamp(*x, 0, std::max(0, extent_ - width));
+        UpdateScrollBars();
+        Invalidate();
     }
-    xScroll_ = std::clamp(x, 0, std::max(0, extent_ - width));
-    UpdateScrollBars();
-    Invalidate();
 }
 
 bool ListBox::OnChar(char16_t ch) {

@@ -366,70 +366,20 @@ bool ListView::OnDoubleClick(Point p, unsigned modifiers) {
 
 void ListView::OnVScroll(int code, int position) {
     const int page = VisibleRows();
-    int top = top_;
-    switch (code) {
-        case SCROLL_LINEUP:
-            --top;
-            break;
-        case SCROLL_LINEDOWN:
-            ++top;
-            break;
-        case SCROLL_PAGEUP:
-            top -= page;
-            break;
-        case SCROLL_PAGEDOWN:
-            top += page;
-            break;
-        case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION:
-            top = position;
-            break;
-        case SCROLL_TOP:
-            top = 0;
-            break;
-        case SCROLL_BOTTOM:
-            top = ItemCount();
-            break;
-        default:
-            return;
+    if (auto top = ScrollTargetFor(code, position, top_, {1, page, ItemCount()})) {
+        top_ = std::clamp(*top, 0, std::max(0, ItemCount() - page));
+        UpdateScrollBars();
+        Invalidate();
     }
-    top_ = std::clamp(top, 0, std::max(0, ItemCount() - page));
-    UpdateScrollBars();
-    Invalidate();
 }
 
 void ListView::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
-    int x = xScroll_;
-    switch (code) {
-        case SCROLL_LINEUP:
-            x -= 8;
-            break;
-        case SCROLL_LINEDOWN:
-            x += 8;
-            break;
-        case SCROLL_PAGEUP:
-            x -= width;
-            break;
-        case SCROLL_PAGEDOWN:
-            x += width;
-            break;
-        case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION:
-            x = position;
-            break;
-        case SCROLL_TOP:
-            x = 0;
-            break;
-        case SCROLL_BOTTOM:
-            x = TotalWidth();
-            break;
-        default:
-            return;
+    if (auto x = ScrollTargetFor(code, position, xScroll_, {8, width, TotalWidth()})) {
+        xScroll_ = std::clamp(*x, 0, std::max(0, TotalWidth() - width));
+        UpdateScrollBars();
+        Invalidate();
     }
-    xScroll_ = std::clamp(x, 0, std::max(0, TotalWidth() - width));
-    UpdateScrollBars();
-    Invalidate();
 }
 
 bool ListView::OnChar(char16_t ch) {

@@ -559,36 +559,11 @@ bool TreeView::OnDoubleClick(Point p, unsigned modifiers) {
 void TreeView::OnVScroll(int code, int position) {
     const int page = VisibleRows();
     const int count = static_cast<int>(VisibleNodes().size());
-    int top = top_;
-    switch (code) {
-        case SCROLL_LINEUP:
-            --top;
-            break;
-        case SCROLL_LINEDOWN:
-            ++top;
-            break;
-        case SCROLL_PAGEUP:
-            top -= page;
-            break;
-        case SCROLL_PAGEDOWN:
-            top += page;
-            break;
-        case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION:
-            top = position;
-            break;
-        case SCROLL_TOP:
-            top = 0;
-            break;
-        case SCROLL_BOTTOM:
-            top = count;
-            break;
-        default:
-            return;
+    if (auto top = ScrollTargetFor(code, position, top_, {1, page, count})) {
+        top_ = std::clamp(*top, 0, std::max(0, count - page));
+        UpdateScrollBars();
+        Invalidate();
     }
-    top_ = std::clamp(top, 0, std::max(0, count - page));
-    UpdateScrollBars();
-    Invalidate();
 }
 
 }  // namespace platform
