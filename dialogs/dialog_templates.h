@@ -1,0 +1,27 @@
+#pragma once
+// The template numbers and control numbers of the file browser, outline,
+// jump-to-line and Options dialogs.
+
+inline constexpr int IDD_FILE_BROWSER = 141;
+inline constexpr int IDB_FILE_LIST_IMAGES = 142;  // 0 folder, 1 document; blue transparent
+inline constexpr int IDD_OUTLINE = 105;
+inline constexpr int IDD_JUMP_TO_LINE = 110;
+inline constexpr int IDD_OPTIONS = 134;
+
+// File browser.
+inline constexpr int IDC_BROWSER_LIST = 1000;
+inline constexpr int IDC_BROWSER_UP = 1001;
+inline constexpr int IDC_BROWSER_NAME = 1006;
+inline constexpr int IDC_BROWSER_NAME_LABEL = 1012;
+inline constexpr int IDC_BROWSER_TYPE = 1015;
+
+// Outline.
+inline constexpr int IDC_OUTLINE_LIST = 1000;
+
+// Jump to line and Options.
+inline constexpr int IDC_NUMBER = 1006;
+inline constexpr int IDC_SPIN = 1010;
+inline constexpr int IDC_CURRENT_LINE = 1015;
+
+// Registers templates 105, 110, 134 and 141; idempotent.
+void RegisterDialogTemplates();

@@ -1,0 +1,412 @@
+// The file browser dialog.
+
+#include "dialogs/file_browser_dialog.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "dialogs/dialog_templates.h"
+#include "platform/system/charclass.h"
+#include "platform/system/files.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/edit.h"
+#include "platform/ui/controls/list_view.h"
+#include "platform/ui/controls/message_box.h"
+#include "platform/ui/gfx/image_list.h"
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kColName = 0, kColSize = 1, kColDate = 2, kColType = 3;
+
+int RegisteredTemplate(int id) {
+    RegisterDialogTemplates();
+    return id;
+}
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::u16string TrimBlanks(std::u16string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return std::u16string(s.substr(b, e - b));
+}
+
+// The device refuses these in a file name; '\' and '/' separate folders.
+bool HasForbiddenCharacter(std::u16string_view name) {
+    for (char16_t c : name)
+        if (c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' ||
+            c == u'*' || c == u'?')
+            return true;
+    return false;
+}
+
+const platform::ImageList* ListImages() {
+    static const std::unique_ptr<platform::ImageList> images =
+        platform::ImageList::FromResource(IDB_FILE_LIST_IMAGES, 16, platform::Rgb(0, 0, 255));
+    return images.get();
+}
+
+const CFileEntry* EntryOf(std::intptr_t data) { return reinterpret_cast<const CFileEntry*>(data); }
+
+}  // namespace
+
+CFileBrowserDialog::CFileBrowserDialog() : CDialog(RegisteredTemplate(IDD_FILE_BROWSER)) {}
+
+CFileBrowserDialog::~CFileBrowserDialog() = default;
+
+void CFileBrowserDialog::AddFilter(std::u16string_view description, std::u16string_view pattern) {
+    Filters.push_back({std::u16string(description), std::u16string(pattern)});
+}
+
+void CFileBrowserDialog::SetInitialFolder(std::u16string_view path) {
+    // A trailing backslash would double in every search path and in the result.
+    while (!path.empty() && (path.back() == u'\\' || path.back() == u'/'))
+        path.remove_suffix(1);
+    Folder = std::u16string(path);
+}
+
+void CFileBrowserDialog::SetInitialFilter(std::u16string_view pattern) {
+    FilterIndex = 0;
+    for (std::size_t i = 0; i < Filters.size(); ++i)
+        if (Filters[i].Pattern == pattern)
+            FilterIndex = static_cast<int>(i);
+}
+
+void CFileBrowserDialog::SetTitle(std::u16string_view title) { Title = std::u16string(title); }
+
+bool CFileBrowserDialog::GetChosenPath(std::u16string& path) const {
+    if (ChosenName.empty())
+        return false;
+    path = Folder + u"\\" + ChosenName;
+    return true;
+}
+
+std::u16string CFileBrowserDialog::FilterLabel(const CFileFilter& filter) {
+    std::u16string pattern = filter.Pattern;
+    if (pattern.size() > 10)
+        pattern = pattern.substr(0, pattern.find(u';')) + u", etc.";
+    return filter.Description + u" (" + pattern + u")";
+}
+
+std::u16string CFileBrowserDialog::SizeText(std::int64_t size) {
+    std::string digits = std::to_string(size < 0 ? 0 : size);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return Ascii(out);
+}
+
+std::u16string CFileBrowserDialog::TypeText(std::u16string_view name) {
+    std::size_t dot = name.rfind(u'.');
+    std::u16string ext(dot == std::u16string_view::npos ? name : name.substr(dot + 1));
+    for (char16_t& c : ext)
+        c = platform::ToUpper(c);
+    static const std::pair<std::u16string_view, std::u16string_view> kTypes[] = {
+        {u"CPP", u"C++ Source File"},   {u"CSP", u"Tessel Project File"},
+        {u"DLL", u"Application Extension"}, {u"DSP", u"Visual C++ Project File"},
+        {u"EXE", u"Application"},       {u"H", u"C++ Header File"},
+        {u"HTM", u"HTML File"},
+    };
+    for (const auto& [key, text] : kTypes)
+        if (ext == key)
+            return std::u16string(text);
+    return ext + u" File";
+}
+
+std::u16string CFileBrowserDialog::DateText(std::int64_t time) {
+    // The device's short date and its time format without seconds.
+    std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr)
+        return {};
+    int hour = local.tm_hour % 12;
+    if (hour == 0)
+        hour = 12;
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d/%02d %d:%02d %s", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+    return Ascii(text);
+}
+
+int CFileBrowserDialog::CompareEntries(const CFileEntry& a, const CFileEntry& b, int column) {
+    if (a.Folder != b.Folder)
+        return a.Folder ? -1 : 1;
+    switch (column) {
+        case kColSize:
+            return a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : 0;
+        case kColDate:
+            return a.Time < b.Time ? -1 : a.Time > b.Time ? 1 : 0;
+        case kColType:
+            return platform::CompareNoCase(TypeText(a.Name), TypeText(b.Name));
+        default:
+            return platform::CompareNoCase(a.Name, b.Name);
+    }
+}
+
+bool CFileBrowserDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST)) {
+        list->SetImageList(ListImages());
+        list->InsertColumn(kColName, u"Name", 114);
+        list->InsertColumn(kColSize, u"Size", 52);
+        list->InsertColumn(kColDate, u"Date", 100);
+        list->InsertColumn(kColType, u"Type", 115);
+    }
+    Layout();
+    if (auto* combo = ItemAs<platform::ComboBox>(IDC_BROWSER_TYPE)) {
+        for (std::size_t i = 0; i < Filters.size(); ++i) {
+            int index = combo->AddString(FilterLabel(Filters[i]));
+            combo->SetItemData(index, static_cast<std::intptr_t>(i));
+        }
+        combo->SetCurSel(FilterIndex);
+    }
+    ApplyFilter();
+    if (auto* name = ItemAs<platform::Edit>(IDC_BROWSER_NAME)) {
+        name->SetFocus();
+        name->SelectAll();
+    }
+    SetCaption(Title);
+    return false;  // the focus is set
+}
+
+void CFileBrowserDialog::Layout() {
+    const platform::Rect client = ClientRect();
+    auto* up = Item(IDC_BROWSER_UP);
+    if (up == nullptr)
+        return;
+    platform::Rect r = up->WindowRect();
+    const int shift = client.right - kMargin - r.right;
+    up->Move({r.left + shift, r.top, r.right + shift, r.bottom});
+    for (int id : {IDC_BROWSER_TYPE, IDC_BROWSER_NAME}) {
+        if (auto* c = Item(id)) {
+            platform::Rect cr = c->WindowRect();
+            c->Move({cr.left, cr.top, cr.right + shift, cr.bottom});
+        }
+    }
+    if (auto* list = Item(IDC_BROWSER_LIST)) {
+        platform::Rect lr = list->WindowRect();
+        list->Move({client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
+    }
+}
+
+void CFileBrowserDialog::ApplyFilter() {
+    if (FilterIndex >= 0 && FilterIndex < static_cast<int>(Filters.size()))
+        CurrentPattern = Filters[FilterIndex].Pattern;
+    Refresh();
+}
+
+bool CFileBrowserDialog::Refresh() {
+    platform::WaitCursor wait;
+    Current = nullptr;
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (list != nullptr) {
+        list->SetRedraw(false);
+        list->DeleteAllItems();
+    }
+    Entries.clear();
+
+    const std::u16string prefix = Folder + u"\\";
+    bool readable = true;
+    std::vector<platform::FolderEntry> found;
+    auto add = [&](const platform::FolderEntry& f, bool withDetails) {
+        auto entry = std::make_unique<CFileEntry>();
+        entry->Name = f.name;
+        entry->FullPath = prefix + f.name;
+        entry->Folder = f.directory;
+        if (withDetails) {
+            entry->Time = f.modifiedSeconds;
+            entry->Size = f.size;
+        }
+        Entries.push_back(std::move(entry));
+    };
+    std::size_t start = 0;
+    while (start <= CurrentPattern.size()) {
+        std::size_t end = CurrentPattern.find(u';', start);
+        if (end == std::u16string::npos)
+            end = CurrentPattern.size();
+        // "*.bas; *.frm": the blank after the semicolon is not part of the pattern.
+        std::u16string single = TrimBlanks(std::u16string_view(CurrentPattern).substr(start, end - start));
+        start = end + 1;
+        if (single.empty())
+            continue;
+        if (!platform::ListFolder(prefix + single, found)) {
+            readable = false;
+            break;
+        }
+        for (const auto& f : found)
+            add(f, true);
+    }
+    if (readable && CurrentPattern != u"*.*") {
+        if (platform::ListFolder(prefix + u"*.*", found)) {
+            for (const auto& f : found)
+                if (f.directory)
+                    add(f, false);
+        } else {
+            readable = false;
+        }
+    }
+    if (!readable)
+        Entries.clear();
+
+    if (list == nullptr)
+        return readable;
+    for (const auto& entry : Entries) {
+        int row = list->InsertItem(-1, entry->Name, entry->Folder ? 0 : 1);
+        list->SetItemData(row, reinterpret_cast<std::intptr_t>(entry.get()));
+        if (entry->Folder) {
+            list->SetItemText(row, kColType, u"Folder");
+        } else {
+            list->SetItemText(row, kColSize, SizeText(entry->Size));
+            list->SetItemText(row, kColDate, DateText(entry->Time));
+            list->SetItemText(row, kColType, TypeText(entry->Name));
+        }
+    }
+    SortRows();
+    list->SetRedraw(true);
+
+    for (int row = 0; row < list->ItemCount(); ++row) {
+        const CFileEntry* entry = EntryOf(list->GetItemData(row));
+        if (!entry->Folder) {
+            list->SetSelectionMark(row);
+            list->Select(row);
+            list->EnsureVisible(row);
+            Current = const_cast<CFileEntry*>(entry);
+            SetItemText(IDC_BROWSER_NAME, entry->Name);
+            if (auto* name = ItemAs<platform::Edit>(IDC_BROWSER_NAME)) {
+                name->SetFocus();
+                name->SelectAll();
+            }
+            break;
+        }
+    }
+    return readable;
+}
+
+void CFileBrowserDialog::SortRows() {
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (list == nullptr)
+        return;
+    list->SortItems(
+        [](std::intptr_t a, std::intptr_t b, std::intptr_t column) {
+            return CompareEntries(*EntryOf(a), *EntryOf(b), static_cast<int>(column));
+        },
+        SortCol);
+}
+
+void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
+    std::u16string previous = std::move(Folder);
+    Folder = std::move(folder);
+    if (Refresh())
+        return;
+    // An empty list would look like an empty folder; say so and stay where we were.
+    std::u16string shown = Folder.empty() ? std::u16string(u"\\") : Folder;
+    platform::ShowMessageBox(this, shown + u"\r\nThe folder cannot be read.", u"",
+                             platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+    Folder = std::move(previous);
+    Refresh();
+}
+
+void CFileBrowserDialog::GoUp() {
+    std::u16string folder = Folder;
+    while (!folder.empty() && folder.back() == u'\\')
+        folder.pop_back();
+    std::size_t cut = folder.rfind(u'\\');
+    if (cut == std::u16string::npos || cut == 0)
+        folder.clear();
+    else
+        folder.resize(cut);
+    ChangeFolder(std::move(folder));
+}
+
+CFileEntry* CFileBrowserDialog::EntryAtMark() const {
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (list == nullptr)
+        return nullptr;
+    const int mark = list->GetSelectionMark();
+    if (mark < 0 || mark >= list->ItemCount())
+        return nullptr;
+    return const_cast<CFileEntry*>(EntryOf(list->GetItemData(mark)));
+}
+
+bool CFileBrowserDialog::OnCommand(int command, platform::Window* from) {
+    if (command == IDC_BROWSER_UP) {
+        GoUp();
+        return true;
+    }
+    return CDialog::OnCommand(command, from);
+}
+
+bool CFileBrowserDialog::OnNotify(platform::Window* child, int code) {
+    if (child == Item(IDC_BROWSER_TYPE) && code == platform::NOTIFY_SELCHANGE) {
+        auto* combo = ItemAs<platform::ComboBox>(IDC_BROWSER_TYPE);
+        const int sel = combo->GetCurSel();
+        if (sel >= 0) {
+            FilterIndex = static_cast<int>(combo->GetItemData(sel));
+            ApplyFilter();
+        }
+        return true;
+    }
+    if (child == Item(IDC_BROWSER_LIST)) {
+        auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        switch (code) {
+            case platform::NOTIFY_COLUMNCLICK: {
+                platform::WaitCursor wait;
+                if (list->NotifyColumn() >= 0 && list->NotifyColumn() <= kColType)
+                    SortCol = list->NotifyColumn();
+                SortRows();
+                return true;
+            }
+            case platform::NOTIFY_CLICK:
+            case platform::NOTIFY_SELCHANGE:
+                Current = EntryAtMark();
+                if (Current != nullptr && !Current->Folder)
+                    SetItemText(IDC_BROWSER_NAME, Current->Name);
+                return true;
+            case platform::NOTIFY_DBLCLK:
+                OnOK();
+                return true;
+            default:
+                break;
+        }
+    }
+    return CDialog::OnNotify(child, code);
+}
+
+void CFileBrowserDialog::OnOK() {
+    Current = EntryAtMark();
+    if (Current != nullptr && Current->Folder) {
+        ChangeFolder(Current->FullPath);
+        return;
+    }
+    std::u16string name = ItemText(IDC_BROWSER_NAME);
+    if (name.empty()) {
+        ChosenName.clear();
+        EndDialog(platform::COMMAND_CANCEL);
+        return;
+    }
+    // The name is joined to the folder as typed; what the device could never
+    // open or create is refused here rather than failing later in the caller.
+    const char16_t* problem = nullptr;
+    if (HasForbiddenCharacter(name))
+        problem = u"A file name cannot contain any of these characters:\r\n: * ? \" < > |";
+    else if (Folder.size() + 1 + name.size() > MAX_CHOSEN_PATH)
+        problem = u"The file name is too long.";
+    if (problem != nullptr) {
+        platform::ShowMessageBox(this, problem, u"", platform::MessageButtons::Ok,
+                                 platform::MessageIcon::Exclamation);
+        FocusItem(IDC_BROWSER_NAME);
+        return;
+    }
+    ChosenName = std::move(name);
+    EndDialog(platform::COMMAND_OK);
+}

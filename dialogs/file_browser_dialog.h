@@ -1,0 +1,88 @@
+#pragma once
+// CFileBrowserDialog: the program's own file dialog. A folder listing in four
+// sortable columns with a type filter, an up button and a name field. The
+// caller adds the filters, sets the start folder, filter and title, runs it
+// with DoModal and, after COMMAND_OK, reads GetChosenPath and GetChosenFilter.
+// The dialog neither opens nor creates files.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/framework/dialog.h"
+
+struct CFileFilter {
+    std::u16string Description;
+    std::u16string Pattern;  // "*.cpp;*.h"
+};
+
+struct CFileEntry {
+    std::u16string FullPath;
+    std::u16string Name;
+    bool Folder = false;
+    std::int64_t Time = 0;   // last write, seconds since 1970 UTC; 0 for a folder-pass entry
+    std::int64_t Size = 0;  // bytes, whole (files of 4 GiB and more too); 0 for a folder
+};
+
+class CFileBrowserDialog : public platform::CDialog {
+  public:
+    CFileBrowserDialog();
+    static constexpr std::size_t MAX_CHOSEN_PATH = 259;  // the device's path limit, less the terminator
+    ~CFileBrowserDialog() override;
+
+    void AddFilter(std::u16string_view description, std::u16string_view pattern);
+    // "\" is the root; anything else is used as given (a trailing backslash is dropped).
+    void SetInitialFolder(std::u16string_view path);
+    // Selects the last filter with exactly this pattern; the first when none has it.
+    void SetInitialFilter(std::u16string_view pattern);
+    void SetTitle(std::u16string_view title);
+
+    // The current folder, a backslash and the chosen name; false with an empty name.
+    // A confirmed name never holds a character the device forbids in file names
+    // and never makes a path longer than MAX_CHOSEN_PATH.
+    bool GetChosenPath(std::u16string& path) const;
+    std::u16string GetChosenFilter() const { return CurrentPattern; }
+
+    // For the caller and tests: what the dialog shows now.
+    const std::u16string& CurrentFolder() const { return Folder; }
+    const std::vector<std::unique_ptr<CFileEntry>>& Listing() const { return Entries; }
+    int SortColumn() const { return SortCol; }
+    int SelectedFilter() const { return FilterIndex; }
+
+    // Helpers of the columns, shared with the tests.
+    static std::u16string FilterLabel(const CFileFilter& filter);
+    static std::u16string SizeText(std::int64_t size);
+    static std::u16string TypeText(std::u16string_view name);
+    static std::u16string DateText(std::int64_t time);
+    // Folders first, then by the column; <0, 0, >0.
+    static int CompareEntries(const CFileEntry& a, const CFileEntry& b, int column);
+
+  protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int command, platform::Window* from) override;
+    bool OnNotify(platform::Window* child, int code) override;
+    void OnOK() override;
+
+  private:
+    void ApplyFilter();
+    // Lists the current folder; false (and nothing listed) when it cannot be read.
+    bool Refresh();
+    // Goes to another folder; one that cannot be read is reported and left.
+    void ChangeFolder(std::u16string folder);
+    void SortRows();
+    void GoUp();
+    void Layout();
+    CFileEntry* EntryAtMark() const;
+
+    std::vector<CFileFilter> Filters;
+    int FilterIndex = 0;
+    std::u16string Folder;  // no trailing backslash; empty is the root
+    std::u16string CurrentPattern = u"*.*";
+    std::u16string Title;
+    std::vector<std::unique_ptr<CFileEntry>> Entries;
+    CFileEntry* Current = nullptr;
+    int SortCol = 0;
+    std::u16string ChosenName;
+};
