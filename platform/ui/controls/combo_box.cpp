@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/system/charclass.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/gfx/surface.h"
@@ -61,70 +60,45 @@ ComboBox::ComboBox() : Control(ControlKind::ComboBox) {}
 ComboBox::~ComboBox() = default;
 
 int ComboBox::AddString(std::u16string_view text) {
-    if (HasStyle(STYLE_SORT)) {
-        int i = 0;
-        while (i < Count() && CompareNoCase(items_[static_cast<std::size_t>(i)].text, text) <= 0) {
-            ++i;
-        }
-        return InsertString(i, text);
-    }
-    return InsertString(-1, text);
+    return InsertString(HasStyle(STYLE_SORT) ? items_.SortedIndex(text) : -1, text);
 }
 
 int ComboBox::InsertString(int index, std::u16string_view text) {
-    if (index < 0 || index > Count()) {
-        index = Count();
-    }
-    items_.insert(items_.begin() + index, Item{std::u16string(text), 0});
-    if (sel_ >= index) {
-        ++sel_;
-    }
+    index = items_.Insert(index, text);
+    sel_ = IndexAfterInsert(sel_, index);
     Invalidate();
     return index;
 }
 
 bool ComboBox::DeleteString(int index) {
-    if (index < 0 || index >= Count()) {
+    if (!items_.Erase(index)) {
         return false;
     }
-    items_.erase(items_.begin() + index);
-    if (sel_ == index) {
-        sel_ = -1;
-    } else if (sel_ > index) {
-        --sel_;
-    }
+    sel_ = IndexAfterErase(sel_, index);
     Invalidate();
     return true;
 }
 
 void ComboBox::ResetContent() {
-    items_.clear();
+    items_.Clear();
     sel_ = -1;
     Invalidate();
 }
 
 std::u16string ComboBox::GetLBText(int index) const {
-    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].text
-                                         : std::u16string();
+    return items_.Text(index);
 }
 
 bool ComboBox::SetItemData(int index, std::intptr_t data) {
-    if (index < 0 || index >= Count())
-        return false;
-    items_[static_cast<std::size_t>(index)].data = data;
-    return true;
+    return items_.SetData(index, data);
 }
 
 std::intptr_t ComboBox::GetItemData(int index) const {
-    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].data : 0;
+    return items_.Data(index);
 }
 
 int ComboBox::FindStringExact(std::u16string_view text) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text))
-            return i;
-    }
-    return -1;
+    return items_.FindExact(text);
 }
 
 bool ComboBox::SetCurSel(int index) {
@@ -188,8 +162,8 @@ void ComboBox::ShowDropDown(bool show) {
     }
     list_->SetFont(&GetFont());
     list_->ResetContent();
-    for (const Item& item : items_) {
-        list_->AddString(item.text);
+    for (int i = 0; i < Count(); ++i) {
+        list_->AddString(items_.Text(i));
     }
     list_->SetCurSel(sel_);
     list_->SetFocus();

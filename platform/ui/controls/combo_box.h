@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/ui/controls/control.h"
+#include "platform/ui/controls/item_list.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ class ComboBox : public Control {
     int InsertString(int index, std::u16string_view text);
     bool DeleteString(int index);
     void ResetContent();
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return items_.Count(); }
     std::u16string GetLBText(int index) const;
     bool SetItemData(int index, std::intptr_t data);
     std::intptr_t GetItemData(int index) const;
@@ -48,13 +48,9 @@ class ComboBox : public Control {
 
   private:
     friend class ComboDropList;
-    struct Item {
-        std::u16string text;
-        std::intptr_t data = 0;
-    };
     void CloseUp(int chosen);
 
-    std::vector<Item> items_;
+    ItemList items_;
     int sel_ = -1;
     bool closing_ = false;
     std::unique_ptr<ComboDropList> list_;

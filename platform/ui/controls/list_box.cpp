@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/system/charclass.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
 
@@ -26,39 +25,22 @@ int ListBox::VisibleRows() const {
 }
 
 int ListBox::AddString(std::u16string_view text) {
-    if (HasStyle(STYLE_SORT)) {
-        int i = 0;
-        while (i < Count() && CompareNoCase(items_[static_cast<std::size_t>(i)].text, text) <= 0) {
-            ++i;
-        }
-        return InsertString(i, text);
-    }
-    return InsertString(-1, text);
+    return InsertString(HasStyle(STYLE_SORT) ? items_.SortedIndex(text) : -1, text);
 }
 
 int ListBox::InsertString(int index, std::u16string_view text) {
-    if (index < 0 || index > Count()) {
-        index = Count();
-    }
-    items_.insert(items_.begin() + index, Item{std::u16string(text), 0});
-    if (sel_ >= index) {
-        ++sel_;
-    }
+    index = items_.Insert(index, text);
+    sel_ = IndexAfterInsert(sel_, index);
     UpdateScrollBars();
     Invalidate();
     return index;
 }
 
 bool ListBox::DeleteString(int index) {
-    if (index < 0 || index >= Count()) {
+    if (!items_.Erase(index)) {
         return false;
     }
-    items_.erase(items_.begin() + index);
-    if (sel_ == index) {
-        sel_ = -1;
-    } else if (sel_ > index) {
-        --sel_;
-    }
+    sel_ = IndexAfterErase(sel_, index);
     top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
     UpdateScrollBars();
     Invalidate();
@@ -66,7 +48,7 @@ bool ListBox::DeleteString(int index) {
 }
 
 void ListBox::ResetContent() {
-    items_.clear();
+    items_.Clear();
     sel_ = -1;
     top_ = 0;
     UpdateScrollBars();
@@ -74,27 +56,19 @@ void ListBox::ResetContent() {
 }
 
 std::u16string ListBox::GetText(int index) const {
-    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].text
-                                         : std::u16string();
+    return items_.Text(index);
 }
 
 bool ListBox::SetItemData(int index, std::intptr_t data) {
-    if (index < 0 || index >= Count())
-        return false;
-    items_[static_cast<std::size_t>(index)].data = data;
-    return true;
+    return items_.SetData(index, data);
 }
 
 std::intptr_t ListBox::GetItemData(int index) const {
-    return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].data : 0;
+    return items_.Data(index);
 }
 
 int ListBox::FindStringExact(std::u16string_view text) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (EqualNoCase(items_[static_cast<std::size_t>(i)].text, text))
-            return i;
-    }
-    return -1;
+    return items_.FindExact(text);
 }
 
 bool ListBox::SetCurSel(int index) {
@@ -161,7 +135,7 @@ void ListBox::OnPaint(Surface& surface, const Rect& invalid) {
             surface.FillRect(row, SystemColour(SystemColourIndex::Highlight));
         }
         DrawTextIn(surface, font, {2 - xScroll_, y, r.right, y + h},
-                   items_[static_cast<std::size_t>(i)].text,
+                   items_.Text(i),
                    SystemColour(selected ? SystemColourIndex::HighlightText
                                          : SystemColourIndex::WindowText));
         if (selected && HasFocus()) {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/ui/controls/control.h"
+#include "platform/ui/controls/item_list.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class ListBox : public Control {
     int InsertString(int index, std::u16string_view text);  // -1 appends
     bool DeleteString(int index);
     void ResetContent();
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return items_.Count(); }
     std::u16string GetText(int index) const;
     bool SetItemData(int index, std::intptr_t data);
     std::intptr_t GetItemData(int index) const;           // 0 out of range
@@ -53,17 +53,13 @@ class ListBox : public Control {
     unsigned WindowStyleFor(std::uint32_t controlStyle) const override;
 
   private:
-    struct Item {
-        std::u16string text;
-        std::intptr_t data = 0;
-    };
     int VisibleRows() const;
     int IndexAt(Point p) const;
     void SelectByUser(int index);
     void EnsureVisible(int index);
     void UpdateScrollBars();
 
-    std::vector<Item> items_;
+    ItemList items_;
     int sel_ = -1;
     int top_ = 0;
     int extent_ = 0;

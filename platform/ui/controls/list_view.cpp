@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/ui/controls/item_list.h"
 #include "platform/ui/gfx/image_list.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
@@ -75,10 +76,8 @@ int ListView::InsertItem(int index, std::u16string_view text, int image) {
     row.texts[0] = text;
     row.image = image;
     rows_.insert(rows_.begin() + index, std::move(row));
-    if (selected_ >= index)
-        ++selected_;
-    if (mark_ >= index)
-        ++mark_;
+    selected_ = IndexAfterInsert(selected_, index);
+    mark_ = IndexAfterInsert(mark_, index);
     Redraw();
     return index;
 }
@@ -118,14 +117,8 @@ bool ListView::DeleteItem(int item) {
     if (item < 0 || item >= ItemCount())
         return false;
     rows_.erase(rows_.begin() + item);
-    auto adjust = [item](int& v) {
-        if (v == item)
-            v = -1;
-        else if (v > item)
-            --v;
-    };
-    adjust(selected_);
-    adjust(mark_);
+    selected_ = IndexAfterErase(selected_, item);
+    mark_ = IndexAfterErase(mark_, item);
     top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
     Redraw();
     return true;
