@@ -1,43 +1,49 @@
-// tessel: the program. Until the application's own frame and document exist
-// it shows the file of the command line in a bare frame hosting the text view.
+// tessel: the program. The application object starts on the backend the
+// command line chooses and lives until the window system ends.
 
+#include <unistd.h>
+
+#include <climits>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
+#include "app/tessel_app.h"
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
-#include "view/bare_frame.h"
 
 namespace {
 
-class BareFileProgram : public tessel::ProgramInstance {
-public:
-    std::unique_ptr<CBareFrame> frame;
+class TesselProgram : public tessel::ProgramInstance {
+  public:
+    CTesselApp app;
 };
+
+// The running program file's real path: the file-type associations name it.
+std::string ProgramFile(const char* argv0) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0)
+        return std::string(buffer, static_cast<std::size_t>(n));
+    return argv0 != nullptr ? std::string(argv0) : std::string();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string programFile = ProgramFile(argc > 0 ? argv[0] : nullptr);
     return tessel::RunTessel(
         args,
-        [](const tessel::CommandLine& cl) -> std::unique_ptr<tessel::ProgramInstance> {
-            auto program = std::make_unique<BareFileProgram>();
-            std::u16string error;
-            const std::u16string path =
-                cl.path.empty() ? std::u16string() : platform::HostToDevice(cl.path);
-            program->frame = ShowFileInBareFrame(path, error);
-            if (!program->frame) {
+        [&programFile](const tessel::CommandLine& cl) -> std::unique_ptr<tessel::ProgramInstance> {
+            auto program = std::make_unique<TesselProgram>();
+            program->app.SetProgramPath(programFile);
+            program->app.SetCommandLine(cl.path.empty() ? std::u16string()
+                                                        : platform::HostToDevice(cl.path));
+            if (!program->app.Start())
                 return nullptr;
-            }
-            // Said on stderr rather than in a message box: under --script no step
-            // has run yet that could answer one.
-            if (!error.empty()) {
-                std::cerr << "tessel: " << platform::ToUtf8(error) << "\n";
-            }
             return program;
         },
         std::cout, std::cerr);

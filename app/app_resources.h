@@ -1,0 +1,34 @@
+#pragma once
+// The application's resources: menu 100, toolbar 100, accelerator table 100
+// and the About box 104, with the command numbers they use.
+
+#include <cstdint>
+
+#include "platform/ui/accelerator_table.h"
+
+inline constexpr int IDR_MAINFRAME = 100;  // menu, toolbar, accelerators, icon, template
+inline constexpr int IDB_TOOLBAR = 100;
+inline constexpr int IDI_PROGRAM = 100;
+inline constexpr int IDD_ABOUTBOX = 104;
+inline constexpr int IDC_ABOUT_HELP = 1001;
+inline constexpr int IDC_ABOUT_WEBSITE = 1002;
+
+inline constexpr std::uint32_t ID_FILE_NEW_SOURCE = 32785;
+inline constexpr std::uint32_t ID_FILE_NEW_PROJECT = 32786;
+inline constexpr std::uint32_t ID_FILE_SAVE = 57603;
+inline constexpr std::uint32_t ID_FILE_SAVE_AS = 57604;
+inline constexpr std::uint32_t ID_SHOW_PROJECT = 32778;
+inline constexpr std::uint32_t ID_FILE_OUTLINE = 32771;
+inline constexpr std::uint32_t ID_OPTIONS = 32772;
+inline constexpr std::uint32_t ID_APP_ABOUT = 57670;
+inline constexpr std::uint32_t ID_FIND_NEXT = 32779;
+inline constexpr std::uint32_t ID_JUMP_TO_LINE = 32775;
+inline constexpr std::uint32_t ID_NEXT_PANE = 57680;
+inline constexpr std::uint32_t ID_PREV_PANE = 57681;
+
+// Registers the menu, toolbar and About box templates (and the compiled-in
+// bitmaps) with the platform; idempotent.
+void RegisterAppResources();
+
+// Accelerator table 100, the frame's.
+platform::AcceleratorTable MainFrameAccelerators();

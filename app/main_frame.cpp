@@ -1,0 +1,221 @@
+#include "app/main_frame.h"
+
+#include <algorithm>
+
+#include "app/app_resources.h"
+#include "app/sample_view.h"
+#include "edit/find_dialog.h"
+#include "platform/framework/dialog.h"
+#include "platform/framework/process.h"
+#include "platform/framework/win_app.h"
+#include "platform/system/codepage.h"
+#include "platform/ui/controls/message_box.h"
+#include "platform/ui/gfx/bitmap.h"
+#include "platform/ui/gfx/colour.h"
+#include "platform/ui/gfx/surface.h"
+#include "platform/ui/keys.h"
+
+namespace {
+
+constexpr int kDefaultFontSize = 8;
+constexpr char kDefaultWebSite[] = "https://tessel.example.org/";
+
+CMainFrame::ProgramStarter& Starter() {
+    static CMainFrame::ProgramStarter starter = [](std::string_view program, std::string_view arg) {
+        return platform::StartProgram(program, arg);
+    };
+    return starter;
+}
+
+// The About box: the program icon, the version, and two buttons that start
+// the desktop's opener on the help file and the web site; it stays open.
+class CAboutDialog : public platform::CDialog {
+  public:
+    CAboutDialog() : CDialog(IDD_ABOUTBOX), Icon(platform::LoadBitmapResource("IDI_TESSEL")) {}
+
+  protected:
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CenterOverOwner();
+        return true;
+    }
+    bool OnCommand(int command, platform::Window* from) override {
+        if (command == IDC_ABOUT_HELP) {
+            Starter()("xdg-open", CMainFrame::HelpFilePath());  // failure ignored
+            return true;
+        }
+        if (command == IDC_ABOUT_WEBSITE) {
+            Starter()("xdg-open", CMainFrame::WebSiteAddress());
+            return true;
+        }
+        return CDialog::OnCommand(command, from);
+    }
+    void OnPaint(platform::Surface& surface, const platform::Rect& invalid) override {
+        CDialog::OnPaint(surface, invalid);
+        if (Icon)
+            surface.DrawBitmapTransparent({8, 8}, *Icon, Icon->Bounds(),
+                                          platform::Rgb(192, 192, 192));
+    }
+
+  private:
+    std::unique_ptr<platform::Bitmap> Icon;
+};
+
+}  // namespace
+
+platform::FontDescription EditorFontDescription(int points) {
+    platform::FontDescription font;
+    font.SetFaceName(u"Courier New");
+    font.charSet = 1;
+    font.height = -(platform::LogicalDpi() * points * 10 / 720);
+    return font;
+}
+
+CMainFrame::CMainFrame() {
+    if (platform::CWinApp* app = platform::CWinApp::Current()) {
+        const std::uint32_t stored =
+            app->ReadProfileNumber(u"Options", u"FontSize", kDefaultFontSize);
+        // A stored size beyond any font would make no font at all.
+        FontSize = stored <= 1000 ? static_cast<int>(stored) : kDefaultFontSize;
+    }
+    Font_ = platform::Font::Create(EditorFontDescription(FontSize));
+}
+
+CMainFrame::~CMainFrame() {
+    if (platform::CWinApp* app = platform::CWinApp::Current())
+        app->WriteProfileNumber(u"Options", u"FontSize", static_cast<std::uint32_t>(FontSize));
+    Font_.reset();
+}
+
+const platform::CommandTable& CMainFrame::ClassCommands() {
+    static const platform::CommandTable table =
+        platform::CommandTable(&platform::CFrameWnd::ClassCommands())
+            .On(ID_EDIT_FIND, &CMainFrame::FindCommand)
+            .On(ID_FIND_NEXT, &CMainFrame::FindNextCommand)
+            .On(ID_APP_ABOUT, &CMainFrame::AboutCommand)
+            .On(ID_NEXT_PANE, &CMainFrame::NoPaneCommand)
+            .On(ID_PREV_PANE, &CMainFrame::NoPaneCommand);
+    return table;
+}
+
+bool CMainFrame::OnCreateFrame() {
+    return CreateMenuBar() == 0;
+}
+
+int CMainFrame::CreateMenuBar() {
+    RegisterAppResources();
+    if (!CFrameWnd::CreateMenuBar(IDR_MAINFRAME, IDR_MAINFRAME))
+        return -1;
+    SetAccelerators(MainFrameAccelerators());
+    return 0;
+}
+
+CSampleView* CMainFrame::ActiveSampleView() const {
+    return dynamic_cast<CSampleView*>(ActiveView());
+}
+
+void CMainFrame::FindCommand() {
+    CSampleView* view = ActiveSampleView();
+    if (view == nullptr)
+        return;
+    CFindDialog dialog(view);
+    dialog.StartPos = {0, 0};
+    dialog.SearchDirection = 1;
+    dialog.MatchCase = false;
+    dialog.WholeWord = false;
+    if (dialog.DoModal(this) != platform::COMMAND_OK)
+        return;
+    LastSearch = dialog.FindWhat;
+    view->FindNextCommand();
+}
+
+void CMainFrame::FindNextCommand() {
+    if (CSampleView* view = ActiveSampleView())
+        view->FindNextCommand();
+}
+
+void CMainFrame::AboutCommand() {
+    CAboutDialog dialog;
+    dialog.DoModal(this);
+}
+
+bool CMainFrame::OnKeyDown(int key, unsigned modifiers) {
+    // F1 is this desktop's help request; it shows the About box, with its help button.
+    if (key == platform::VK_F1 && modifiers == platform::MOD_NONE) {
+        AboutCommand();
+        return true;
+    }
+    return CFrameWnd::OnKeyDown(key, modifiers);
+}
+
+void CMainFrame::PlaceView() {
+    platform::CView* view = ActiveView();
+    if (view == nullptr || !view->Exists())
+        return;
+    platform::Rect r = view->WindowRect();
+    if (r.top < kCaptionBarHeight) {
+        r.top = std::min(kCaptionBarHeight, r.bottom);
+        view->Move(r);
+    }
+}
+
+void CMainFrame::OnSize(platform::Size client) {
+    CFrameWnd::OnSize(client);
+    PlaceView();
+}
+
+void CMainFrame::RefreshCaption() {
+    if (Exists() && Caption() != ShownCaption)
+        InvalidateRect({0, 0, ClientRect().right, kCaptionBarHeight});
+}
+
+bool CMainFrame::PreTranslateMessage(const platform::Message& message) {
+    RefreshCaption();
+    return CFrameWnd::PreTranslateMessage(message);
+}
+
+void CMainFrame::OnPaint(platform::Surface& surface, const platform::Rect& invalid) {
+    CFrameWnd::OnPaint(surface, invalid);
+    using platform::SystemColour;
+    using platform::SystemColourIndex;
+    const platform::Rect bar{0, 0, ClientRect().right, kCaptionBarHeight};
+    const platform::Colour back = SystemColour(SystemColourIndex::ActiveCaption);
+    surface.FillRect(bar, back);
+    if (!CaptionFont) {
+        platform::FontDescription d;
+        d.SetFaceName(u"Tahoma");
+        d.weight = platform::kFontWeightBold;
+        d.height = -(platform::LogicalDpi() * 8 * 10 / 720) - 1;
+        CaptionFont = platform::Font::Create(d);
+    }
+    const platform::Font* before = CaptionFont ? surface.SelectFont(CaptionFont.get()) : nullptr;
+    surface.SetTextColour(SystemColour(SystemColourIndex::CaptionText));
+    surface.SetBackColour(back);
+    const int textHeight = surface.Metrics().height;
+    const platform::Rect clip{bar.left + 6, bar.top, bar.right - 6, bar.bottom};
+    surface.DrawText({clip.left, (kCaptionBarHeight - textHeight) / 2}, Caption(), clip);
+    if (CaptionFont)
+        surface.SelectFont(before);
+    ShownCaption = Caption();
+}
+
+void CMainFrame::SetProgramStarter(ProgramStarter starter) {
+    Starter() = std::move(starter);
+}
+
+std::string CMainFrame::HelpFilePath() {
+    std::string folder;
+    if (platform::CWinApp* app = platform::CWinApp::Current())
+        folder = app->ProgramPath();
+    folder = folder.substr(0, folder.find_last_of('/') + 1);
+    return folder + "Tessel.htm";
+}
+
+std::string CMainFrame::WebSiteAddress() {
+    if (platform::CWinApp* app = platform::CWinApp::Current()) {
+        const std::u16string site = app->ReadProfileString(u"Options", u"WebSite", u"");
+        if (!site.empty())
+            return platform::ToUtf8(site);
+    }
+    return kDefaultWebSite;
+}

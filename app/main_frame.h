@@ -1,0 +1,80 @@
+#pragma once
+// CMainFrame: the program's one top-level window. It holds the menu bar with
+// the File and Edit menus and four buttons, owns the editor font and its
+// size, keeps the text of the last Find, and handles Show Project, Find and
+// the About box.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/framework/frame_wnd.h"
+#include "platform/ui/gfx/font.h"
+
+class CSampleView;
+
+// The editor font of `points` points: "Courier New", the default character
+// set, height -(dpi * points * 10 / 720) pixels.
+platform::FontDescription EditorFontDescription(int points);
+
+class CMainFrame : public platform::CFrameWnd {
+  public:
+    // Reads the font size setting and makes the editor font.
+    CMainFrame();
+    // Writes the font size setting.
+    ~CMainFrame() override;
+
+    // Window creation: the menu bar from menu and toolbar 100, table 100.
+    bool OnCreateFrame() override;
+    int CreateMenuBar();
+
+    void ShowProjectWindow();
+    void FindCommand();
+    void FindNextCommand();
+    void AboutCommand();
+    void NoPaneCommand() {}
+
+    const platform::Font* EditorFont() const { return Font_.get(); }
+    void SetEditorFont(std::unique_ptr<platform::Font> font) { Font_ = std::move(font); }
+    int EditorFontSize() const { return FontSize; }
+    void SetEditorFontSize(int size) { FontSize = size; }
+    const std::u16string& LastSearchText() const { return LastSearch; }
+
+    CSampleView* ActiveSampleView() const;
+
+    // The caption is shown in a bar along the top, as the device's
+    // navigation bar shows it; the view lies between it and the menu bar.
+    static constexpr int kCaptionBarHeight = 20;
+    // Places the view below the caption bar.
+    void PlaceView();
+    // Repaints the caption bar when the caption has changed since it was drawn.
+    void RefreshCaption();
+
+    // How the About box starts the help file and the web site: a program and
+    // its one argument, no shell (tests look instead of starting anything).
+    using ProgramStarter = std::function<bool(std::string_view program, std::string_view arg)>;
+    static void SetProgramStarter(ProgramStarter starter);
+    // The help file beside the program and the web address the About box opens.
+    static std::string HelpFilePath();
+    static std::string WebSiteAddress();
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+  protected:
+    bool OnKeyDown(int key, unsigned modifiers) override;
+    void OnSize(platform::Size client) override;
+    void OnPaint(platform::Surface& surface, const platform::Rect& invalid) override;
+    bool PreTranslateMessage(const platform::Message& message) override;
+
+  private:
+    void UpdateShowProject(platform::CommandState& state);
+
+    std::unique_ptr<platform::Font> Font_;
+    int FontSize = 8;
+    std::u16string LastSearch;
+    std::u16string ShownCaption;
+    std::unique_ptr<platform::Font> CaptionFont;
+};

@@ -1,0 +1,131 @@
+#include "app/sample_doc.h"
+
+#include "app/app_resources.h"
+#include "app/main_frame.h"
+#include "buffer/lineend.h"
+#include "platform/framework/file_errors.h"
+#include "platform/framework/win_app.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/system/notify.h"
+#include "view/source_text_view.h"
+
+namespace {
+
+constexpr std::u16string_view kUntitled = u"Untitled.cpp";
+
+// The caption follows the title; the frame's caption bar is told.
+void RefreshCaption() {
+    if (platform::CWinApp* app = platform::CWinApp::Current()) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(app->MainWindow()))
+            frame->RefreshCaption();
+    }
+}
+
+bool IsReadOnlyFile(std::u16string_view path) {
+    platform::FileAttributes attributes;
+    return !path.empty() && platform::GetFileAttributes(path, attributes) && attributes.readOnly;
+}
+
+}  // namespace
+
+void DocumentTextBuffer::SetModifiedState(bool modified) {
+    // The buffer keeps its own copy too, so its IsModified() never disagrees.
+    CTextBuffer::SetModifiedState(modified);
+    Owner.SetModifiedFlag(modified);
+}
+
+CSampleDoc::CSampleDoc() : Buffer(*this) {
+    Font.weight = platform::kFontWeightNormal;
+    Font.SetFaceName(u"Tahoma");
+}
+
+CSampleDoc::~CSampleDoc() {
+    Buffer.ReleaseAll();
+}
+
+const platform::CommandTable& CSampleDoc::ClassCommands() {
+    static const platform::CommandTable table =
+        platform::CommandTable(&platform::CDocument::ClassCommands())
+            .On(ID_FILE_SAVE, &CSampleDoc::SaveCommand);
+    return table;
+}
+
+void CSampleDoc::ChooseLanguage(std::u16string_view path) {
+    CSourceTextView::ChooseLanguage(path);
+}
+
+void CSampleDoc::ClearContents() {
+    Buffer.ReleaseAll();
+}
+
+void CSampleDoc::ResetToNew() {
+    CDocument::InitNewDocument();
+    SetTitle(kUntitled);
+    Buffer.InitEmpty(LINEEND_CRLF);
+    RefreshCaption();
+}
+
+bool CSampleDoc::InitNewDocument() {
+    ResetToNew();
+    return true;
+}
+
+bool CSampleDoc::LoadDocument(std::u16string_view path) {
+    if (!CDocument::LoadDocument(path))
+        return false;  // the framework has said why; nothing changed
+    ChooseLanguage(path);
+    platform::SetLastError(platform::ErrNone);
+    if (Buffer.LoadTextFile(path, LINEEND_DETECT)) {
+        SetPathName(path);
+        RefreshCaption();
+        return true;
+    }
+    // A read that failed part way says why; a refusal the buffer explained
+    // itself (a line too long) leaves no error behind.
+    if (const std::uint32_t error = platform::LastError(); error != platform::ErrNone)
+        platform::ShowUserMessage(platform::FileErrorText(error, path));
+    // Never keep the failed file's path: a later save must not overwrite it.
+    ResetToNew();
+    return false;
+}
+
+std::u16string SaveFailureText(std::uint32_t lastError) {
+    if (lastError == platform::ErrAccessDenied)
+        return u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nPerhaps the read-only "
+               u"flag is set?";
+    std::u16string text = u"Error ";
+    for (char c : std::to_string(lastError))
+        text += static_cast<char16_t>(c);
+    return text + u"\r\nThe file was not saved.";
+}
+
+bool CSampleDoc::StoreDocument(std::u16string_view path) {
+    if (IsReadOnlyFile(path)) {
+        platform::ShowUserMessage(
+            u"The file was not saved.\r\n\r\nThe existing file is read-only.");
+        return false;
+    }
+    ChooseLanguage(path);
+    platform::SetLastError(platform::ErrNone);
+    if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
+        SetPathName(path);
+        if (platform::CWinApp* app = platform::CWinApp::Current())
+            app->AddToRecentFileList(path);
+        RefreshCaption();
+        return true;
+    }
+    const std::uint32_t error = platform::LastError();
+    if (platform::CWinApp* app = platform::CWinApp::Current())
+        app->EndWaitCursor();
+    platform::ShowUserMessage(SaveFailureText(error));
+    return false;
+}
+
+void CSampleDoc::SaveCommand() {
+    if (Title() == kUntitled || IsReadOnlyFile(PathName())) {
+        SaveAsCommand();
+        return;
+    }
+    SaveCurrent();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// CSampleDoc: the one document of the program. It owns the text buffer for
+// its whole life (reused for every file), chooses the source language from
+// the file name, and carries out Save and Save As with the read-only rule.
+
+#include <string>
+#include <string_view>
+
+#include "buffer/textbuffer.h"
+#include "platform/framework/document.h"
+#include "platform/ui/gfx/font.h"
+
+class CSampleDoc;
+
+// The buffer of a document: its modified state is the document's flag.
+class DocumentTextBuffer : public CTextBuffer {
+  public:
+    explicit DocumentTextBuffer(CSampleDoc& owner) : Owner(owner) {}
+    void SetModifiedState(bool modified) override;
+
+  private:
+    CSampleDoc& Owner;
+};
+
+class CSampleDoc : public platform::CDocument {
+  public:
+    CSampleDoc();
+    ~CSampleDoc() override;
+
+    // Sets the program-wide SourceLanguage from the extension of `path`.
+    static void ChooseLanguage(std::u16string_view path);
+
+    void ClearContents() override;
+    bool InitNewDocument() override;
+    bool LoadDocument(std::u16string_view path) override;
+    bool StoreDocument(std::u16string_view path) override;
+
+    void SaveCommand();
+    // Save As needs the program's file dialog; until it is there a
+    // document without a usable file cannot be saved.
+    void SaveAsCommand() {}
+
+    DocumentTextBuffer& TextBuffer() { return Buffer; }
+    platform::FontDescription& FontDescription() { return Font; }
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+  private:
+    // The document as File New leaves it: "Untitled.cpp", no path, one empty line.
+    void ResetToNew();
+
+    DocumentTextBuffer Buffer;
+    platform::FontDescription Font;
+};
+
+// The messages a failed save shows.
+std::u16string SaveFailureText(std::uint32_t lastError);

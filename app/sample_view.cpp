@@ -1,0 +1,95 @@
+#include "app/sample_view.h"
+
+#include <algorithm>
+
+#include "app/app_resources.h"
+#include "app/main_frame.h"
+#include "app/sample_doc.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls/message_box.h"
+#include "syntax/c_family_parser.h"
+#include "syntax/markup_parser.h"
+
+const platform::CommandTable& CSampleView::ClassCommands() {
+    static const platform::CommandTable table = platform::CommandTable(&CEditView::ClassCommands())
+                                                    .On(ID_FIND_NEXT, &CSampleView::FindNextCommand)
+                                                    .On(ID_EDIT_FIND, &CSampleView::FindCommand);
+    return table;
+}
+
+CSampleDoc* CSampleView::GetSampleDoc() const {
+    return dynamic_cast<CSampleDoc*>(GetDocument());
+}
+
+CTextBuffer* CSampleView::FindOwnBuffer() {
+    CSampleDoc* doc = GetSampleDoc();
+    return doc != nullptr ? &doc->TextBuffer() : nullptr;
+}
+
+void CSampleView::InitialUpdate() {
+    CTextView::InitialUpdate();
+    Frame_ = dynamic_cast<CMainFrame*>(Frame());
+    if (Frame_ != nullptr)
+        Frame_->PlaceView();
+    CSampleDoc* doc = GetSampleDoc();
+    if (doc != nullptr) {
+        // Without an editor font the document's own description stays.
+        if (Frame_ != nullptr && Frame_->EditorFont() != nullptr)
+            doc->FontDescription() = Frame_->EditorFont()->Description();
+        SetBaseFont(doc->FontDescription());
+    }
+    SetMarginShown(false);
+    AllowCaret();
+}
+
+std::uint32_t CSampleView::ColourLine(std::uint32_t state, int line, ColourBlock* blocks,
+                                      int& blockCount, int room) {
+    if (SourceLanguage == Markup)
+        return ColourMarkupLine(state, line, blocks, blockCount, room);
+    return ColourCFamilyLine(*this, state, line, blocks, blockCount, room);
+}
+
+std::uint32_t CSampleView::ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
+                                            int& blockCount, int room) {
+    return ::ColourMarkupLine(*this, state, line, blocks, blockCount, room);
+}
+
+void CSampleView::GoToPosition(TextPos p) {
+    const int lines = LineCount();
+    if (p.y >= lines)
+        p.y = std::max(0, lines - 1);
+    if (p.y < 0)
+        p.y = 0;
+    MoveCaret({0, 0});
+    BringIntoView(p);
+    MoveCaret(p);
+    BringIntoView(p);
+    AllowCaret();
+}
+
+void CSampleView::FindCommand() {
+    if (Frame_ != nullptr)
+        Frame_->FindCommand();
+}
+
+void CSampleView::FindNextCommand() {
+    if (Frame_ == nullptr)
+        return;
+    const std::u16string what = Frame_->LastSearchText();
+    if (what.empty())
+        return;
+    TextPos found;
+    if (SearchText(what, CaretPosition(), 0, true, found)) {
+        platform::Window* focus =
+            platform::Application::Exists() ? platform::Application::Current().Focus() : nullptr;
+        SetFocus();
+        GoToPosition(found);
+        SelectFound(found, static_cast<int>(what.size()));
+        UpdateNow();
+        if (focus != nullptr && focus != this && focus->Exists())
+            focus->SetFocus();
+        return;
+    }
+    platform::ShowMessageBox(this, u"Cannot find the string '" + what + u"'", u"",
+                             platform::MessageButtons::Ok, platform::MessageIcon::None);
+}

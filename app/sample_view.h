@@ -1,0 +1,41 @@
+#pragma once
+// CSampleView: the editor view the document template makes. The editing
+// view bound to the document's buffer, with the parsers plugged in, and the
+// application's own view commands: Find (handed to the frame), Find Next,
+// File Outline, Jump to Line Number and Options.
+
+#include <cstdint>
+
+#include "buffer/textpos.h"
+#include "edit/edit_view.h"
+
+class CMainFrame;
+class CSampleDoc;
+
+class CSampleView : public CEditView {
+  public:
+    CSampleView() = default;
+
+    void InitialUpdate() override;
+    std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
+                             int room) override;
+    CTextBuffer* FindOwnBuffer() override;
+    virtual std::uint32_t ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
+                                           int& blockCount, int room);
+
+    CSampleDoc* GetSampleDoc() const;
+    CMainFrame* MainFrame() const { return Frame_; }
+
+    // Caret to p (its line cut to the text), scrolled so p is in view from
+    // the top of the text down; the selection stays.
+    void GoToPosition(TextPos p);
+
+    void FindCommand();
+    void FindNextCommand();
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+  private:
+    CMainFrame* Frame_ = nullptr;  // the main frame, taken at the initial update
+};

@@ -1,0 +1,70 @@
+#pragma once
+// CTesselApp: the application object. Start-up (one copy only, the settings
+// key, the file-type associations, the recent files, the document template,
+// the first File New and the command line) and the File commands that
+// create and open files and projects.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/framework/win_app.h"
+#include "platform/system/settings.h"
+#include "project/currentproject.h"
+
+class CMainFrame;
+class CSampleDoc;
+class CSampleView;
+
+// The template string of resource 100; its first field is the frame's title.
+inline constexpr std::u16string_view kTemplateString =
+    u"Tessel\n\nPellum\n\n\nPellum.Document\nPellum Document";
+inline constexpr std::u16string_view kProjectFilesFilter =
+    u"*.csproj;*.vbproj;*.vcproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
+
+class CTesselApp : public platform::CWinApp {
+  public:
+    CTesselApp();
+    ~CTesselApp() override;
+
+    static CTesselApp* Current();
+
+    bool StartUp() override;
+    // True when another copy runs (its window captioned "Tessel") and has
+    // been brought to the front.
+    bool ActivateRunningInstance();
+    // The associations of .c, .cpp, .rc, .h, .dsp and .csp, written to the
+    // settings store's classes root; a failed entry is skipped.
+    void RegisterFileTypes();
+    static bool WriteRegistryString(platform::SettingsRoot root, std::u16string_view key,
+                                    std::u16string_view valueName, std::u16string_view text);
+    // The folder of the running program file (host form, with its trailing
+    // '/'); empty when the program's path is unknown.
+    std::string ProgramFolder() const;
+
+    CurrentProject& Project() { return Project_; }
+    const std::u16string& RememberedFilter() const { return Filter; }
+    void SetRememberedFilter(std::u16string_view filter) { Filter = filter; }
+
+    // The location the Open and New Project dialogs start with; empty for
+    // the default.
+    std::u16string InitialFolder() const;
+    void FocusEditor();
+
+    void NewSourceFileCommand();
+    void OpenRecentCommand(std::uint32_t id);
+
+    CMainFrame* Frame() const;
+    CSampleDoc* Document() const;
+    CSampleView* View() const;
+
+    const platform::CommandTable& Commands() const override { return ClassCommands(); }
+    static const platform::CommandTable& ClassCommands();
+
+  private:
+    CurrentProject Project_;
+    std::u16string Filter{kProjectFilesFilter};
+};
+
+// "path" with its extension replaced by `extension` (see the New Project command).
+std::u16string ForceExtension(std::u16string_view path, std::u16string_view extension);

@@ -1,0 +1,104 @@
+#pragma once
+// The whole application on the headless backend, with a profile and a
+// folder of files of its own for each test.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/sample_doc.h"
+#include "app/sample_view.h"
+#include "app/tessel_app.h"
+#include "platform/backend/headless/script.h"
+#include "platform/backend/headless/session.h"
+#include "platform/framework/save_prompt.h"
+#include "platform/system/devicepath.h"
+#include "platform/system/settings.h"
+
+struct AppFixture {
+    std::string folder;
+    std::string profile;
+    platform::headless::Session session;
+    CTesselApp app;
+    std::vector<std::u16string> messages;
+
+    AppFixture() {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = testing::TempDir() + "/tessel-app-" + std::to_string(getpid()) + "-" +
+                 info->test_suite_name() + "-" + info->name();
+        mkdir(folder.c_str(), 0777);
+        chmod(folder.c_str(), 0777);
+        // A profile of its own: tests run side by side and look for each other.
+        profile = folder + "/profile";
+        mkdir(profile.c_str(), 0777);
+        setenv("TESSEL_PROFILE", profile.c_str(), 1);
+        app.SetProgramPath("/opt/tessel/bin/tessel");
+        platform::SetSaveNameDialog(nullptr);
+        session.App().GetAutomation().messageObservers.push_back(
+            [this](std::u16string_view text) { messages.emplace_back(text); });
+    }
+
+    // Starts the program with a command line (a device path); `steps` answer
+    // what start-up shows.
+    bool Start(std::u16string_view commandLine = u"", std::string_view steps = "") {
+        app.SetCommandLine(commandLine);
+        if (!steps.empty())
+            session.Queue(Steps(steps));
+        return app.Start();
+    }
+
+    std::string Host(const std::string& name) const { return folder + "/" + name; }
+    std::u16string Device(const std::string& name) const {
+        return platform::HostToDevice(Host(name));
+    }
+    std::u16string MakeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(Host(name), std::ios::binary) << bytes;
+        return Device(name);
+    }
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream in(Host(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static std::vector<platform::headless::Step> Steps(std::string_view text) {
+        std::vector<platform::headless::Step> steps;
+        std::string error;
+        EXPECT_TRUE(platform::headless::ParseScript(text, steps, error)) << error;
+        return steps;
+    }
+    bool Run(std::string_view script) { return session.Run(Steps(script)); }
+    // Runs `action` inside the loop, so the dialogs it shows can be answered.
+    bool RunWith(std::function<void()> action, std::string_view script) {
+        session.App().PostCall(std::move(action));
+        return session.Run(Steps(script));
+    }
+    std::string Failures() const {
+        std::string all;
+        for (const auto& f : session.Failures())
+            all += f + "\n";
+        return all;
+    }
+
+    bool EditorHasFocus() {
+        return session.App().Focus() == static_cast<platform::Window*>(app.View());
+    }
+    CSampleDoc& Doc() { return *app.Document(); }
+    CSampleView& View() { return *app.View(); }
+    CMainFrame& Frame() { return *app.Frame(); }
+
+    std::u16string ClassesValue(std::u16string_view key) {
+        std::u16string value;
+        platform::SettingsStore::Instance().ReadString(platform::SettingsRoot::Classes, key, u"",
+                                                       value);
+        return value;
+    }
+};

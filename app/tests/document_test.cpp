@@ -1,0 +1,228 @@
+// The document and the editor view through the running application: new,
+// open, language choice, save and its refusals.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/tests/app_fixture.h"
+#include "platform/system/codepage.h"
+#include "syntax/colour_model.h"
+
+namespace {
+
+TEST(Document, NewDocumentIsOneEmptyLineInTheEditorFontWithoutMargin) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_TRUE(f.Doc().PathName().empty());
+    EXPECT_FALSE(f.Doc().IsModified());
+    EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 1);
+    EXPECT_EQ(f.View().MarginWidth(), 1);
+    EXPECT_EQ(f.View().GetBaseFont().FaceName(), u"Courier New");
+    EXPECT_EQ(f.View().GetBaseFont().height, -10);  // 8 points at 96 dpi
+    EXPECT_EQ(f.Doc().FontDescription().FaceName(), u"Courier New");
+    EXPECT_EQ(f.Doc().FontDescription().height, -10);
+    EXPECT_TRUE(f.EditorHasFocus());
+}
+
+TEST(Document, LanguageFollowsTheExtensionAfterTheLastDotOfTheWholePath) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    const struct {
+        std::u16string path;
+        int language;
+    } cases[] = {
+        {u"\\My Documents\\README.TXT", PlainText},
+        {u"\\Storage\\src.old\\makefile", CFamily},
+        {u"\\a\\form.Bas", Basic},
+        {u"\\a\\page.xml", Markup},
+        {u"\\a\\noext", CFamily},
+        {u"\\a\\x.vb", Basic},
+        {u"\\a\\x.config", Markup},
+    };
+    for (const auto& c : cases) {
+        CSampleDoc::ChooseLanguage(c.path);
+        EXPECT_EQ(SourceLanguage, c.language) << platform::ToUtf8(c.path);
+    }
+}
+
+TEST(Document, OpenShowsTheFileAndNewKeepsItsLanguage) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("form.bas", "Dim x\r\nprint x\r\n");
+    ASSERT_TRUE(f.Start(path));
+    EXPECT_EQ(f.Doc().PathName(), path);
+    EXPECT_EQ(f.Doc().Title(), u"form.bas");
+    EXPECT_EQ(SourceLanguage, Basic);
+    EXPECT_EQ(f.Frame().Caption(), u"Tessel");  // start-up ends on the frame's title
+    f.session.Settle();
+    EXPECT_TRUE(f.session.TextShown(u"Dim x"));
+    // Keyword case correction of the Basic rules ran while painting.
+    EXPECT_TRUE(f.session.TextShown(u"Print x"));
+    ASSERT_TRUE(f.Run("key Ctrl+N\n")) << f.Failures();
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_EQ(SourceLanguage, Basic);
+    EXPECT_EQ(f.Frame().Caption(), u"Untitled.cpp - Tessel");
+}
+
+TEST(Document, EditAndSaveWritesTheFileWithItsLineEnds) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("main.cpp", "int a;\nint b;\n");
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("type // top\\n\n")) << f.Failures();
+    EXPECT_TRUE(f.Doc().IsModified());
+    ASSERT_TRUE(f.Run("key Ctrl+S\n")) << f.Failures();
+    EXPECT_FALSE(f.Doc().IsModified());
+    EXPECT_EQ(f.ReadFile("main.cpp"), "// top\nint a;\nint b;\n");
+    // Undo back past the save marks the document modified again.
+    ASSERT_TRUE(f.Run("key Ctrl+Z\n")) << f.Failures();
+    EXPECT_TRUE(f.Doc().IsModified());
+    EXPECT_EQ(f.Doc().PathName(), path);
+}
+
+TEST(Document, FileThatCannotBeOpenedEndsStartUpWithTheFrameworksMessage) {
+    AppFixture f;
+    const std::u16string path = f.Device("absent.cpp");
+    EXPECT_FALSE(f.Start(path, "answer OK\n"));
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_NE(f.messages[0].find(u"absent.cpp"), std::u16string::npos);
+    EXPECT_EQ(f.app.MainWindow(), nullptr);
+}
+
+TEST(Document, FileTheBufferRefusesLeavesANewDocumentSoItsPathIsNeverSavedOver) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    const std::u16string good = f.MakeFile("good.cpp", "kept\n");
+    const std::u16string bad = f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "")) << f.Failures();
+    ASSERT_EQ(f.Doc().PathName(), good);
+    ASSERT_TRUE(f.RunWith([&] { EXPECT_EQ(f.app.OpenDocumentFile(bad), nullptr); }, "answer OK\n"))
+        << f.Failures();
+    EXPECT_EQ(f.messages.size(), 1u);  // the buffer's own message, once
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_TRUE(f.Doc().PathName().empty());
+    EXPECT_FALSE(f.Doc().IsModified());
+    EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 1);
+    EXPECT_EQ(f.ReadFile("long.cpp").size(), 3001u);
+}
+
+TEST(Document, SaveFailureNamesTheErrorAndKeepsTextFlagAndPath) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "x\n");
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("type y\n")) << f.Failures();
+    bool stored = true;
+    ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(f.Device("no/such/dir/b.cpp")); },
+                          "answer OK\n"))
+        << f.Failures();
+    EXPECT_FALSE(stored);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].rfind(u"Error ", 0), 0u);
+    EXPECT_NE(f.messages[0].find(u"\r\nThe file was not saved."), std::u16string::npos);
+    EXPECT_TRUE(f.Doc().IsModified());
+    EXPECT_EQ(f.Doc().PathName(), path);
+    EXPECT_EQ(f.ReadFile("a.cpp"), "x\n");
+}
+
+TEST(Document, SaveFailureTexts) {
+    EXPECT_EQ(SaveFailureText(5),
+              u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nPerhaps the read-only "
+              u"flag is set?");
+    EXPECT_EQ(SaveFailureText(112), u"Error 112\r\nThe file was not saved.");
+}
+
+// Root may write anything: the read-only cases run as an ordinary user.
+template <typename Body>
+void AsOrdinaryUser(Body body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        body();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's expectations failed (see above)";
+}
+
+TEST(Document, SavingOverAReadOnlyFileIsRefusedAndAccessDeniedIsNamed) {
+    AsOrdinaryUser([] {
+        AppFixture f;
+        const std::u16string path = f.MakeFile("a.cpp", "x\n");
+        const std::u16string ro = f.MakeFile("ro.cpp", "keep\n");
+        ::chmod(f.Host("ro.cpp").c_str(), 0444);
+        ::mkdir(f.Host("locked").c_str(), 0555);
+        ASSERT_TRUE(f.Start(path));
+        bool stored = true;
+        ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(ro); }, "answer OK\n"))
+            << f.Failures();
+        EXPECT_FALSE(stored);
+        ASSERT_EQ(f.messages.size(), 1u);
+        EXPECT_EQ(f.messages[0], u"The file was not saved.\r\n\r\nThe existing file is read-only.");
+        EXPECT_EQ(f.Doc().PathName(), path);
+        EXPECT_EQ(f.ReadFile("ro.cpp"), "keep\n");
+
+        ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(f.Device("locked/n.cpp")); },
+                              "answer OK\n"))
+            << f.Failures();
+        EXPECT_FALSE(stored);
+        ASSERT_EQ(f.messages.size(), 2u);
+        EXPECT_EQ(f.messages[1], SaveFailureText(5));
+        EXPECT_EQ(f.Doc().PathName(), path);
+    });
+}
+
+TEST(Document, SuccessfulSaveUnderANewNameMakesItCurrentAndRecent) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("type Dim a\n")) << f.Failures();
+    bool stored = false;
+    const std::u16string target = f.Device("x.vb");
+    ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(target); }, "")) << f.Failures();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(SourceLanguage, Basic);
+    EXPECT_EQ(f.Doc().PathName(), target);
+    EXPECT_EQ(f.Doc().Title(), u"x.vb");
+    EXPECT_EQ(f.Frame().Caption(), u"x.vb - Tessel");
+    EXPECT_FALSE(f.Doc().IsModified());
+    EXPECT_EQ(f.ReadFile("x.vb"), "Dim a");
+    ASSERT_NE(f.app.RecentFiles(), nullptr);
+    ASSERT_GE(f.app.RecentFiles()->Size(), 1u);
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), target);
+}
+
+TEST(Document, MarkupFileIsColouredByTheMarkupRules) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("page.xml", "<a href=\"x\">text</a>\n");
+    ASSERT_TRUE(f.Start(path));
+    EXPECT_EQ(SourceLanguage, Markup);
+    f.session.Settle();
+    // The tag name and the plain text are drawn in different colours.
+    platform::Colour tag = 0, text = 0;
+    bool sawTag = false, sawText = false;
+    for (const auto& run : f.session.TextRuns()) {
+        if (run.text == u"a" && !sawTag) {
+            tag = run.textColour;
+            sawTag = true;
+        }
+        if (run.text.find(u"text") != std::u16string::npos) {
+            text = run.textColour;
+            sawText = true;
+        }
+    }
+    ASSERT_TRUE(sawTag && sawText);
+    EXPECT_NE(tag, text);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Start-up, the main frame, its menu bar and keys, Find and Find Next, the
+// About box and the font size setting, through the running application.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_resources.h"
+#include "app/tests/app_fixture.h"
+#include "edit/find_replace_templates.h"
+#include "platform/system/codepage.h"
+#include "platform/ui/controls/menu_resource.h"
+
+namespace {
+
+TEST(StartUp, WritesTheFileTypesNamingTheRealProgram) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    const std::u16string command = u"\"/opt/tessel/bin/tessel\" %1";
+    const std::pair<std::u16string, std::u16string> expected[] = {
+        {u".c", u"tessel_file"},
+        {u".cpp", u"tessel_file"},
+        {u".rc", u"tessel_file"},
+        {u".h", u"tessel_header_file"},
+        {u".dsp", u"tessel_project_file"},
+        {u".csp", u"tessel_project_file"},
+        {u"tessel_file", u"Tessel File"},
+        {u"tessel_header_file", u"Tessel Header File"},
+        {u"tessel_project_file", u"Tessel Project File"},
+        {u"tessel_file\\Shell\\Open\\Command", command},
+        {u"tessel_header_file\\Shell\\Open\\Command", command},
+        {u"tessel_project_file\\Shell\\Open\\Command", command},
+        {u"tessel_file\\DefaultIcon", u"/opt/tessel/bin/tessel, -101"},
+        {u"tessel_header_file\\DefaultIcon", u"/opt/tessel/bin/tessel, -102"},
+        {u"tessel_project_file\\DefaultIcon", u"/opt/tessel/bin/tessel, -103"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(f.ClassesValue(key), value) << platform::ToUtf8(key);
+    EXPECT_EQ(f.app.ProgramFolder(), "/opt/tessel/bin/");
+    EXPECT_EQ(f.app.AppName(), u"tessel");
+}
+
+TEST(StartUp, CommandLineIsOnePathWithBlanksQuotedOrNot) {
+    for (const bool quoted : {false, true}) {
+        AppFixture f;
+        ::mkdir(f.Host("My Project").c_str(), 0777);
+        const std::u16string path = f.MakeFile("My Project/main.cpp", "int main;\n");
+        ASSERT_TRUE(f.Start(quoted ? u"\"" + path + u"\"" : path));
+        EXPECT_EQ(f.Doc().PathName(), path);
+        EXPECT_EQ(f.Frame().Caption(), u"Tessel");
+        EXPECT_TRUE(f.EditorHasFocus());
+    }
+}
+
+TEST(MainFrame, MenuBarHoldsTheMenusAndTheFourButtons) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    const auto menu = platform::LoadMenuResource(IDR_MAINFRAME);
+    ASSERT_TRUE(menu.has_value());
+    ASSERT_EQ(menu->popups.size(), 2u);
+    EXPECT_EQ(menu->popups[0].items.size(), 14u);
+    EXPECT_EQ(menu->popups[1].items.size(), 10u);
+    const auto toolbar = platform::LoadToolbarResource(IDR_MAINFRAME);
+    ASSERT_TRUE(toolbar.has_value());
+    std::vector<std::uint32_t> buttons;
+    for (const auto& b : toolbar->buttons)
+        buttons.push_back(b.command);
+    EXPECT_EQ(buttons, (std::vector<std::uint32_t>{32778, 32771, 0, 57636, 32779}));
+    f.session.Settle();
+    EXPECT_TRUE(f.session.TextShown(u"File"));
+    EXPECT_TRUE(f.session.TextShown(u"Edit"));
+    ASSERT_NE(f.Frame().GetMenuBar(), nullptr);
+}
+
+TEST(MainFrame, ShowProjectWithoutAProjectAndThePaneKeysDoNothing) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "abc\n");
+    ASSERT_TRUE(f.Start(path));
+    EXPECT_FALSE(f.Frame().UpdateCommand(ID_SHOW_PROJECT).Enabled());
+    ASSERT_TRUE(f.Run("key Ctrl+1\nkey F6\nkey Shift+F6\n")) << f.Failures();
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_FALSE(f.Doc().IsModified());
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 0}));
+    EXPECT_TRUE(f.EditorHasFocus());
+}
+
+struct FindCase {
+    const char* name;
+    std::string text;
+    std::string what;
+    std::string keys;  // how Find is asked for
+    TextPos selectedFrom;
+    TextPos selectedTo;
+};
+
+TEST(MainFrame, FindSelectsTheOccurrenceAfterTheOneTheDialogFound) {
+    const FindCase cases[] = {
+        {"twice, menu", "abc\nx abc\n", "abc", "menu Edit>Find", {2, 1}, {5, 1}},
+        {"twice, Ctrl+F", "abc\nx abc\n", "ABC", "key Ctrl+F", {2, 1}, {5, 1}},
+        {"once, wraps to it", "zz\nx abc\n", "abc", "key Ctrl+F", {2, 1}, {5, 1}},
+    };
+    for (const FindCase& c : cases) {
+        AppFixture f;
+        const std::u16string path = f.MakeFile("a.cpp", c.text);
+        ASSERT_TRUE(f.Start(path));
+        // Wherever the caret was before.
+        ASSERT_TRUE(f.Run("key Ctrl+End\n")) << f.Failures();
+        const std::string script =
+            c.keys + "\nset " + std::to_string(IDC_FIND_WHAT) + " " + c.what + "\nanswer OK\n";
+        ASSERT_TRUE(f.Run(script)) << c.name << ": " << f.Failures();
+        EXPECT_EQ(f.Frame().LastSearchText(), platform::FromUtf8(c.what)) << c.name;
+        TextPos from, to;
+        f.View().SelectedRange(from, to);
+        EXPECT_EQ(from, c.selectedFrom) << c.name;
+        EXPECT_EQ(to, c.selectedTo) << c.name;
+        EXPECT_EQ(f.View().CaretPosition(), c.selectedTo) << c.name;
+    }
+}
+
+TEST(MainFrame, FindNextStepsThroughTheTextAndSaysWhenNothingIsThere) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "Abc\nabc\n");
+    ASSERT_TRUE(f.Start(path));
+    // Before any Find it does nothing.
+    ASSERT_TRUE(f.Run("key Ctrl+3\n")) << f.Failures();
+    EXPECT_FALSE(f.View().HasSelection());
+    EXPECT_TRUE(f.messages.empty());
+
+    ASSERT_TRUE(f.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " abc\nanswer OK\n"))
+        << f.Failures();
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 1}));
+    ASSERT_TRUE(f.Run("key Ctrl+3\n")) << f.Failures();  // wraps to the top
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
+    EXPECT_TRUE(f.EditorHasFocus());
+
+    ASSERT_TRUE(
+        f.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) +
+              " zzz\nanswer OK\nexpect-message Text not found.\nanswer OK\nanswer Cancel\n"))
+        << f.Failures();
+    EXPECT_EQ(f.Frame().LastSearchText(), u"abc");  // a cancelled Find keeps the old text
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
+}
+
+TEST(MainFrame, FindNextNotFoundShowsTheViewsOwnBox) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "abc\n");
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " abc\nanswer OK\n"))
+        << f.Failures();
+    ASSERT_TRUE(f.Run("type x\nkey Ctrl+A\ntype q\n")) << f.Failures();  // text gone
+    ASSERT_TRUE(f.Run("key Ctrl+3\nexpect-message Cannot find the string 'abc'\nanswer OK\n"))
+        << f.Failures();
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{1, 0}));
+}
+
+TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
+    AppFixture f;
+    std::vector<std::pair<std::string, std::string>> started;
+    CMainFrame::SetProgramStarter([&](std::string_view program, std::string_view arg) {
+        started.emplace_back(program, arg);
+        return false;  // a missing opener is not the user's business
+    });
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(
+        f.Run("menu File>About Tessel\nexpect-caption About Tessel\n"
+              "expect-text Tessel - Version 3.0\nanswer Show Help File\n"
+              "answer Go to Website\nexpect-caption About Tessel\nanswer OK\n"))
+        << f.Failures();
+    CMainFrame::SetProgramStarter(nullptr);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].first, "xdg-open");
+    EXPECT_EQ(started[0].second, "/opt/tessel/bin/Tessel.htm");
+    EXPECT_EQ(started[1].first, "xdg-open");
+    EXPECT_EQ(started[1].second, CMainFrame::WebSiteAddress());
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
+    {
+        AppFixture f;
+        ASSERT_TRUE(f.Start());
+        EXPECT_EQ(f.Frame().EditorFontSize(), 8);
+        f.app.WriteProfileNumber(u"Options", u"FontSize", 12);
+        f.Frame().SetEditorFontSize(14);
+        ASSERT_TRUE(f.Run("menu File>Exit\n")) << f.Failures();
+        EXPECT_EQ(f.app.MainWindow(), nullptr);
+        EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 14u);
+    }
+    {
+        AppFixture f;  // the same profile: the next start
+        ASSERT_TRUE(f.Start());
+        EXPECT_EQ(f.Frame().EditorFontSize(), 14);
+        EXPECT_EQ(f.View().GetBaseFont().height, -(96 * 14 * 10 / 720));
+    }
+}
+
+}  // namespace
