@@ -195,6 +195,10 @@ Dialog::Dialog(int templateId) {
 Dialog::Dialog(DialogTemplate dialogTemplate) : template_(std::move(dialogTemplate)) {}
 
 Dialog::~Dialog() {
+    TakeDown();
+}
+
+void Dialog::TakeDown() {
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (Exists()) {
@@ -218,14 +222,16 @@ unsigned Dialog::DialogStyle() const {
     return style;
 }
 
-Rect Dialog::PlaceOnScreen() const {
-    Rect area;
+Rect Dialog::OwnerArea() const {
     if (owner_ != nullptr) {
-        area = owner_->ScreenRect();
-    } else {
-        const Size s = Application::Current().ScreenSize();
-        area = {0, 0, s.width, s.height};
+        return owner_->ScreenRect();
     }
+    const Size s = Application::Current().ScreenSize();
+    return {0, 0, s.width, s.height};
+}
+
+Rect Dialog::PlaceOnScreen() const {
+    const Rect area = OwnerArea();
     if (template_.fullScreen) {
         return area;
     }
@@ -240,13 +246,7 @@ void Dialog::CenterOverOwner() {
     if (!Exists())
         return;
     const Rect r = WindowRect();
-    Rect area;
-    if (owner_ != nullptr) {
-        area = owner_->ScreenRect();
-    } else {
-        const Size s = Application::Current().ScreenSize();
-        area = {0, 0, s.width, s.height};
-    }
+    const Rect area = OwnerArea();
     Move(Rect::FromSize(
         {area.left + (area.Width() - r.Width()) / 2, area.top + (area.Height() - r.Height()) / 2},
         {r.Width(), r.Height()}));
@@ -394,11 +394,7 @@ int Dialog::DoModal(Window* owner) {
             }
         }
     }
-    auto& stack = ModalStack();
-    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
-    if (Exists()) {
-        Destroy();
-    }
+    TakeDown();
     controls_.clear();
     if (Window* o = app.Find(ownerId)) {
         o->Enable(ownerEnabled);

@@ -129,6 +129,10 @@ class Dialog : public Window {
 
   private:
     bool OwnsFocus() const;
+    // The owner's screen rectangle, or the whole screen without an owner.
+    Rect OwnerArea() const;
+    // Off the modal stack, and the window gone: as the dialog ends or dies.
+    void TakeDown();
 
     DialogTemplate template_;
     bool haveTemplate_ = true;
