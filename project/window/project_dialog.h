@@ -83,16 +83,19 @@ class CProjectDialog : public platform::CDialog {
     bool OnNotify(platform::Window* child, int code) override;
     void OnOK() override;
     void OnCancel() override;
-    std::unique_ptr<platform::Control> MakeControl(
-        const platform::ControlTemplate& entry) override;
+    void OnDestroy() override;
+    std::unique_ptr<platform::Control> MakeControl(const platform::ControlTemplate& entry) override;
 
   private:
     CProjectTreeCtrl* Tree() const;
+    void Layout();
     void FillTree();
     void SetButtons();
     void OpenSelected();
     void AddCommand();
     void RemoveCommand();
+    // Save, telling the user when the file could not be written.
+    bool SaveProject();
 
     ProjectManager* Project = nullptr;
     FileChooser Chooser;
