@@ -324,6 +324,15 @@ bool ListView::OnKeyDown(int key, unsigned modifiers) {
     return true;
 }
 
+void ListView::TapRow(Point p, int notification) {
+    const int row = RowAt(p);
+    if (row >= 0) {
+        SelectByUser(row);
+        notifyItem_ = row;
+        Notify(notification);
+    }
+}
+
 bool ListView::OnMouseDown(Point p, unsigned modifiers) {
     (void)modifiers;
     SetFocus();
@@ -335,12 +344,7 @@ bool ListView::OnMouseDown(Point p, unsigned modifiers) {
         }
         return true;
     }
-    const int row = RowAt(p);
-    if (row >= 0) {
-        SelectByUser(row);
-        notifyItem_ = row;
-        Notify(NOTIFY_CLICK);
-    }
+    TapRow(p, NOTIFY_CLICK);
     return true;
 }
 
@@ -348,12 +352,7 @@ bool ListView::OnDoubleClick(Point p, unsigned modifiers) {
     if (p.y < HeaderHeight()) {
         return OnMouseDown(p, modifiers);
     }
-    const int row = RowAt(p);
-    if (row >= 0) {
-        SelectByUser(row);
-        notifyItem_ = row;
-        Notify(NOTIFY_DBLCLK);
-    }
+    TapRow(p, NOTIFY_DBLCLK);
     return true;
 }
 

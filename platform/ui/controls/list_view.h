@@ -88,6 +88,8 @@ class ListView : public Control {
     int RowAt(Point p) const;
     int ColumnAt(int x) const;
     void SelectByUser(int item);
+    // A tap on a row: selects it and tells the parent with `notification`.
+    void TapRow(Point p, int notification);
     void UpdateScrollBars();
     void Redraw();
     int TotalWidth() const;

@@ -519,35 +519,33 @@ bool TreeView::OnChar(char16_t ch) {
     return false;
 }
 
-bool TreeView::OnMouseDown(Point p, unsigned modifiers) {
-    (void)modifiers;
-    SetFocus();
+TreeItem TreeView::TapAt(Point p) {
     bool onButton = false;
     TreeItem n = ItemAt(p, onButton);
     if (n == nullptr)
-        return true;
+        return nullptr;
     if (onButton) {
         ExpandByUser(n, TreeExpand::Toggle);
-        return true;
+        return nullptr;
     }
     SelectByUser(n);
     notifyItem_ = n;
-    Notify(NOTIFY_CLICK);
+    return n;
+}
+
+bool TreeView::OnMouseDown(Point p, unsigned modifiers) {
+    (void)modifiers;
+    SetFocus();
+    if (TapAt(p) != nullptr)
+        Notify(NOTIFY_CLICK);
     return true;
 }
 
 bool TreeView::OnDoubleClick(Point p, unsigned modifiers) {
     (void)modifiers;
-    bool onButton = false;
-    TreeItem n = ItemAt(p, onButton);
+    TreeItem n = TapAt(p);
     if (n == nullptr)
         return true;
-    if (onButton) {
-        ExpandByUser(n, TreeExpand::Toggle);
-        return true;
-    }
-    SelectByUser(n);
-    notifyItem_ = n;
     // The parent hears the double tap first; a node with children then
     // opens or closes as well.
     Notify(NOTIFY_DBLCLK);

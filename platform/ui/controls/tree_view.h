@@ -106,6 +106,9 @@ class TreeView : public Control {
     void UpdateScrollBars();
     void Redraw();
     TreeItem ItemAt(Point p, bool& onButton) const;
+    // A tap at p: on a node's button it opens or closes the node (null back);
+    // on a row it selects the node, which becomes NotifyItem() and comes back.
+    TreeItem TapAt(Point p);
 
     std::vector<std::unique_ptr<TreeNode>> roots_;
     std::unordered_set<const TreeNode*> live_;  // every node now in the tree
