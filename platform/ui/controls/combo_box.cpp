@@ -199,9 +199,7 @@ void ComboBox::OnPaint(Surface& surface, const Rect& invalid) {
     (void)invalid;
     const Rect r = ClientRect();
     const bool enabled = IsEnabled();
-    surface.FillRect(
-        r, SystemColour(enabled ? SystemColourIndex::Window : SystemColourIndex::ButtonFace));
-    DrawSunkenBorder(surface, r);
+    DrawFieldFace(surface, r, enabled);
     const int arrowWidth = std::min(r.Height(), 15);
     const Rect arrow{r.right - arrowWidth, r.top, r.right, r.bottom};
     surface.FillRect(arrow.Inflate(-1, -1), SystemColour(SystemColourIndex::ButtonFace));

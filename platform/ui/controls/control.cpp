@@ -102,6 +102,12 @@ void DrawSunkenBorder(Surface& surface, const Rect& r) {
     surface.FrameRect(r, SystemColour(SystemColourIndex::WindowFrame));
 }
 
+void DrawFieldFace(Surface& surface, const Rect& r, bool enabled) {
+    surface.FillRect(
+        r, SystemColour(enabled ? SystemColourIndex::Window : SystemColourIndex::ButtonFace));
+    DrawSunkenBorder(surface, r);
+}
+
 void DrawRaisedBorder(Surface& surface, const Rect& r, bool pressed) {
     const Colour frame = SystemColour(SystemColourIndex::WindowFrame);
     surface.FrameRect(r, frame);

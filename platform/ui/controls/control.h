@@ -94,6 +94,9 @@ int FindByFirstLetter(int count, int current, char16_t ch,
 
 // Drawing helpers shared by the controls.
 void DrawSunkenBorder(Surface& surface, const Rect& rect);
+// The face of a field that takes text: the window colour in a sunken border,
+// the button face when disabled.
+void DrawFieldFace(Surface& surface, const Rect& rect, bool enabled);
 void DrawRaisedBorder(Surface& surface, const Rect& rect, bool pressed);
 // Text vertically centred in `rect`, clipped to it, transparent background.
 void DrawTextIn(Surface& surface, const Font& font, const Rect& rect, std::u16string_view text,

@@ -207,9 +207,7 @@ void Edit::OnPaint(Surface& surface, const Rect& invalid) {
     (void)invalid;
     const Rect r = ClientRect();
     const bool enabled = IsEnabled();
-    surface.FillRect(
-        r, SystemColour(enabled ? SystemColourIndex::Window : SystemColourIndex::ButtonFace));
-    DrawSunkenBorder(surface, r);
+    DrawFieldFace(surface, r, enabled);
     const Rect area = TextArea();
     const Font& font = GetFont();
     const Font* old = surface.SelectFont(&font);
