@@ -98,6 +98,27 @@ int FindByFirstLetter(int count, int current, char16_t ch,
     return -1;
 }
 
+bool ScanLeadingInt(std::u16string_view text, long long limit, long long& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i >= text.size() || text[i] < u'0' || text[i] > u'9') {
+        return false;
+    }
+    long long v = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < limit) {
+        v = v * 10 + (text[i] - u'0');
+        ++i;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 void DrawSunkenBorder(Surface& surface, const Rect& r) {
     surface.FrameRect(r, SystemColour(SystemColourIndex::WindowFrame));
 }

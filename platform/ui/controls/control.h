@@ -92,6 +92,11 @@ class SipPrefControl : public Control {
 int FindByFirstLetter(int count, int current, char16_t ch,
                       const std::function<std::u16string(int)>& textAt);
 
+// A leading integer as typed into a field: blanks, a sign, digits; what
+// follows is ignored. Digits stop being read once the magnitude reaches
+// `limit`, so a long run of them cannot overflow. False without a digit.
+bool ScanLeadingInt(std::u16string_view text, long long limit, long long& value);
+
 // Drawing helpers shared by the controls.
 void DrawSunkenBorder(Surface& surface, const Rect& rect);
 // The face of a field that takes text: the window colour in a sunken border,

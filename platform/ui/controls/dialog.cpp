@@ -38,29 +38,11 @@ std::u16string Decimal(long long v) {
 
 bool ParseDialogInt(std::u16string_view text, int& value) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 31));
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i >= text.size() || text[i] < u'0' || text[i] > u'9') {
-        return false;
-    }
+    // Read on past the 32-bit range, so a number too big is refused rather
+    // than wrapped round.
     long long v = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        v = v * 10 + (text[i] - u'0');
-        // A number too big for 32 bits is refused rather than wrapped round.
-        if (v > static_cast<long long>(INT_MAX) + 1) {
-            return false;
-        }
-        ++i;
-    }
-    if (negative)
-        v = -v;
-    if (v > INT_MAX || v < INT_MIN) {
+    if (!ScanLeadingInt(text, static_cast<long long>(INT_MAX) + 2, v) || v > INT_MAX ||
+        v < INT_MIN) {
         return false;
     }
     value = static_cast<int>(v);

@@ -12,27 +12,6 @@ namespace {
 
 constexpr int kRepeatTimer = 1;
 
-bool ParseLeadingInt(std::u16string_view text, long long& out) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i >= text.size() || text[i] < u'0' || text[i] > u'9') {
-        return false;
-    }
-    long long v = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < (1ll << 40)) {
-        v = v * 10 + (text[i] - u'0');
-        ++i;
-    }
-    out = negative ? -v : v;
-    return true;
-}
-
 }  // namespace
 
 void UpDown::SetBuddy(Edit* buddy) {
@@ -55,7 +34,7 @@ void UpDown::SetRange(int min, int max) {
 int UpDown::Pos() const {
     if (buddy_ != nullptr) {
         long long v = 0;
-        if (ParseLeadingInt(buddy_->Text(), v)) {
+        if (ScanLeadingInt(buddy_->Text(), 1ll << 40, v)) {
             return static_cast<int>(
                 std::clamp<long long>(v, std::min(min_, max_), std::max(min_, max_)));
         }

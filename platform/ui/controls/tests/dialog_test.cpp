@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "harness.h"
@@ -169,6 +170,9 @@ TEST(Dialog, DigitsOnlyFieldRefusesLettersAndParseRules) {
         {u"-", false, 0},
         {u"2147483647", true, 2147483647},
         {u"2147483648", false, 0},
+        {u"-2147483648", true, INT_MIN},
+        {u"-2147483649", false, 0},
+        {u"+5", true, 5},
         {u"99999999999", false, 0},
     };
     for (const Case& c : cases) {
