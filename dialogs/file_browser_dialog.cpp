@@ -27,7 +27,9 @@ int RegisteredTemplate(int id) {
     return id;
 }
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 std::u16string TrimBlanks(std::u16string_view s) {
     std::size_t b = 0, e = s.size();
@@ -53,7 +55,9 @@ const platform::ImageList* ListImages() {
     return images.get();
 }
 
-const CFileEntry* EntryOf(std::intptr_t data) { return reinterpret_cast<const CFileEntry*>(data); }
+const CFileEntry* EntryOf(std::intptr_t data) {
+    return reinterpret_cast<const CFileEntry*>(data);
+}
 
 }  // namespace
 
@@ -79,7 +83,9 @@ void CFileBrowserDialog::SetInitialFilter(std::u16string_view pattern) {
             FilterIndex = static_cast<int>(i);
 }
 
-void CFileBrowserDialog::SetTitle(std::u16string_view title) { Title = std::u16string(title); }
+void CFileBrowserDialog::SetTitle(std::u16string_view title) {
+    Title = std::u16string(title);
+}
 
 bool CFileBrowserDialog::GetChosenPath(std::u16string& path) const {
     if (ChosenName.empty())
@@ -112,9 +118,12 @@ std::u16string CFileBrowserDialog::TypeText(std::u16string_view name) {
     for (char16_t& c : ext)
         c = platform::ToUpper(c);
     static const std::pair<std::u16string_view, std::u16string_view> kTypes[] = {
-        {u"CPP", u"C++ Source File"},   {u"CSP", u"Tessel Project File"},
-        {u"DLL", u"Application Extension"}, {u"DSP", u"Visual C++ Project File"},
-        {u"EXE", u"Application"},       {u"H", u"C++ Header File"},
+        {u"CPP", u"C++ Source File"},
+        {u"CSP", u"Tessel Project File"},
+        {u"DLL", u"Application Extension"},
+        {u"DSP", u"Visual C++ Project File"},
+        {u"EXE", u"Application"},
+        {u"H", u"C++ Header File"},
         {u"HTM", u"HTML File"},
     };
     for (const auto& [key, text] : kTypes)
@@ -195,7 +204,8 @@ void CFileBrowserDialog::Layout() {
     }
     if (auto* list = Item(IDC_BROWSER_LIST)) {
         platform::Rect lr = list->WindowRect();
-        list->Move({client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
+        list->Move(
+            {client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
     }
 }
 
@@ -235,7 +245,8 @@ bool CFileBrowserDialog::Refresh() {
         if (end == std::u16string::npos)
             end = CurrentPattern.size();
         // "*.bas; *.frm": the blank after the semicolon is not part of the pattern.
-        std::u16string single = TrimBlanks(std::u16string_view(CurrentPattern).substr(start, end - start));
+        std::u16string single =
+            TrimBlanks(std::u16string_view(CurrentPattern).substr(start, end - start));
         start = end + 1;
         if (single.empty())
             continue;

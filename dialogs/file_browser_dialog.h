@@ -22,14 +22,15 @@ struct CFileEntry {
     std::u16string FullPath;
     std::u16string Name;
     bool Folder = false;
-    std::int64_t Time = 0;   // last write, seconds since 1970 UTC; 0 for a folder-pass entry
+    std::int64_t Time = 0;  // last write, seconds since 1970 UTC; 0 for a folder-pass entry
     std::int64_t Size = 0;  // bytes, whole (files of 4 GiB and more too); 0 for a folder
 };
 
 class CFileBrowserDialog : public platform::CDialog {
   public:
     CFileBrowserDialog();
-    static constexpr std::size_t MAX_CHOSEN_PATH = 259;  // the device's path limit, less the terminator
+    static constexpr std::size_t MAX_CHOSEN_PATH =
+        259;  // the device's path limit, less the terminator
     ~CFileBrowserDialog() override;
 
     void AddFilter(std::u16string_view description, std::u16string_view pattern);

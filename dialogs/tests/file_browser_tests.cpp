@@ -1,0 +1,378 @@
+// The file browser dialog over a real folder tree in a temporary folder.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/dialog_templates.h"
+#include "dialogs/file_browser_dialog.h"
+#include "dialogs/tests/dialog_fixture.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
+#include "platform/ui/controls/list_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the list shows after every step the user takes.
+class Browser : public CFileBrowserDialog {
+  public:
+    // "name|size|type" for each row, in display order.
+    std::vector<std::u16string> Rows() const {
+        std::vector<std::u16string> rows;
+        auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        for (int i = 0; list != nullptr && i < list->ItemCount(); ++i)
+            rows.push_back(list->GetItemText(i, 0) + u"|" + list->GetItemText(i, 1) + u"|" +
+                           list->GetItemText(i, 3));
+        return rows;
+    }
+    // What was shown after each step that changed something.
+    std::vector<std::vector<std::u16string>> seen;  // Rows()
+    std::vector<std::u16string> folders;            // CurrentFolder()
+    std::vector<std::u16string> names;              // the name field
+    std::function<void()> beforeOk;
+    struct Geometry {
+        platform::Point listOrigin;  // the list's client origin on the screen
+        int headerHeight = 0, rowHeight = 0;
+    } geometry;
+
+  protected:
+    void Record() {
+        if (!seen.empty() && seen.back() == Rows() && folders.back() == CurrentFolder() &&
+            names.back() == ItemText(IDC_BROWSER_NAME))
+            return;
+        seen.push_back(Rows());
+        folders.push_back(CurrentFolder());
+        names.push_back(ItemText(IDC_BROWSER_NAME));
+    }
+    bool OnInitDialog() override {
+        bool r = CFileBrowserDialog::OnInitDialog();
+        auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        geometry = {list->ClientToScreen({0, 0}), list->HeaderHeight(), list->RowHeight()};
+        Record();
+        return r;
+    }
+    bool OnNotify(platform::Window* child, int code) override {
+        bool r = CFileBrowserDialog::OnNotify(child, code);
+        Record();
+        return r;
+    }
+    bool OnCommand(int command, platform::Window* from) override {
+        bool r = CFileBrowserDialog::OnCommand(command, from);
+        if (!Ended())
+            Record();
+        return r;
+    }
+    void OnOK() override {
+        if (beforeOk)
+            beforeOk();
+        CFileBrowserDialog::OnOK();
+        if (!Ended())
+            Record();
+    }
+};
+
+class FileBrowserTest : public DialogTest {
+  protected:
+    FileBrowserTest() {
+        char pattern[] = "/tmp/tessel-dlg-XXXXXX";
+        host = mkdtemp(pattern);
+        device = platform::HostToDevice(host);
+    }
+    ~FileBrowserTest() override { fs::remove_all(host); }
+
+    void File(const std::string& rel, std::uintmax_t size = 0) {
+        fs::create_directories(fs::path(host + "/" + rel).parent_path());
+        std::ofstream(host + "/" + rel).put('x');
+        fs::resize_file(host + "/" + rel, size);
+    }
+    void Folder(const std::string& rel) { fs::create_directories(host + "/" + rel); }
+    std::u16string Device(const std::string& rel) const {
+        std::u16string path = device;
+        if (!rel.empty())
+            path += u"\\" + platform::FromUtf8(rel);
+        std::replace(path.begin(), path.end(), u'/', u'\\');
+        return path;
+    }
+    // Screen point inside row `row` (or the header with -1) and column `column`.
+    static std::string At(const Browser::Geometry& b, int row, int column) {
+        static const int kLefts[] = {0, 114, 166, 266};
+        const int x = b.listOrigin.x + kLefts[column] + 10;
+        const int y = row < 0
+                          ? b.listOrigin.y + b.headerHeight / 2
+                          : b.listOrigin.y + b.headerHeight + row * b.rowHeight + b.rowHeight / 2;
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+    // A first run to learn where the list lies; the layout is the same every time.
+    Browser::Geometry Probe() {
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        RunDialog(b, "key Escape\n");
+        return b.geometry;
+    }
+
+    std::string host;
+    std::u16string device;
+};
+
+TEST(FileBrowserTextTest, FilterLabels) {
+    const std::pair<const char16_t*, const char16_t*> filters[] = {
+        {u"All Files", u"*.*"},
+        {u"Project Files", u"*.csproj;*.vbproj;*.vcproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp"},
+        {u"Visual Basic Files", u"*.bas; *.frm"},
+        {u"C# Source Files", u"*.cs"},
+        {u"C++ Source Files", u"*.cpp;*.h"},
+        {u"Internet Files", u"*.htm; *.html;*.asp;*.aspx;*.jsp;*.js;*.xml;*.php"},
+        {u"Java Class Files", u"*.java"},
+        {u"Text Files", u"*.txt"},
+        {u"XML Files", u"*.xml;*.xsd;*.wsdl"},
+    };
+    const char16_t* labels[] = {
+        u"All Files (*.*)",
+        u"Project Files (*.csproj, etc.)",
+        u"Visual Basic Files (*.bas, etc.)",
+        u"C# Source Files (*.cs)",
+        u"C++ Source Files (*.cpp;*.h)",
+        u"Internet Files (*.htm, etc.)",
+        u"Java Class Files (*.java)",
+        u"Text Files (*.txt)",
+        u"XML Files (*.xml, etc.)",
+    };
+    for (std::size_t i = 0; i < std::size(filters); ++i)
+        EXPECT_EQ(CFileBrowserDialog::FilterLabel({filters[i].first, filters[i].second}),
+                  labels[i]);
+}
+
+TEST(FileBrowserTextTest, InitialFilterIsTheLastWithThatPatternOrTheFirst) {
+    CFileBrowserDialog d;
+    d.AddFilter(u"A", u"*.*");
+    d.AddFilter(u"B", u"*.txt");
+    d.AddFilter(u"C", u"*.txt");
+    d.SetInitialFilter(u"*.txt");
+    EXPECT_EQ(d.SelectedFilter(), 2);
+    d.SetInitialFilter(u"*.csp");
+    EXPECT_EQ(d.SelectedFilter(), 0);
+}
+
+TEST(FileBrowserTextTest, SizeTypeAndDateTexts) {
+    const std::pair<std::int64_t, const char16_t*> sizes[] = {
+        {0, u"0"},
+        {999, u"999"},
+        {1000, u"1,000"},
+        {1234, u"1,234"},
+        {1234567, u"1,234,567"},
+        {5368709120, u"5,368,709,120"},  // beyond 32 bits: shown whole
+    };
+    for (const auto& [size, text] : sizes)
+        EXPECT_EQ(CFileBrowserDialog::SizeText(size), text) << size;
+
+    const std::pair<const char16_t*, const char16_t*> types[] = {
+        {u"a.txt", u"TXT File"},
+        {u"README", u"README File"},
+        {u"x.cpp", u"C++ Source File"},
+        {u"X.H", u"C++ Header File"},
+        {u"p.csp", u"Tessel Project File"},
+        {u"a.b.dll", u"Application Extension"},
+        {u"t.exe", u"Application"},
+        {u"v.dsp", u"Visual C++ Project File"},
+        {u"i.htm", u"HTML File"},
+        {u"i.html", u"HTML File"},
+    };
+    for (const auto& [name, text] : types)
+        EXPECT_EQ(CFileBrowserDialog::TypeText(name), text) << platform::ToUtf8(name);
+
+    const char* oldTz = std::getenv("TZ");
+    std::string saved = oldTz != nullptr ? oldTz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(CFileBrowserDialog::DateText(0), u"1/1/70 12:00 AM");
+    EXPECT_EQ(CFileBrowserDialog::DateText(1700000000), u"11/14/23 10:13 PM");
+    EXPECT_EQ(CFileBrowserDialog::DateText(1700000000 - 22 * 3600), u"11/14/23 12:13 AM");
+    if (oldTz != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(FileBrowserTest, AFilterListsItsFilesAndEveryFolder) {
+    File("x.cpp", 3);
+    File("y.h");
+    File("z.txt");
+    Folder("src");
+    Folder("old.cpp");  // matches the pattern and is a folder: listed twice
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.AddFilter(u"C++ Source Files", u"*.cpp;*.h");
+    b.SetInitialFolder(device + u"\\");  // the trailing backslash is not doubled
+    b.SetInitialFilter(u"*.cpp;*.h");
+    b.SetTitle(u"Open");
+    EXPECT_EQ(RunDialog(b, "expect-caption Open\nanswer OK\n"), platform::COMMAND_OK);
+    ASSERT_FALSE(b.seen.empty());
+    EXPECT_EQ(b.seen[0],
+              (std::vector<std::u16string>{u"old.cpp||Folder", u"old.cpp||Folder", u"src||Folder",
+                                           u"x.cpp|3|C++ Source File", u"y.h|0|C++ Header File"}));
+    EXPECT_EQ(b.names[0], u"x.cpp");  // the first file is marked
+    std::u16string path;
+    ASSERT_TRUE(b.GetChosenPath(path));
+    EXPECT_EQ(path, device + u"\\x.cpp");
+    EXPECT_EQ(b.GetChosenFilter(), u"*.cpp;*.h");
+
+    // Changing the filter lists again; a blank after a semicolon is ignored.
+    File("f.frm");
+    Browser c;
+    c.AddFilter(u"All Files", u"*.*");
+    c.AddFilter(u"Visual Basic Files", u"*.bas; *.frm");
+    c.SetInitialFolder(device);
+    EXPECT_EQ(RunDialog(c, "set 1015 Visual Basic Files (*.bas, etc.)\nkey Escape\n"),
+              platform::COMMAND_CANCEL);
+    ASSERT_EQ(c.seen.size(), 2u);
+    EXPECT_EQ(c.seen[0].size(), 6u);  // everything
+    EXPECT_EQ(c.seen[1], (std::vector<std::u16string>{u"old.cpp||Folder", u"src||Folder",
+                                                      u"f.frm|0|FRM File"}));
+    EXPECT_EQ(c.GetChosenFilter(), u"*.bas; *.frm");
+}
+
+TEST_F(FileBrowserTest, HeaderTapsSortFilesFoldersStayFirst) {
+    File("a.txt", 300);
+    File("b.cpp", 20);
+    File("c.h", 1234567);
+    Folder("zdir");
+    const Browser::Geometry geometry = Probe();
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    const std::string script = "press " + At(geometry, -1, 1) + "\nrelease " + At(geometry, -1, 1) +
+                               "\npress " + At(geometry, -1, 3) + "\nrelease " +
+                               At(geometry, -1, 3) + "\npress " + At(geometry, 3, 0) +
+                               "\nrelease " + At(geometry, 3, 0) + "\nanswer OK\n";
+    EXPECT_EQ(RunDialog(b, script), platform::COMMAND_OK);
+    const std::vector<std::u16string> byName = {u"zdir||Folder", u"a.txt|300|TXT File",
+                                                u"b.cpp|20|C++ Source File",
+                                                u"c.h|1,234,567|C++ Header File"};
+    const std::vector<std::u16string> bySize = {u"zdir||Folder", u"b.cpp|20|C++ Source File",
+                                                u"a.txt|300|TXT File",
+                                                u"c.h|1,234,567|C++ Header File"};
+    const std::vector<std::u16string> byType = {u"zdir||Folder", u"c.h|1,234,567|C++ Header File",
+                                                u"b.cpp|20|C++ Source File", u"a.txt|300|TXT File"};
+    ASSERT_GE(b.seen.size(), 3u);
+    EXPECT_EQ(b.seen.front(), byName);
+    EXPECT_NE(std::find(b.seen.begin(), b.seen.end(), bySize), b.seen.end());
+    EXPECT_EQ(b.seen.back(), byType);
+    EXPECT_EQ(b.SortColumn(), 3);
+    // The tap on the fourth row (a.txt) put its name in the field.
+    std::u16string path;
+    ASSERT_TRUE(b.GetChosenPath(path));
+    EXPECT_EQ(path, device + u"\\a.txt");
+}
+
+TEST_F(FileBrowserTest, UpGoesToTheParentAndStopsAtTheRoot) {
+    Folder("Docs/Projects");
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(Device("Docs/Projects"));
+    std::string script;
+    // Two below the test folder, up to the root, and once more there.
+    const int presses = 3 + static_cast<int>(std::count(device.begin(), device.end(), u'\\'));
+    for (int i = 0; i < presses; ++i)
+        script += "answer IDB_DIR_UP\n";
+    EXPECT_EQ(RunDialog(b, script + "key Escape\n"), platform::COMMAND_CANCEL);
+    ASSERT_EQ(static_cast<int>(b.folders.size()), presses);
+    EXPECT_EQ(b.folders[1], Device("Docs"));
+    EXPECT_EQ(b.folders[2], device);
+    EXPECT_EQ(b.folders[presses - 2], u"\\tmp");
+    EXPECT_EQ(b.folders[presses - 1], u"");
+    EXPECT_EQ(b.CurrentFolder(), u"");  // the root stays the root
+}
+
+TEST_F(FileBrowserTest, ConfirmOpensAMarkedFolderOrEndsWithTheName) {
+    File("sub/inner.txt");
+    File("sub/deeper/x.txt");
+    // Tab to the list, mark the folder with Home, Enter opens it; a double
+    // tap on the first row (a folder again) opens that one.
+    const Browser::Geometry geometry = Probe();
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    EXPECT_EQ(RunDialog(b, "key Tab\nkey Home\nkey Enter\ndblclick " + At(geometry, 0, 0) +
+                               "\nanswer OK\n"),
+              platform::COMMAND_OK);
+    EXPECT_EQ(b.CurrentFolder(), Device("sub/deeper"));
+    std::u16string path;
+    ASSERT_TRUE(b.GetChosenPath(path));
+    EXPECT_EQ(path, Device("sub/deeper/x.txt"));
+    ASSERT_GE(b.seen.size(), 2u);
+    EXPECT_NE(std::find(b.seen.begin(), b.seen.end(),
+                        std::vector<std::u16string>{u"deeper||Folder", u"inner.txt|0|TXT File"}),
+              b.seen.end());
+
+    // In the root a typed name gives "\name"; an empty name cancels.
+    struct Case {
+        const char* name;
+        int result;
+        const char16_t* path;
+    };
+    const Case cases[] = {{"a.txt", platform::COMMAND_OK, u"\\a.txt"},
+                          {"", platform::COMMAND_CANCEL, nullptr}};
+    for (const Case& c : cases) {
+        Browser r;
+        r.AddFilter(u"Text Files", u"*.txt");
+        r.SetInitialFolder(u"\\");
+        EXPECT_EQ(RunDialog(r, "set 1006 " + std::string(c.name) + "\nanswer OK\n"), c.result);
+        std::u16string chosen;
+        EXPECT_EQ(r.GetChosenPath(chosen), c.path != nullptr);
+        if (c.path != nullptr)
+            EXPECT_EQ(chosen, c.path);
+    }
+}
+
+TEST_F(FileBrowserTest, NamesTheDeviceCannotTakeAreRefused) {
+    const std::string tooLong(300, 'n');
+    struct Case {
+        std::string name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a*b.txt", "A file name cannot contain any of these characters:\r\n: * ? \" < > |"},
+        {"what?.txt", "A file name cannot contain any of these characters:\r\n: * ? \" < > |"},
+        {tooLong, "The file name is too long."},
+    };
+    for (const Case& c : cases) {
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        EXPECT_EQ(RunDialog(b, "set 1006 " + c.name +
+                                   "\nanswer OK\nanswer OK\n"
+                                   "set 1006 ok.txt\nanswer OK\n"),
+                  platform::COMMAND_OK);
+        ASSERT_FALSE(session.Messages().empty());
+        EXPECT_EQ(session.Messages().back(), platform::FromUtf8(c.message));
+        std::u16string path;
+        ASSERT_TRUE(b.GetChosenPath(path));
+        EXPECT_EQ(path, device + u"\\ok.txt");
+    }
+}
+
+TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
+    File("keep.txt");
+    Folder("gone");
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    b.beforeOk = [&] { fs::remove_all(host + "/gone"); };
+    EXPECT_EQ(RunDialog(b, "key Tab\nkey Home\nkey Enter\nanswer OK\nkey Escape\n"),
+              platform::COMMAND_CANCEL);
+    ASSERT_FALSE(session.Messages().empty());
+    EXPECT_EQ(session.Messages().back(), Device("gone") + u"\r\nThe folder cannot be read.");
+    EXPECT_EQ(b.CurrentFolder(), device);
+    EXPECT_EQ(b.seen.back(), (std::vector<std::u16string>{u"keep.txt|0|TXT File"}));
+}
+
+}  // namespace
