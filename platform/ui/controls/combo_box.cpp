@@ -85,22 +85,6 @@ void ComboBox::ResetContent() {
     Invalidate();
 }
 
-std::u16string ComboBox::GetLBText(int index) const {
-    return items_.Text(index);
-}
-
-bool ComboBox::SetItemData(int index, std::intptr_t data) {
-    return items_.SetData(index, data);
-}
-
-std::intptr_t ComboBox::GetItemData(int index) const {
-    return items_.Data(index);
-}
-
-int ComboBox::FindStringExact(std::u16string_view text) const {
-    return items_.FindExact(text);
-}
-
 bool ComboBox::SetCurSel(int index) {
     if (index < -1 || index >= Count()) {
         return false;

@@ -24,10 +24,10 @@ class ComboBox : public Control {
     bool DeleteString(int index);
     void ResetContent();
     int Count() const { return items_.Count(); }
-    std::u16string GetLBText(int index) const;
-    bool SetItemData(int index, std::intptr_t data);
-    std::intptr_t GetItemData(int index) const;
-    int FindStringExact(std::u16string_view text) const;
+    std::u16string GetLBText(int index) const { return items_.Text(index); }
+    bool SetItemData(int index, std::intptr_t data) { return items_.SetData(index, data); }
+    std::intptr_t GetItemData(int index) const { return items_.Data(index); }
+    int FindStringExact(std::u16string_view text) const { return items_.FindExact(text); }
 
     int GetCurSel() const { return sel_; }
     bool SetCurSel(int index);  // no notification

@@ -55,22 +55,6 @@ void ListBox::ResetContent() {
     Invalidate();
 }
 
-std::u16string ListBox::GetText(int index) const {
-    return items_.Text(index);
-}
-
-bool ListBox::SetItemData(int index, std::intptr_t data) {
-    return items_.SetData(index, data);
-}
-
-std::intptr_t ListBox::GetItemData(int index) const {
-    return items_.Data(index);
-}
-
-int ListBox::FindStringExact(std::u16string_view text) const {
-    return items_.FindExact(text);
-}
-
 bool ListBox::SetCurSel(int index) {
     if (index >= Count() || index < -1) {
         return false;
@@ -134,8 +118,7 @@ void ListBox::OnPaint(Surface& surface, const Rect& invalid) {
         if (selected) {
             surface.FillRect(row, SystemColour(SystemColourIndex::Highlight));
         }
-        DrawTextIn(surface, font, {2 - xScroll_, y, r.right, y + h},
-                   items_.Text(i),
+        DrawTextIn(surface, font, {2 - xScroll_, y, r.right, y + h}, items_.Text(i),
                    SystemColour(selected ? SystemColourIndex::HighlightText
                                          : SystemColourIndex::WindowText));
         if (selected && HasFocus()) {

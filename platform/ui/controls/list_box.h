@@ -21,10 +21,11 @@ class ListBox : public Control {
     bool DeleteString(int index);
     void ResetContent();
     int Count() const { return items_.Count(); }
-    std::u16string GetText(int index) const;
-    bool SetItemData(int index, std::intptr_t data);
-    std::intptr_t GetItemData(int index) const;           // 0 out of range
-    int FindStringExact(std::u16string_view text) const;  // case-insensitive; -1 none
+    std::u16string GetText(int index) const { return items_.Text(index); }
+    bool SetItemData(int index, std::intptr_t data) { return items_.SetData(index, data); }
+    std::intptr_t GetItemData(int index) const { return items_.Data(index); }  // 0 out of range
+    // Ignoring case; -1 for none.
+    int FindStringExact(std::u16string_view text) const { return items_.FindExact(text); }
 
     int GetCurSel() const { return sel_; }
     // -1 clears; no notification, as when the program selects.
