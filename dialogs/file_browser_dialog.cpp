@@ -184,7 +184,8 @@ bool CFileBrowserDialog::OnInitDialog() {
         name->SetFocus();
         name->SelectAll();
     }
-    SetCaption(Title);
+    if (!Title.empty())  // without a title the template's "Open" stays
+        SetCaption(Title);
     return false;  // the focus is set
 }
 

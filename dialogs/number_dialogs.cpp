@@ -31,7 +31,6 @@ bool CJumpToLineDialog::OnInitDialog() {
     bool focusFirst = CDialog::OnInitDialog();
     if (auto* spin = ItemAs<platform::UpDown>(IDC_SPIN))
         spin->SetRange(0, 32767);
-    SetItemText(IDC_CURRENT_LINE, CurrentLineText);
     return focusFirst;
 }
 
