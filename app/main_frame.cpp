@@ -4,6 +4,7 @@
 
 #include "app/app_resources.h"
 #include "app/sample_view.h"
+#include "app/tessel_app.h"
 #include "edit/find_dialog.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/process.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
+#include "project/window/project_dialog.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ CMainFrame::~CMainFrame() {
 const platform::CommandTable& CMainFrame::ClassCommands() {
     static const platform::CommandTable table =
         platform::CommandTable(&platform::CFrameWnd::ClassCommands())
+            .On(ID_SHOW_PROJECT, &CMainFrame::ShowProjectWindow)
+            .OnUpdate(ID_SHOW_PROJECT, &CMainFrame::UpdateShowProject)
             .On(ID_EDIT_FIND, &CMainFrame::FindCommand)
             .On(ID_FIND_NEXT, &CMainFrame::FindNextCommand)
             .On(ID_APP_ABOUT, &CMainFrame::AboutCommand)
@@ -112,6 +116,26 @@ int CMainFrame::CreateMenuBar() {
 
 CSampleView* CMainFrame::ActiveSampleView() const {
     return dynamic_cast<CSampleView*>(ActiveView());
+}
+
+void CMainFrame::UpdateShowProject(platform::CommandState& state) {
+    const CTesselApp* app = CTesselApp::Current();
+    state.Enable(app != nullptr && const_cast<CTesselApp*>(app)->Project().Exists());
+}
+
+void CMainFrame::ShowProjectWindow() {
+    CTesselApp* app = CTesselApp::Current();
+    if (app == nullptr || !app->Project().Exists())
+        return;
+    CProjectDialog dialog;
+    dialog.SetProject(app->Project().Get());
+    dialog.SetFileChooser(
+        [app](std::u16string& path, std::u16string& filter, std::u16string_view title) {
+            return app->ShowFileDialog(path, filter, title);
+        },
+        app->RememberedFilterPointer());
+    dialog.DoModal(this);
+    RefreshCaption();
 }
 
 void CMainFrame::FindCommand() {

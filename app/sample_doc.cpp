@@ -2,12 +2,14 @@
 
 #include "app/app_resources.h"
 #include "app/main_frame.h"
+#include "app/tessel_app.h"
 #include "buffer/lineend.h"
 #include "platform/framework/file_errors.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/splitpath.h"
 #include "view/source_text_view.h"
 
 namespace {
@@ -47,7 +49,8 @@ CSampleDoc::~CSampleDoc() {
 const platform::CommandTable& CSampleDoc::ClassCommands() {
     static const platform::CommandTable table =
         platform::CommandTable(&platform::CDocument::ClassCommands())
-            .On(ID_FILE_SAVE, &CSampleDoc::SaveCommand);
+            .On(ID_FILE_SAVE, &CSampleDoc::SaveCommand)
+            .On(ID_FILE_SAVE_AS, &CSampleDoc::SaveAsCommand);
     return table;
 }
 
@@ -128,4 +131,18 @@ void CSampleDoc::SaveCommand() {
         return;
     }
     SaveCurrent();
+}
+
+void CSampleDoc::SaveAsCommand() {
+    CTesselApp* app = CTesselApp::Current();
+    if (app == nullptr)
+        return;
+    std::u16string path = u"\\My Documents";
+    if (!PathName().empty())
+        platform::SplitPath(PathName(), &path, nullptr, nullptr);
+    std::u16string filter;
+    if (app->ShowFileDialog(path, filter, u"Save As"))
+        StoreDocument(path);
+    // Also after a cancel: the next Open starts on "All Files".
+    app->SetRememberedFilter(filter);
 }

@@ -36,9 +36,7 @@ class CSampleDoc : public platform::CDocument {
     bool StoreDocument(std::u16string_view path) override;
 
     void SaveCommand();
-    // Save As needs the program's file dialog; until it is there a
-    // document without a usable file cannot be saved.
-    void SaveAsCommand() {}
+    void SaveAsCommand();
 
     DocumentTextBuffer& TextBuffer() { return Buffer; }
     platform::FontDescription& FontDescription() { return Font; }

@@ -5,15 +5,22 @@
 #include "app/app_resources.h"
 #include "app/main_frame.h"
 #include "app/sample_doc.h"
+#include "dialogs/number_dialogs.h"
+#include "dialogs/outline_dialog.h"
+#include "platform/framework/win_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/message_box.h"
 #include "syntax/c_family_parser.h"
 #include "syntax/markup_parser.h"
 
 const platform::CommandTable& CSampleView::ClassCommands() {
-    static const platform::CommandTable table = platform::CommandTable(&CEditView::ClassCommands())
-                                                    .On(ID_FIND_NEXT, &CSampleView::FindNextCommand)
-                                                    .On(ID_EDIT_FIND, &CSampleView::FindCommand);
+    static const platform::CommandTable table =
+        platform::CommandTable(&CEditView::ClassCommands())
+            .On(ID_FIND_NEXT, &CSampleView::FindNextCommand)
+            .On(ID_EDIT_FIND, &CSampleView::FindCommand)
+            .On(ID_FILE_OUTLINE, &CSampleView::OutlineCommand)
+            .On(ID_JUMP_TO_LINE, &CSampleView::JumpToLineCommand)
+            .On(ID_OPTIONS, &CSampleView::OptionsCommand);
     return table;
 }
 
@@ -92,4 +99,75 @@ void CSampleView::FindNextCommand() {
     }
     platform::ShowMessageBox(this, u"Cannot find the string '" + what + u"'", u"",
                              platform::MessageButtons::Ok, platform::MessageIcon::None);
+}
+
+void CSampleView::OutlineCommand() {
+    CSampleDoc* doc = GetSampleDoc();
+    if (doc == nullptr)
+        return;
+    COutlineDialog dialog;
+    dialog.SetTextBuffer(&doc->TextBuffer());
+    if (dialog.DoModal(Frame()) != platform::COMMAND_OK)
+        return;
+    const int line = dialog.SelectedLine();
+    // First ten lines further, so the entry does not end up on the last row.
+    GoToPosition({0, line + 10});
+    GoToPosition({0, line});
+}
+
+void CSampleView::JumpToLine(int n) {
+    const int lines = LineCount();
+    if (lines <= 0)
+        return;
+    n = std::max(n, 1);
+    if (n <= lines - 2) {
+        MoveCaret({0, 0});
+        BringIntoView(TextPos{0, n + 1});
+        MoveCaret({0, n - 1});
+        BringIntoView(TextPos{0, n - 1});
+        return;
+    }
+    // Near or past the end: the requested line when it exists, else the
+    // last one, with the end of the text in view.
+    const int target = std::min(n, lines) - 1;
+    MoveCaret({0, 0});
+    BringIntoView(TextPos{0, lines - 1});
+    MoveCaret({0, target});
+    BringIntoView(TextPos{0, target});
+}
+
+void CSampleView::JumpToLineCommand() {
+    CJumpToLineDialog dialog;
+    dialog.SetCurrentLine(CaretPosition().y + 1);
+    if (dialog.DoModal(Frame()) != platform::COMMAND_OK)
+        return;
+    JumpToLine(dialog.GetLineNumber());
+}
+
+void CSampleView::OptionsCommand() {
+    CSampleDoc* doc = GetSampleDoc();
+    if (Frame_ == nullptr || doc == nullptr)
+        return;
+    COptionsDialog dialog;
+    dialog.SetInitialFontSize(Frame_->EditorFontSize());
+    if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
+        return;
+    platform::CWinApp* app = platform::CWinApp::Current();
+    if (app != nullptr)
+        app->BeginWaitCursor();
+    const int size = dialog.GetChosenFontSize();
+    std::unique_ptr<platform::Font> font = platform::Font::Create(EditorFontDescription(size));
+    if (font) {
+        doc->FontDescription() = font->Description();
+        SetBaseFont(doc->FontDescription());
+        Frame_->SetEditorFont(std::move(font));
+    } else {
+        // The view and the frame keep the font they have; the size still counts.
+        platform::AppMessageBox(u"Failed to initialize editor font");
+    }
+    Frame_->SetEditorFontSize(size);
+    MoveCaret({0, 0});
+    BringIntoView(TextPos{0, 0});
+    if (app != nullptr)
+        app->EndWaitCursor();
 }

@@ -32,6 +32,12 @@ class CSampleView : public CEditView {
 
     void FindCommand();
     void FindNextCommand();
+    void OutlineCommand();
+    void JumpToLineCommand();
+    void OptionsCommand();
+    // The caret to the start of line n (one-based, below 1 is 1) with the
+    // line two below in view; numbers past the text go to its last line.
+    void JumpToLine(int n);
 
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();

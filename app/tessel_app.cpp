@@ -4,8 +4,14 @@
 #include "app/main_frame.h"
 #include "app/sample_doc.h"
 #include "app/sample_view.h"
+#include "dialogs/file_browser_dialog.h"
 #include "platform/framework/doc_template.h"
+#include "platform/framework/file_errors.h"
+#include "platform/framework/save_prompt.h"
 #include "platform/system/codepage.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message.h"
@@ -13,6 +19,23 @@
 namespace {
 
 constexpr std::u16string_view kFrameCaption = u"Tessel";
+
+struct FilterRow {
+    std::u16string_view description;
+    std::u16string_view pattern;
+};
+
+constexpr FilterRow kFilters[] = {
+    {u"All Files", u"*.*"},
+    {u"Project Files", kProjectFilesFilter},
+    {u"Visual Basic Files", u"*.bas; *.frm"},
+    {u"C# Source Files", u"*.cs"},
+    {u"C++ Source Files", u"*.cpp;*.h"},
+    {u"Internet Files", u"*.htm; *.html;*.asp;*.aspx;*.jsp;*.js;*.xml;*.php"},
+    {u"Java Class Files", u"*.java"},
+    {u"Text Files", u"*.txt"},
+    {u"XML Files", u"*.xml;*.xsd;*.wsdl"},
+};
 
 }  // namespace
 
@@ -29,6 +52,8 @@ const platform::CommandTable& CTesselApp::ClassCommands() {
         platform::CommandTable(&platform::CWinApp::ClassCommands())
             .On(platform::kCommandFileNew, &CTesselApp::NewSourceFileCommand)
             .On(ID_FILE_NEW_SOURCE, &CTesselApp::NewSourceFileCommand)
+            .On(ID_FILE_NEW_PROJECT, &CTesselApp::NewProjectCommand)
+            .On(platform::kCommandFileOpen, &CTesselApp::OpenCommand)
             .OnRange(platform::kCommandRecentFirst, platform::kCommandRecentLast,
                      &CTesselApp::OpenRecentCommand);
     return table;
@@ -105,6 +130,22 @@ bool CTesselApp::StartUp() {
         return false;
     }
     SetRegistryKey(u"Brannock Tessel");
+    // The framework's save asks for a name with the program's own dialog.
+    platform::SetSaveNameDialog([](std::u16string& path) {
+        CTesselApp* app = CTesselApp::Current();
+        if (app == nullptr)
+            return false;
+        std::u16string folder;
+        if (path.find(u'\\') != std::u16string::npos)
+            platform::SplitPath(path, &folder, nullptr, nullptr);
+        if (folder.empty())
+            folder = u"\\My Documents";
+        std::u16string filter;
+        if (!app->ShowFileDialog(folder, filter, u"Save As"))
+            return false;
+        path = folder;
+        return true;
+    });
     RegisterFileTypes();
     LoadRecentFileList(3);
     AddDocTemplate(std::make_unique<platform::CSingleDocTemplate>(
@@ -132,7 +173,8 @@ bool CTesselApp::StartUp() {
 
     const std::u16string commandLine = CommandLine();
     if (!commandLine.empty()) {
-        if (OpenDocumentFile(commandLine) == nullptr)
+        // Taken whole and unchanged: a quoted project path is opened as a file.
+        if (!OpenProjectByExtension(commandLine) && OpenDocumentFile(commandLine) == nullptr)
             return false;  // the user has been told why
     } else {
         FileNew();
@@ -163,11 +205,88 @@ void CTesselApp::FocusEditor() {
     view->SetFocus();
 }
 
-void CTesselApp::NewSourceFileCommand() {
-    FileNew();
+void CTesselApp::RefreshCaption() {
     if (CMainFrame* frame = Frame())
         frame->RefreshCaption();
+}
+
+bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
+                                std::u16string_view title) {
+    CFileBrowserDialog dialog;
+    for (const FilterRow& row : kFilters)
+        dialog.AddFilter(row.description, row.pattern);
+    dialog.SetInitialFolder(path);
+    dialog.SetInitialFilter(filter);
+    dialog.SetTitle(title);
+    if (dialog.DoModal(MainWindow()) != platform::COMMAND_OK)
+        return false;
+    std::u16string chosen;
+    if (!dialog.GetChosenPath(chosen))
+        return false;
+    path = std::move(chosen);
+    filter = dialog.GetChosenFilter();
+    return true;
+}
+
+bool CTesselApp::OpenProjectByExtension(std::u16string_view path) {
+    BeginWaitCursor();
+    const bool opened = Project_.OpenProject(path) == ProjectOpenResult::Opened;
+    EndWaitCursor();
+    if (opened) {
+        AddToRecentFileList(path);
+        if (CMainFrame* frame = Frame())
+            frame->ShowProjectWindow();
+    }
+    return opened;
+}
+
+void CTesselApp::NewSourceFileCommand() {
+    FileNew();
+    RefreshCaption();
     FocusEditor();
+}
+
+void CTesselApp::OpenCommand() {
+    std::u16string path = InitialFolder();
+    if (path.empty())
+        path = u"\\My Documents";
+    std::u16string filter = Filter;
+    if (!ShowFileDialog(path, filter, u"Open"))
+        return;
+    Filter = filter;
+    if (!OpenProjectByExtension(path)) {
+        if (platform::CDocument* doc = OpenDocumentFile(path); doc != nullptr && MainWindow())
+            MainWindow()->SetCaption(doc->Title());
+    }
+    AddToRecentFileList(path);  // also after a failed open
+    RefreshCaption();
+    FocusEditor();
+}
+
+void CTesselApp::NewProjectCommand() {
+    std::u16string filter = u"*.csp";
+    std::u16string path = InitialFolder();
+    if (path.empty())
+        path = u"\\My Documents";  // the user's folder, not the root, as Open does
+    // The old project goes before the dialog, also when it is cancelled.
+    ProjectManager& project = Project_.MakeNew();
+    project.SetProjectType(u"CSP");
+    if (!ShowFileDialog(path, filter, u"New Project"))
+        return;
+    Filter = filter;
+    path = ForceExtension(path, u"csp");
+    project.SetProjectPath(path);
+    platform::SetLastError(platform::ErrNone);
+    if (!project.Save()) {
+        // A write error has been shown; a file that could not be made at all
+        // is said here rather than passed over.
+        platform::FileAttributes attributes;
+        if (!platform::GetFileAttributes(path, attributes))
+            platform::ShowUserMessage(platform::FileErrorText(platform::LastError(), path));
+    }
+    AddToRecentFileList(path);
+    if (CMainFrame* frame = Frame())
+        frame->ShowProjectWindow();
 }
 
 void CTesselApp::OpenRecentCommand(std::uint32_t id) {
@@ -176,9 +295,18 @@ void CTesselApp::OpenRecentCommand(std::uint32_t id) {
     if (recent == nullptr || index >= recent->Size())
         return;
     const std::u16string path = recent->Entry(index);
-    OpenRecentFile(index);
-    if (CMainFrame* frame = Frame())
-        frame->RefreshCaption();
+    if (ProjectKindOf(path) != ProjectKind::None) {
+        BeginWaitCursor();
+        const bool opened = Project_.OpenProject(path) == ProjectOpenResult::Opened;
+        EndWaitCursor();
+        if (opened) {
+            if (CMainFrame* frame = Frame())
+                frame->ShowProjectWindow();
+        }
+    } else {
+        OpenRecentFile(index);
+    }
+    RefreshCaption();
     // Kept at the front even when the open failed: the user chose it.
     AddToRecentFileList(path);
     FocusEditor();

@@ -45,6 +45,15 @@ class CTesselApp : public platform::CWinApp {
     CurrentProject& Project() { return Project_; }
     const std::u16string& RememberedFilter() const { return Filter; }
     void SetRememberedFilter(std::u16string_view filter) { Filter = filter; }
+    std::u16string* RememberedFilterPointer() { return &Filter; }
+
+    // The program's file dialog with the nine filters. In: the start folder
+    // and the filter pattern; out, when the user confirms (true): the chosen
+    // path and the filter in force. A cancel leaves both.
+    bool ShowFileDialog(std::u16string& path, std::u16string& filter, std::u16string_view title);
+    // Opens `path` as a project when its extension names a kind, with the
+    // project window; false when it is no project or could not be opened.
+    bool OpenProjectByExtension(std::u16string_view path);
 
     // The location the Open and New Project dialogs start with; empty for
     // the default.
@@ -52,6 +61,8 @@ class CTesselApp : public platform::CWinApp {
     void FocusEditor();
 
     void NewSourceFileCommand();
+    void NewProjectCommand();
+    void OpenCommand();
     void OpenRecentCommand(std::uint32_t id);
 
     CMainFrame* Frame() const;
@@ -62,6 +73,8 @@ class CTesselApp : public platform::CWinApp {
     static const platform::CommandTable& ClassCommands();
 
   private:
+    void RefreshCaption();
+
     CurrentProject Project_;
     std::u16string Filter{kProjectFilesFilter};
 };

@@ -29,7 +29,9 @@ struct AppFixture {
     CTesselApp app;
     std::vector<std::u16string> messages;
 
-    AppFixture() {
+    // `nextStart`: the settings an earlier fixture of the same test left stay,
+    // as they do for the next start of the program.
+    explicit AppFixture(bool nextStart = false) {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         folder = testing::TempDir() + "/tessel-app-" + std::to_string(getpid()) + "-" +
                  info->test_suite_name() + "-" + info->name();
@@ -39,6 +41,18 @@ struct AppFixture {
         profile = folder + "/profile";
         mkdir(profile.c_str(), 0777);
         setenv("TESSEL_PROFILE", profile.c_str(), 1);
+        // \My Documents is this folder, where the file dialog starts.
+        setenv("TESSEL_DOCUMENTS", folder.c_str(), 1);
+        // One settings store serves the whole test program: forget what an
+        // earlier test left in it.
+        platform::SettingsStore& store = platform::SettingsStore::Instance();
+        const std::u16string key = u"software\\Brannock Tessel\\tessel";
+        if (!nextStart) {
+            store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Options", u"FontSize");
+            for (const char16_t* entry : {u"File1", u"File2", u"File3"})
+                store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Recent File List",
+                                  entry);
+        }
         app.SetProgramPath("/opt/tessel/bin/tessel");
         platform::SetSaveNameDialog(nullptr);
         session.App().GetAutomation().messageObservers.push_back(

@@ -189,7 +189,7 @@ TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
         EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 14u);
     }
     {
-        AppFixture f;  // the same profile: the next start
+        AppFixture f(true);  // the next start
         ASSERT_TRUE(f.Start());
         EXPECT_EQ(f.Frame().EditorFontSize(), 14);
         EXPECT_EQ(f.View().GetBaseFont().height, -(96 * 14 * 10 / 720));

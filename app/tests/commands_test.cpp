@@ -1,0 +1,267 @@
+// The file and project commands and the editor view's own commands, with
+// the program's dialogs answered as a user would.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/app_resources.h"
+#include "app/tests/app_fixture.h"
+#include "dialogs/dialog_templates.h"
+#include "platform/system/codepage.h"
+#include "syntax/colour_model.h"
+
+namespace {
+
+// Types a name into the file dialog that is up and confirms it.
+std::string ChooseFile(const std::string& name) {
+    return "set " + std::to_string(IDC_BROWSER_NAME) + " " + name + "\nanswer OK\n";
+}
+
+TEST(FileCommands, OpenShowsTheFileUnderItsOwnNameAndRemembersIt) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("main.cpp", "int main;\n");
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("key Ctrl+O\nexpect-caption Open\n" + ChooseFile("main.cpp")))
+        << f.Failures();
+    EXPECT_EQ(f.Doc().PathName(), path);
+    EXPECT_EQ(f.Frame().Caption(), u"main.cpp");
+    EXPECT_EQ(f.app.RememberedFilter(), kProjectFilesFilter);  // the filter it started on
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), path);
+    EXPECT_TRUE(f.EditorHasFocus());
+
+    // The file already open, in other letters: nothing read, changes kept.
+    ASSERT_TRUE(f.Run("key End\ntype x\nkey Ctrl+O\n" + ChooseFile("MAIN.CPP"))) << f.Failures();
+    EXPECT_TRUE(f.Doc().IsModified());
+    EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 2);
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(FileCommands, OpenOfAMissingFileStillPutsItFirstInTheRecentFiles) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile("gone.cpp") + "answer OK\n")) << f.Failures();
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("gone.cpp"));
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+}
+
+TEST(FileCommands, RecentEntryOpensWithTheFrameworksCaptionAndStaysWhenItsFileIsGone) {
+    AppFixture f;
+    const std::u16string a = f.MakeFile("main.cpp", "a\n");
+    const std::u16string b = f.MakeFile("b.cpp", "b\n");
+    ASSERT_TRUE(f.Start(b));
+    f.app.AddToRecentFileList(a);
+    f.app.AddToRecentFileList(b);
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenRecentCommand(platform::kCommandRecentFirst + 1); }, ""))
+        << f.Failures();
+    EXPECT_EQ(f.Doc().PathName(), a);
+    EXPECT_EQ(f.Frame().Caption(), u"main.cpp - Tessel");
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), a);
+
+    ::unlink(f.Host("b.cpp").c_str());
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenRecentCommand(platform::kCommandRecentFirst + 1); },
+                          "answer OK\n"))
+        << f.Failures();
+    EXPECT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), b);
+    EXPECT_EQ(f.Doc().PathName(), a);
+}
+
+TEST(FileCommands, ProjectFilesOpenAsProjectsByTheirExtensionInAnyCase) {
+    AppFixture f;
+    f.MakeFile("App.VBP", "Type=Exe\r\nModule=Module1; Module1.bas\r\n");
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(
+        f.Run("key Ctrl+O\n" + ChooseFile("App.VBP") + "expect-caption App.VBP\nanswer Cancel\n"))
+        << f.Failures();
+    ASSERT_TRUE(f.app.Project().Exists());
+    EXPECT_EQ(f.app.Project().Get()->GetProjectType(), u"VBP");
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("App.VBP"));
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");  // the editor is left alone
+    EXPECT_TRUE(f.Frame().UpdateCommand(ID_SHOW_PROJECT).Enabled());
+    // A project is current: the next Open starts in its folder.
+    EXPECT_EQ(f.app.InitialFolder(), f.app.Project().Get()->GetProjectFolder());
+}
+
+TEST(FileCommands, NewProjectForcesTheExtensionAndCreatesTheFileAtOnce) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("menu File>New Project\nexpect-caption New Project\n" +
+                      ChooseFile("demo.txt") + "answer Cancel\n"))
+        << f.Failures();
+    struct stat st {};
+    EXPECT_EQ(::stat(f.Host("demo.csp").c_str(), &st), 0);
+    ASSERT_TRUE(f.app.Project().Exists());
+    EXPECT_EQ(f.app.Project().Get()->GetProjectType(), u"CSP");
+    EXPECT_EQ(f.app.Project().Get()->GetProjectPath(), f.Device("demo.csp"));
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("demo.csp"));
+}
+
+TEST(FileCommands, CancelledNewProjectStillReplacesTheProjectWithAnEmptyOne) {
+    AppFixture f;
+    f.MakeFile("App.vbp", "Module=Module1; Module1.bas\r\n");
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile("App.vbp") + "answer Cancel\n")) << f.Failures();
+    ASSERT_TRUE(f.Run("menu File>New Project\nanswer Cancel\n")) << f.Failures();
+    ASSERT_TRUE(f.app.Project().Exists());
+    EXPECT_EQ(f.app.Project().Get()->GetProjectType(), u"CSP");
+    EXPECT_TRUE(f.app.Project().Get()->GetProjectPath().empty());
+    EXPECT_TRUE(f.Frame().UpdateCommand(ID_SHOW_PROJECT).Enabled());
+}
+
+TEST(FileCommands, ForceExtension) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"demo", u"demo.csp"},
+        {u"demo.", u"demo.csp"},
+        {u"demo.txt", u"demo.csp"},
+        {u"\\My.Dir\\demo", u"\\My.csp"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ForceExtension(in, u"csp"), out) << platform::ToUtf8(in);
+}
+
+TEST(FileCommands, SaveOfANewDocumentAsksForANameAndCancelForgetsTheFilter) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("type Dim a\nkey Ctrl+S\nexpect-caption Save As\nanswer Cancel\n"))
+        << f.Failures();
+    EXPECT_TRUE(f.app.RememberedFilter().empty());
+    EXPECT_TRUE(f.Doc().IsModified());
+    ASSERT_TRUE(f.Run("key Ctrl+S\n" + ChooseFile("x.vb"))) << f.Failures();
+    EXPECT_EQ(f.ReadFile("x.vb"), "Dim a");
+    EXPECT_EQ(SourceLanguage, Basic);
+    EXPECT_EQ(f.Doc().PathName(), f.Device("x.vb"));
+    EXPECT_EQ(f.app.RememberedFilter(), u"*.*");
+    // A file really named Untitled.cpp is still saved through Save As.
+    f.MakeFile("Untitled.cpp", "u\n");
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(f.Device("Untitled.cpp")); },
+                          "type v\nkey Ctrl+S\nexpect-caption Save As\nanswer Cancel\n"))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("Untitled.cpp"), "u\n");
+}
+
+TEST(FileCommands, SavePromptSaveAsSavesBeforeTheNewDocument) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(
+        f.Run("type kept\nkey Ctrl+N\nexpect-message Save changes to Untitled.cpp?\n"
+              "answer Save As...\n" +
+              ChooseFile("kept.cpp")))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("kept.cpp"), "kept");
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_FALSE(f.Doc().IsModified());
+}
+
+TEST(FileCommands, SaveOfAReadOnlyFileGoesToSaveAs) {
+    const pid_t pid = ::geteuid() == 0 ? ::fork() : 0;
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        {
+            AppFixture f;
+            const std::u16string ro = f.MakeFile("ro.cpp", "r\n");
+            ::chmod(f.Host("ro.cpp").c_str(), 0444);
+            EXPECT_TRUE(f.Start(ro));
+            EXPECT_TRUE(f.Run("type x\nkey Ctrl+S\nexpect-caption Save As\nanswer Cancel\n"))
+                << f.Failures();
+            EXPECT_EQ(f.ReadFile("ro.cpp"), "r\n");
+            EXPECT_TRUE(f.messages.empty());
+        }
+        if (::getuid() == 65534)
+            ::_exit(testing::Test::HasFailure() ? 1 : 0);
+        return;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's expectations failed (see above)";
+}
+
+TEST(StartUp, ProjectOnTheCommandLineOpensTheProjectWindowOverAnEmptyDocument) {
+    AppFixture f;
+    const std::u16string vcp =
+        f.MakeFile("dev.vcp", "# Microsoft eMbedded Visual Tools Project File\r\n");
+    ASSERT_TRUE(f.Start(vcp, "expect-caption dev.vcp\nanswer Cancel\n")) << f.Failures();
+    ASSERT_TRUE(f.app.Project().Exists());
+    EXPECT_EQ(f.app.Project().Get()->GetProjectType(), u"DSP");
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_EQ(f.Frame().Caption(), u"Tessel");
+}
+
+TEST(StartUp, QuotedProjectPathIsOpenedAsASourceFile) {
+    AppFixture f;
+    const std::u16string csp = f.MakeFile("p.csp", "text\n");
+    ASSERT_TRUE(f.Start(u"\"" + csp + u"\""));
+    EXPECT_FALSE(f.app.Project().Exists());
+    EXPECT_EQ(f.Doc().PathName(), csp);
+}
+
+std::string Lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST(ViewCommands, JumpToLineGoesToTheLineWithTwoBelowItInView) {
+    const struct {
+        std::string typed;
+        TextPos caret;
+    } cases[] = {
+        {"40", {0, 39}},    {"0", {0, 0}}, {"-5", {0, 0}},
+        {"100", {0, 99}},    // the last lines: the requested line, the end in view
+        {"5000", {0, 100}},  // past the text: its last line (the empty one after the last end)
+    };
+    for (const auto& c : cases) {
+        AppFixture f;
+        const std::u16string path = f.MakeFile("a.cpp", Lines(100));
+        ASSERT_TRUE(f.Start(path));
+        ASSERT_TRUE(f.Run("key Ctrl+G\nset " + std::to_string(IDC_NUMBER) + " " + c.typed +
+                          "\nanswer OK\n"))
+            << c.typed << ": " << f.Failures();
+        EXPECT_EQ(f.View().CaretPosition(), c.caret) << c.typed;
+        const int first = f.View().FirstVisibleLineIndex();
+        const int last = first + f.View().VisibleLineCount() - 1;
+        const int below = std::min(c.caret.y + 2, f.View().LineCount() - 1);
+        EXPECT_LE(first, c.caret.y) << c.typed;
+        EXPECT_GE(last, below) << c.typed;
+    }
+}
+
+TEST(ViewCommands, OutlineEntryFarDownScrollsTenLinesBeyondIt) {
+    AppFixture f;
+    const std::u16string path =
+        f.MakeFile("a.cpp", Lines(200) + "int Far(int x)\n{\n}\n" + Lines(30));
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("key Ctrl+2\nanswer OK\n")) << f.Failures();
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 200}));
+    const int last = f.View().FirstVisibleLineIndex() + f.View().VisibleLineCount() - 1;
+    EXPECT_EQ(last, 210);
+}
+
+TEST(ViewCommands, OptionsChangesTheEditorFontAndKeepsItForTheRun) {
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", Lines(50));
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("key Ctrl+End\nmenu File>Options...\nset " + std::to_string(IDC_NUMBER) +
+                      " 12\nanswer OK\n"))
+        << f.Failures();
+    EXPECT_EQ(f.View().GetBaseFont().height, -16);
+    EXPECT_EQ(f.View().GetBaseFont().FaceName(), u"Courier New");
+    EXPECT_EQ(f.Frame().EditorFontSize(), 12);
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 0}));
+    EXPECT_EQ(f.View().FirstVisibleLineIndex(), 0);
+    ASSERT_TRUE(f.Run("key Ctrl+N\n")) << f.Failures();
+    EXPECT_EQ(f.View().GetBaseFont().height, -16);
+    ASSERT_TRUE(f.Run("menu File>Exit\n")) << f.Failures();
+    EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 12u);
+}
+
+}  // namespace
