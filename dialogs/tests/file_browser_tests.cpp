@@ -40,6 +40,7 @@ class Browser : public CFileBrowserDialog {
     struct Geometry {
         platform::Point listOrigin;  // the list's client origin on the screen
         int headerHeight = 0, rowHeight = 0;
+        platform::Rect client, list, up, name;  // in the dialog's client area
     } geometry;
 
   protected:
@@ -54,7 +55,13 @@ class Browser : public CFileBrowserDialog {
     bool OnInitDialog() override {
         bool r = CFileBrowserDialog::OnInitDialog();
         auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
-        geometry = {list->ClientToScreen({0, 0}), list->HeaderHeight(), list->RowHeight()};
+        geometry = {list->ClientToScreen({0, 0}),
+                    list->HeaderHeight(),
+                    list->RowHeight(),
+                    ClientRect(),
+                    list->WindowRect(),
+                    Item(IDC_BROWSER_UP)->WindowRect(),
+                    Item(IDC_BROWSER_NAME)->WindowRect()};
         Record();
         return r;
     }
@@ -273,6 +280,18 @@ TEST_F(FileBrowserTest, HeaderTapsSortFilesFoldersStayFirst) {
     EXPECT_EQ(path, device + u"\\a.txt");
 }
 
+TEST_F(FileBrowserTest, TheLayoutFollowsTheClientArea) {
+    const Browser::Geometry g = Probe();
+    EXPECT_GT(g.client.Width(), 240);  // wider than the template, so the controls moved
+    EXPECT_EQ(g.up.Width(), 23);       // the button took its bitmap's size
+    EXPECT_EQ(g.up.Height(), 22);
+    EXPECT_EQ(g.up.right, g.client.right - 4);
+    EXPECT_EQ(g.name.right, g.up.right);  // the name field grew by the same distance
+    EXPECT_EQ(g.list.left, 4);
+    EXPECT_EQ(g.list.right, g.client.right - 4);
+    EXPECT_EQ(g.list.bottom, g.client.bottom - 4);
+}
+
 TEST_F(FileBrowserTest, UpGoesToTheParentAndStopsAtTheRoot) {
     Folder("Docs/Projects");
     Browser b;
@@ -328,8 +347,9 @@ TEST_F(FileBrowserTest, ConfirmOpensAMarkedFolderOrEndsWithTheName) {
         EXPECT_EQ(RunDialog(r, "set 1006 " + std::string(c.name) + "\nanswer OK\n"), c.result);
         std::u16string chosen;
         EXPECT_EQ(r.GetChosenPath(chosen), c.path != nullptr);
-        if (c.path != nullptr)
+        if (c.path != nullptr) {
             EXPECT_EQ(chosen, c.path);
+        }
     }
 }
 
