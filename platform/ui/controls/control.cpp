@@ -1,11 +1,13 @@
 #include "platform/ui/controls/control.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "platform/system/charclass.h"
 #include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/surface.h"
+#include "platform/ui/keys.h"
 
 namespace platform {
 
@@ -96,6 +98,33 @@ int FindByFirstLetter(int count, int current, char16_t ch,
         }
     }
     return -1;
+}
+
+std::optional<int> RowForKey(int key, int current, int count, int page) {
+    int next = current;
+    switch (key) {
+        case VK_UP:
+            next = current < 0 ? 0 : current - 1;
+            break;
+        case VK_DOWN:
+            next = current + 1;
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = count - 1;
+            break;
+        case VK_PAGEUP:
+            next = current - page;
+            break;
+        case VK_PAGEDOWN:
+            next = current < 0 ? page : current + page;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return std::clamp(next, 0, std::max(0, count - 1));
 }
 
 bool ScanLeadingInt(std::u16string_view text, long long limit, long long& value) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,11 @@ int FindByFirstLetter(int count, int current, char16_t ch,
 // follows is ignored. Digits stop being read once the magnitude reaches
 // `limit`, so a long run of them cannot overflow. False without a digit.
 bool ScanLeadingInt(std::u16string_view text, long long limit, long long& value);
+
+// The row a key moves a list's one selection to, among `count` rows from
+// `current` (-1 for none): Up, Down, Home, End, and Page Up / Page Down by
+// `page` rows; kept within the list. Nothing for other keys.
+std::optional<int> RowForKey(int key, int current, int count, int page);
 
 // Drawing helpers shared by the controls.
 void DrawSunkenBorder(Surface& surface, const Rect& rect);

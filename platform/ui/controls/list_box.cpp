@@ -150,31 +150,11 @@ bool ListBox::OnKeyDown(int key, unsigned modifiers) {
     if (modifiers != 0 || Count() == 0) {
         return false;
     }
-    const int page = std::max(1, VisibleRows() - 1);
-    int next = sel_;
-    switch (key) {
-        case VK_UP:
-            next = sel_ < 0 ? 0 : sel_ - 1;
-            break;
-        case VK_DOWN:
-            next = sel_ + 1;
-            break;
-        case VK_HOME:
-            next = 0;
-            break;
-        case VK_END:
-            next = Count() - 1;
-            break;
-        case VK_PAGEUP:
-            next = sel_ - page;
-            break;
-        case VK_PAGEDOWN:
-            next = sel_ < 0 ? page : sel_ + page;
-            break;
-        default:
-            return false;
+    const auto next = RowForKey(key, sel_, Count(), std::max(1, VisibleRows() - 1));
+    if (!next) {
+        return false;
     }
-    SelectByUser(std::clamp(next, 0, Count() - 1));
+    SelectByUser(*next);
     return true;
 }
 

@@ -295,32 +295,11 @@ bool ListView::OnKeyDown(int key, unsigned modifiers) {
     Notify(NOTIFY_KEYDOWN);
     if (modifiers != 0 || ItemCount() == 0)
         return false;
-    const int page = std::max(1, VisibleRows() - 1);
     const int cur = selected_ >= 0 ? selected_ : mark_;
-    int next;
-    switch (key) {
-        case VK_UP:
-            next = cur < 0 ? 0 : cur - 1;
-            break;
-        case VK_DOWN:
-            next = cur + 1;
-            break;
-        case VK_HOME:
-            next = 0;
-            break;
-        case VK_END:
-            next = ItemCount() - 1;
-            break;
-        case VK_PAGEUP:
-            next = cur - page;
-            break;
-        case VK_PAGEDOWN:
-            next = cur < 0 ? page : cur + page;
-            break;
-        default:
-            return false;
-    }
-    SelectByUser(std::clamp(next, 0, ItemCount() - 1));
+    const auto next = RowForKey(key, cur, ItemCount(), std::max(1, VisibleRows() - 1));
+    if (!next)
+        return false;
+    SelectByUser(*next);
     return true;
 }
 

@@ -460,30 +460,12 @@ bool TreeView::OnKeyDown(int key, unsigned modifiers) {
         return false;
     auto it = std::find(nodes.begin(), nodes.end(), selected_);
     const int cur = it == nodes.end() ? -1 : static_cast<int>(it - nodes.begin());
-    const int last = static_cast<int>(nodes.size()) - 1;
     const int page = std::max(1, VisibleRows() - 1);
-    auto go = [&](int row) {
-        SelectByUser(nodes[static_cast<std::size_t>(std::clamp(row, 0, last))]);
-    };
+    if (const auto row = RowForKey(key, cur, static_cast<int>(nodes.size()), page)) {
+        SelectByUser(nodes[static_cast<std::size_t>(*row)]);
+        return true;
+    }
     switch (key) {
-        case VK_UP:
-            go(cur < 0 ? 0 : cur - 1);
-            return true;
-        case VK_DOWN:
-            go(cur + 1);
-            return true;
-        case VK_HOME:
-            go(0);
-            return true;
-        case VK_END:
-            go(last);
-            return true;
-        case VK_PAGEUP:
-            go(cur - page);
-            return true;
-        case VK_PAGEDOWN:
-            go(cur < 0 ? page : cur + page);
-            return true;
         case VK_LEFT:
             if (selected_ == nullptr)
                 return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "harness.h"
 #include "platform/ui/application.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/controls/edit.h"
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/controls/list_view.h"
+#include "platform/ui/keys.h"
 
 using namespace platform;
 using controls_test::Harness;
@@ -240,4 +242,34 @@ TEST(Lists, TypingALetterSelectsTheNextItemStartingWithIt) {
     combo.SetFocus();
     ASSERT_TRUE(h.session.Run(controls_test::Steps("type x\ntype a\n"))) << h.Failures();
     EXPECT_EQ(combo.GetCurSel(), 0);
+}
+
+TEST(ListKeys, MoveTheSelectionWithinTheList) {
+    struct Case {
+        int key;
+        int current;
+        std::optional<int> row;
+    };
+    // 10 rows, 3 a page.
+    const Case cases[] = {
+        {VK_UP, 4, 3},
+        {VK_UP, 0, 0},
+        {VK_UP, -1, 0},
+        {VK_DOWN, 4, 5},
+        {VK_DOWN, 9, 9},
+        {VK_DOWN, -1, 0},
+        {VK_HOME, 4, 0},
+        {VK_END, 4, 9},
+        {VK_PAGEUP, 4, 1},
+        {VK_PAGEUP, 1, 0},
+        {VK_PAGEDOWN, 4, 7},
+        {VK_PAGEDOWN, 8, 9},
+        {VK_PAGEDOWN, -1, 3},
+        {VK_LEFT, 4, std::nullopt},
+        {VK_ENTER, 4, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowForKey(c.key, c.current, 10, 3), c.row)
+            << "key " << c.key << " from " << c.current;
+    }
 }
