@@ -419,6 +419,17 @@ void CFileBrowserDialog::OnOK() {
         FocusItem(IDC_BROWSER_NAME);
         return;
     }
+    if (OverwritePrompt) {
+        platform::FileAttributes attributes;
+        const std::u16string path = Folder + u"\\" + name;
+        if (platform::GetFileAttributes(path, attributes) && !attributes.directory &&
+            platform::ShowMessageBox(this, path + u" already exists.\r\nDo you want to replace it?",
+                                     u"", platform::MessageButtons::YesNo,
+                                     platform::MessageIcon::Exclamation) != platform::ANSWER_YES) {
+            FocusItem(IDC_BROWSER_NAME);
+            return;
+        }
+    }
     ChosenName = std::move(name);
     EndDialog(platform::COMMAND_OK);
 }

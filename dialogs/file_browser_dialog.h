@@ -39,6 +39,10 @@ class CFileBrowserDialog : public platform::CDialog {
     // Selects the last filter with exactly this pattern; the first when none has it.
     void SetInitialFilter(std::u16string_view pattern);
     void SetTitle(std::u16string_view title);
+    // Off by default. On, confirming the name of a file that exists asks
+    // whether to replace it, and No keeps the dialog open: for Save As, where
+    // the name field starts on the folder's first file.
+    void SetOverwritePrompt(bool on) { OverwritePrompt = on; }
 
     // The current folder, a backslash and the chosen name; false with an empty name.
     // A confirmed name never holds a character the device forbids in file names
@@ -86,4 +90,5 @@ class CFileBrowserDialog : public platform::CDialog {
     CFileEntry* Current = nullptr;
     int SortCol = 0;
     std::u16string ChosenName;
+    bool OverwritePrompt = false;
 };

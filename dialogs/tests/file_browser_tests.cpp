@@ -380,6 +380,39 @@ TEST_F(FileBrowserTest, NamesTheDeviceCannotTakeAreRefused) {
     }
 }
 
+TEST_F(FileBrowserTest, TheOverwritePromptGuardsExistingFilesOnly) {
+    File("a.txt");
+    const std::u16string question =
+        Device("a.txt") + u" already exists.\r\nDo you want to replace it?";
+    struct Case {
+        bool prompt;
+        const char* script;
+        const char* chosen;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {false, "answer OK\n", "a.txt", 0},  // off: the marked file is taken as it is
+        {true, "answer OK\nanswer No\nset 1006 new.txt\nanswer OK\n", "new.txt", 1},
+        {true, "answer OK\nanswer Yes\n", "a.txt", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::size_t before = session.Messages().size();
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        b.SetOverwritePrompt(c.prompt);
+        EXPECT_EQ(RunDialog(b, c.script), platform::COMMAND_OK);
+        EXPECT_EQ(session.Messages().size() - before, c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(session.Messages().back(), question);
+        }
+        std::u16string path;
+        ASSERT_TRUE(b.GetChosenPath(path));
+        EXPECT_EQ(path, Device(c.chosen));
+    }
+}
+
 TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
     File("keep.txt");
     Folder("gone");
