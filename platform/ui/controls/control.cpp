@@ -100,6 +100,17 @@ int FindByFirstLetter(int count, int current, char16_t ch,
     return -1;
 }
 
+int ClampFirstShown(int first, int count, int page) {
+    return std::clamp(first, 0, std::max(0, count - page));
+}
+
+int FirstShownToShow(int row, int first, int page) {
+    if (row < first) {
+        return row;
+    }
+    return row >= first + page ? row - page + 1 : first;
+}
+
 std::optional<int> RowForKey(int key, int current, int count, int page) {
     int next = current;
     switch (key) {

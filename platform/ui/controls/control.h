@@ -98,6 +98,13 @@ int FindByFirstLetter(int count, int current, char16_t ch,
 // `limit`, so a long run of them cannot overflow. False without a digit.
 bool ScanLeadingInt(std::u16string_view text, long long limit, long long& value);
 
+// The first shown row (or pixel column) of a scrolled list of `count`, kept
+// within 0 .. count - page so that a page stays full where the list allows.
+int ClampFirstShown(int first, int count, int page);
+// The first shown row after scrolling as little as needed to bring `row` into
+// a page that starts at `first`.
+int FirstShownToShow(int row, int first, int page);
+
 // The row a key moves a list's one selection to, among `count` rows from
 // `current` (-1 for none): Up, Down, Home, End, and Page Up / Page Down by
 // `page` rows; kept within the list. Nothing for other keys.

@@ -41,7 +41,7 @@ bool ListBox::DeleteString(int index) {
         return false;
     }
     sel_ = IndexAfterErase(sel_, index);
-    top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+    top_ = ClampFirstShown(top_, Count(), VisibleRows());
     UpdateScrollBars();
     Invalidate();
     return true;
@@ -67,7 +67,7 @@ bool ListBox::SetCurSel(int index) {
 }
 
 void ListBox::SetTopIndex(int index) {
-    top_ = std::clamp(index, 0, std::max(0, Count() - VisibleRows()));
+    top_ = ClampFirstShown(index, Count(), VisibleRows());
     UpdateScrollBars();
     Invalidate();
 }
@@ -79,11 +79,7 @@ void ListBox::SetHorizontalExtent(int pixels) {
 }
 
 void ListBox::EnsureVisible(int index) {
-    if (index < top_) {
-        top_ = index;
-    } else if (index >= top_ + VisibleRows()) {
-        top_ = index - VisibleRows() + 1;
-    }
+    top_ = FirstShownToShow(index, top_, VisibleRows());
     UpdateScrollBars();
 }
 
@@ -95,14 +91,14 @@ void ListBox::UpdateScrollBars() {
     }
     if ((Style() & WINDOW_HSCROLL) != 0) {
         const int width = ClientRect().Width();
-        xScroll_ = std::clamp(xScroll_, 0, std::max(0, extent_ - width));
+        xScroll_ = ClampFirstShown(xScroll_, extent_, width);
         SetScrollInfo(ScrollBarKind::Horizontal, 0, std::max(0, extent_ - 1), width, xScroll_);
     }
 }
 
 void ListBox::OnSize(Size client) {
     (void)client;
-    top_ = std::clamp(top_, 0, std::max(0, Count() - VisibleRows()));
+    top_ = ClampFirstShown(top_, Count(), VisibleRows());
     UpdateScrollBars();
 }
 
@@ -203,7 +199,7 @@ void ListBox::OnVScroll(int code, int position) {
 void ListBox::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
     if (auto x = ScrollTargetFor(code, position, xScroll_, {8, width, extent_})) {
-        xScroll_ = std::clamp(*x, 0, std::max(0, extent_ - width));
+        xScroll_ = ClampFirstShown(*x, extent_, width);
         UpdateScrollBars();
         Invalidate();
     }

@@ -119,7 +119,7 @@ bool ListView::DeleteItem(int item) {
     rows_.erase(rows_.begin() + item);
     selected_ = IndexAfterErase(selected_, item);
     mark_ = IndexAfterErase(mark_, item);
-    top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
+    top_ = ClampFirstShown(top_, ItemCount(), VisibleRows());
     Redraw();
     return true;
 }
@@ -146,10 +146,7 @@ bool ListView::Select(int item) {
 void ListView::EnsureVisible(int item) {
     if (item < 0 || item >= ItemCount())
         return;
-    if (item < top_)
-        top_ = item;
-    else if (item >= top_ + VisibleRows())
-        top_ = item - VisibleRows() + 1;
+    top_ = FirstShownToShow(item, top_, VisibleRows());
     Redraw();
 }
 
@@ -183,10 +180,10 @@ void ListView::SetRedraw(bool on) {
 void ListView::UpdateScrollBars() {
     if (!Exists())
         return;
-    top_ = std::clamp(top_, 0, std::max(0, ItemCount() - VisibleRows()));
+    top_ = ClampFirstShown(top_, ItemCount(), VisibleRows());
     SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, ItemCount() - 1), VisibleRows(), top_);
     const int width = ClientRect().Width();
-    xScroll_ = std::clamp(xScroll_, 0, std::max(0, TotalWidth() - width));
+    xScroll_ = ClampFirstShown(xScroll_, TotalWidth(), width);
     SetScrollInfo(ScrollBarKind::Horizontal, 0, std::max(0, TotalWidth() - 1), width, xScroll_);
 }
 
@@ -338,7 +335,7 @@ bool ListView::OnDoubleClick(Point p, unsigned modifiers) {
 void ListView::OnVScroll(int code, int position) {
     const int page = VisibleRows();
     if (auto top = ScrollTargetFor(code, position, top_, {1, page, ItemCount()})) {
-        top_ = std::clamp(*top, 0, std::max(0, ItemCount() - page));
+        top_ = ClampFirstShown(*top, ItemCount(), page);
         UpdateScrollBars();
         Invalidate();
     }
@@ -347,7 +344,7 @@ void ListView::OnVScroll(int code, int position) {
 void ListView::OnHScroll(int code, int position) {
     const int width = ClientRect().Width();
     if (auto x = ScrollTargetFor(code, position, xScroll_, {8, width, TotalWidth()})) {
-        xScroll_ = std::clamp(*x, 0, std::max(0, TotalWidth() - width));
+        xScroll_ = ClampFirstShown(*x, TotalWidth(), width);
         UpdateScrollBars();
         Invalidate();
     }

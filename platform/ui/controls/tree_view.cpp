@@ -322,10 +322,7 @@ void TreeView::EnsureVisible(TreeItem item) {
     const auto at = std::find(nodes.begin(), nodes.end(), item);
     if (at != nodes.end()) {
         const int row = static_cast<int>(at - nodes.begin());
-        if (row < top_)
-            top_ = row;
-        else if (row >= top_ + VisibleRows())
-            top_ = row - VisibleRows() + 1;
+        top_ = FirstShownToShow(row, top_, VisibleRows());
     }
     Redraw();
 }
@@ -344,7 +341,7 @@ void TreeView::UpdateScrollBars() {
     if (!Exists())
         return;
     const int count = static_cast<int>(VisibleNodes().size());
-    top_ = std::clamp(top_, 0, std::max(0, count - VisibleRows()));
+    top_ = ClampFirstShown(top_, count, VisibleRows());
     SetScrollInfo(ScrollBarKind::Vertical, 0, std::max(0, count - 1), VisibleRows(), top_);
 }
 
@@ -540,7 +537,7 @@ void TreeView::OnVScroll(int code, int position) {
     const int page = VisibleRows();
     const int count = static_cast<int>(VisibleNodes().size());
     if (auto top = ScrollTargetFor(code, position, top_, {1, page, count})) {
-        top_ = std::clamp(*top, 0, std::max(0, count - page));
+        top_ = ClampFirstShown(*top, count, page);
         UpdateScrollBars();
         Invalidate();
     }

@@ -1,6 +1,7 @@
 // The lists answer the scroll bars' codes alike: a row (8 pixels across) per
 // arrow, a page per trough tap, the thumb's position, the ends; never past
 // the last full page, and codes that do not move leave the position alone.
+// A row brought into view scrolls the list as little as it can.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,16 @@ TEST(ScrollCodes, ListBoxRowsAndPixels) {
         list, ScrollBarKind::Vertical, 1, [&] { list.SetTopIndex(kStart); },
         [&](int code, int pos) { list.OnVScroll(code, pos); });
 
+    // A selection off the page scrolls just enough to show it.
+    const int page = list.GetScrollInfo(ScrollBarKind::Vertical).page;
+    list.SetTopIndex(kStart);
+    list.SetCurSel(30);
+    EXPECT_EQ(list.GetTopIndex(), 30 - page + 1);
+    list.SetCurSel(31 - page);  // already shown: no move
+    EXPECT_EQ(list.GetTopIndex(), 30 - page + 1);
+    list.SetCurSel(2);
+    EXPECT_EQ(list.GetTopIndex(), 2);
+
     list.SetHorizontalExtent(1000);
     CheckCodes(
         list, ScrollBarKind::Horizontal, 8,
@@ -92,6 +103,11 @@ TEST(ScrollCodes, ListViewRowsAndPixels) {
             view.OnVScroll(SCROLL_THUMBPOSITION, kStart);
         },
         [&](int code, int pos) { view.OnVScroll(code, pos); });
+    const int page = view.GetScrollInfo(ScrollBarKind::Vertical).page;
+    view.EnsureVisible(40);
+    EXPECT_EQ(view.GetTopIndex(), 40 - page + 1);
+    view.EnsureVisible(1);
+    EXPECT_EQ(view.GetTopIndex(), 1);
     CheckCodes(
         view, ScrollBarKind::Horizontal, 8,
         [&] {
