@@ -1,29 +1,24 @@
 #include "platform/ui/controls/dialog_template.h"
 
-#include <map>
+#include "platform/ui/controls/resource_table.h"
 
 namespace platform {
 
 namespace {
 
-std::map<int, DialogTemplate>& Templates() {
-    static std::map<int, DialogTemplate> templates;
+ResourceTable<DialogTemplate>& Templates() {
+    static ResourceTable<DialogTemplate> templates;
     return templates;
 }
 
 }  // namespace
 
 void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
-    const int id = dialogTemplate.id;
-    Templates()[id] = std::move(dialogTemplate);
+    Templates().Register(std::move(dialogTemplate));
 }
 
 std::optional<DialogTemplate> LoadDialogTemplate(int id) {
-    auto it = Templates().find(id);
-    if (it == Templates().end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return Templates().Load(id);
 }
 
 }  // namespace platform

@@ -1,47 +1,37 @@
 #include "platform/ui/controls/menu_resource.h"
 
-#include <map>
+#include "platform/ui/controls/resource_table.h"
 
 namespace platform {
 
 namespace {
 
-std::map<int, MenuResource>& Menus() {
-    static std::map<int, MenuResource> menus;
+ResourceTable<MenuResource>& Menus() {
+    static ResourceTable<MenuResource> menus;
     return menus;
 }
 
-std::map<int, ToolbarResource>& Toolbars() {
-    static std::map<int, ToolbarResource> toolbars;
+ResourceTable<ToolbarResource>& Toolbars() {
+    static ResourceTable<ToolbarResource> toolbars;
     return toolbars;
 }
 
 }  // namespace
 
 void RegisterMenuResource(MenuResource menu) {
-    const int id = menu.id;
-    Menus()[id] = std::move(menu);
+    Menus().Register(std::move(menu));
 }
 
 std::optional<MenuResource> LoadMenuResource(int id) {
-    auto it = Menus().find(id);
-    if (it == Menus().end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return Menus().Load(id);
 }
 
 void RegisterToolbarResource(ToolbarResource toolbar) {
-    const int id = toolbar.id;
-    Toolbars()[id] = std::move(toolbar);
+    Toolbars().Register(std::move(toolbar));
 }
 
 std::optional<ToolbarResource> LoadToolbarResource(int id) {
-    auto it = Toolbars().find(id);
-    if (it == Toolbars().end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return Toolbars().Load(id);
 }
 
 std::u16string StripAccessMarks(std::u16string_view text) {
