@@ -120,7 +120,7 @@ CSampleView* CMainFrame::ActiveSampleView() const {
 
 void CMainFrame::UpdateShowProject(platform::CommandState& state) {
     const CTesselApp* app = CTesselApp::Current();
-    state.Enable(app != nullptr && const_cast<CTesselApp*>(app)->Project().Exists());
+    state.Enable(app != nullptr && app->Project().Exists());
 }
 
 void CMainFrame::ShowProjectWindow() {

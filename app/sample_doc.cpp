@@ -10,7 +10,9 @@
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
+#include "syntax/colour_model.h"
 #include "view/source_text_view.h"
+#include "view/text_view.h"
 
 namespace {
 
@@ -109,7 +111,15 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
             u"The file was not saved.\r\n\r\nThe existing file is read-only.");
         return false;
     }
+    const int languageBefore = SourceLanguage;
     ChooseLanguage(path);
+    if (SourceLanguage != languageBefore) {
+        // Other rules: the views' parse states from the first line on are stale.
+        for (platform::CView* view : Views()) {
+            if (auto* textView = dynamic_cast<CTextView*>(view))
+                textView->OnTextChanged(nullptr, nullptr, HINT_SINGLELINE, 0);
+        }
+    }
     platform::SetLastError(platform::ErrNone);
     if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
         SetPathName(path);

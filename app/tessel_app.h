@@ -43,6 +43,7 @@ class CTesselApp : public platform::CWinApp {
     std::string ProgramFolder() const;
 
     CurrentProject& Project() { return Project_; }
+    const CurrentProject& Project() const { return Project_; }
     const std::u16string& RememberedFilter() const { return Filter; }
     void SetRememberedFilter(std::u16string_view filter) { Filter = filter; }
     std::u16string* RememberedFilterPointer() { return &Filter; }

@@ -183,15 +183,28 @@ TEST(Document, SavingOverAReadOnlyFileIsRefusedAndAccessDeniedIsNamed) {
     });
 }
 
+platform::Colour ColourOfRun(AppFixture& f, std::u16string_view text) {
+    f.session.Settle();
+    for (const auto& run : f.session.TextRuns()) {
+        if (run.text == text)
+            return run.textColour;
+    }
+    ADD_FAILURE() << "no run " << platform::ToUtf8(text);
+    return 0;
+}
+
 TEST(Document, SuccessfulSaveUnderANewNameMakesItCurrentAndRecent) {
     AppFixture f;
     ASSERT_TRUE(f.Start());
     ASSERT_TRUE(f.Run("type Dim a\n")) << f.Failures();
+    const platform::Colour plain = ColourOfRun(f, u"Dim");
     bool stored = false;
     const std::u16string target = f.Device("x.vb");
     ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(target); }, "")) << f.Failures();
     EXPECT_TRUE(stored);
     EXPECT_EQ(SourceLanguage, Basic);
+    // Painted again with the Basic rules: Dim is a keyword now.
+    EXPECT_NE(ColourOfRun(f, u"Dim"), plain);
     EXPECT_EQ(f.Doc().PathName(), target);
     EXPECT_EQ(f.Doc().Title(), u"x.vb");
     EXPECT_EQ(f.Frame().Caption(), u"x.vb - Tessel");
