@@ -106,27 +106,37 @@ std::u16string ProjectManager::ResolvePath(std::u16string_view pathname) const {
     if (type_ == u"CSP") {
         return std::u16string(pathname);
     }
-    std::u16string base = folder_;
-    std::u16string_view rest = pathname;
-    // Each "..\\" anywhere drops the first three characters. Dropping a prefix
-    // moves the next match three places left at most, so the search resumes there.
-    std::size_t up = 0;
-    for (std::size_t from = 0, hit; (hit = rest.find(u"..\\", from)) != std::u16string_view::npos;
-         from = hit >= 3 ? hit - 3 : 0) {
-        rest.remove_prefix(3);
-        ++up;
+    // Relative to the project folder, component by component: "." stays, ".."
+    // goes up a level (never above the root) wherever it stands in the path.
+    // Dropping three characters for every "..\\" anywhere, as the desktop
+    // tools' paths were once read, opens the wrong file for "sub\\..\\a.cpp".
+    std::vector<std::u16string_view> parts;
+    auto take = [&parts](std::u16string_view path) {
+        std::size_t from = 0;
+        while (from <= path.size()) {
+            std::size_t end = path.find_first_of(u"\\/", from);
+            if (end == std::u16string_view::npos) {
+                end = path.size();
+            }
+            const std::u16string_view part = path.substr(from, end - from);
+            if (part == u"..") {
+                if (!parts.empty()) {
+                    parts.pop_back();
+                }
+            } else if (!part.empty() && part != u".") {
+                parts.push_back(part);
+            }
+            from = end + 1;
+        }
+    };
+    take(folder_);
+    take(pathname);
+    std::u16string path;
+    for (const std::u16string_view part : parts) {
+        path += u'\\';
+        path += part;
     }
-    // The first cut only drops the folder's trailing backslash.
-    for (std::size_t i = 0; i <= up && !base.empty(); ++i) {
-        std::size_t cut = base.rfind(u'\\');
-        base.resize(cut == std::u16string::npos ? 0 : cut);
-    }
-    while (!rest.empty() && (rest.front() == u'.' || rest.front() == u'\\')) {
-        rest.remove_prefix(1);
-    }
-    base += u'\\';
-    base += rest;
-    return base;
+    return path.empty() ? std::u16string(u"\\") : path;
 }
 
 void ProjectManager::Transfer(CArchive& archive) {

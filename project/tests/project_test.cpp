@@ -84,6 +84,8 @@ TEST(ProjectModel, ResolvePath) {
         {u".\\StdAfx.cpp", u"\\A\\B\\proj\\StdAfx.cpp"},
         {u"Form1.frm", u"\\A\\B\\proj\\Form1.frm"},
         {u"..\\..\\..\\..\\..\\deep.c", u"\\deep.c"},  // no higher than the root
+        {u"sub\\..\\a.cpp", u"\\A\\B\\proj\\a.cpp"},   // ".." where it stands
+        {u"src/util.c", u"\\A\\B\\proj\\src\\util.c"},
     };
     for (const auto& [pathname, full] : cases) {
         EXPECT_EQ(project.ResolvePath(pathname), full) << platform::ToUtf8(pathname);

@@ -86,39 +86,7 @@ void CProjectDialog::SetFileChooser(FileChooser chooser, std::u16string* remembe
 
 std::u16string CProjectDialog::ResolveEntryPath(const ProjectManager& project,
                                                 std::u16string_view pathname) {
-    if (project.GetProjectType() == u"CSP") {
-        return std::u16string(pathname);
-    }
-    // Relative to the project folder, component by component: "." stays, ".."
-    // goes up a level (never above the root) wherever it stands in the path.
-    std::vector<std::u16string_view> parts;
-    auto take = [&parts](std::u16string_view path) {
-        std::size_t from = 0;
-        while (from <= path.size()) {
-            std::size_t end = path.find_first_of(u"\\/", from);
-            if (end == std::u16string_view::npos) {
-                end = path.size();
-            }
-            std::u16string_view part = path.substr(from, end - from);
-            if (part == u"..") {
-                if (!parts.empty()) {
-                    parts.pop_back();
-                }
-            } else if (!part.empty() && part != u".") {
-                parts.push_back(part);
-            }
-            from = end + 1;
-        }
-    };
-    const std::u16string& folder = project.GetProjectFolder();
-    take(folder);
-    take(pathname);
-    std::u16string path;
-    for (std::u16string_view part : parts) {
-        path += u'\\';
-        path += part;
-    }
-    return path.empty() ? std::u16string(u"\\") : path;
+    return project.ResolvePath(pathname);
 }
 
 CProjectTreeCtrl* CProjectDialog::Tree() const {
