@@ -224,6 +224,11 @@ void CMainFrame::OnPaint(platform::Surface& surface, const platform::Rect& inval
 }
 
 void CMainFrame::SetProgramStarter(ProgramStarter starter) {
+    // None given: the opener is started for real again.
+    if (!starter)
+        starter = [](std::string_view program, std::string_view arg) {
+            return platform::StartProgram(program, arg);
+        };
     Starter() = std::move(starter);
 }
 

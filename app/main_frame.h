@@ -53,7 +53,8 @@ class CMainFrame : public platform::CFrameWnd {
     void RefreshCaption();
 
     // How the About box starts the help file and the web site: a program and
-    // its one argument, no shell (tests look instead of starting anything).
+    // its one argument, no shell (tests look instead of starting anything;
+    // an empty starter puts the real one back).
     using ProgramStarter = std::function<bool(std::string_view program, std::string_view arg)>;
     static void SetProgramStarter(ProgramStarter starter);
     // The help file beside the program and the web address the About box opens.

@@ -166,7 +166,9 @@ TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
     ASSERT_TRUE(
         f.Run("menu File>About Tessel\nexpect-caption About Tessel\n"
               "expect-text Tessel - Version 3.0\nanswer Show Help File\n"
-              "answer Go to Website\nexpect-caption About Tessel\nanswer OK\n"))
+              "answer Go to Website\nexpect-caption About Tessel\nanswer OK\n"
+              // F1, this desktop's help key, shows the same box.
+              "key F1\nexpect-caption About Tessel\nanswer OK\nexpect-caption Tessel\n"))
         << f.Failures();
     CMainFrame::SetProgramStarter(nullptr);
     ASSERT_EQ(started.size(), 2u);
