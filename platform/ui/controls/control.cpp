@@ -206,17 +206,7 @@ void DrawLabelIn(Surface& surface, const Font& font, const Rect& rect, std::u16s
                  Colour colour, int align) {
     const std::u16string plain = StripAccessMarks(text);
     DrawTextIn(surface, font, rect, plain, colour, align);
-    std::size_t at = std::u16string_view::npos, index = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == u'&' && k + 1 < text.size()) {
-            if (text[k + 1] != u'&') {
-                at = index;
-                break;
-            }
-            ++k;
-        }
-        ++index;
-    }
+    const std::size_t at = AccessLetterIndex(text);
     if (at == std::u16string_view::npos || at >= plain.size()) {
         return;
     }

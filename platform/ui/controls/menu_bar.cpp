@@ -44,16 +44,8 @@ std::string Narrow(std::u16string_view s) {
 
 // The access letter of a label ('&' before it), 0 when there is none.
 char16_t AccessLetter(std::u16string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (text[i + 1] == u'&') {
-                ++i;
-                continue;
-            }
-            return ToUpper(text[i + 1]);
-        }
-    }
-    return 0;
+    const std::size_t at = AccessLetterIndex(text);
+    return at == std::u16string_view::npos ? 0 : ToUpper(StripAccessMarks(text)[at]);
 }
 
 // A drop-down button shows its popup's text with every '&' taken out.
@@ -193,18 +185,7 @@ class MenuPopupWindow : public Window {
             const std::u16string label = StripAccessMarks(MenuLabel(item));
             DrawTextIn(surface, font, text, label, ink);
             // Underline the access letter.
-            const std::u16string_view raw = MenuLabel(item);
-            std::size_t at = std::u16string_view::npos, plain = 0;
-            for (std::size_t k = 0; k < raw.size(); ++k) {
-                if (raw[k] == u'&' && k + 1 < raw.size()) {
-                    if (raw[k + 1] != u'&') {
-                        at = plain;
-                        break;
-                    }
-                    ++k;
-                }
-                ++plain;
-            }
+            const std::size_t at = AccessLetterIndex(MenuLabel(item));
             if (at != std::u16string_view::npos && at < label.size()) {
                 const int x0 =
                     text.left + font.TextExtent(std::u16string_view(label).substr(0, at)).width;

@@ -49,6 +49,20 @@ std::u16string StripAccessMarks(std::u16string_view text) {
     return out;
 }
 
+std::size_t AccessLetterIndex(std::u16string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == u'&' && k + 1 < text.size()) {
+            if (text[k + 1] != u'&') {
+                return plain;
+            }
+            ++k;
+        }
+        ++plain;
+    }
+    return std::u16string_view::npos;
+}
+
 std::u16string_view MenuLabel(const MenuItem& item) {
     std::u16string_view t = item.text;
     return t.substr(0, t.find(u'\t'));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/menu_bar.h"
+#include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/gfx/bitmap.h"
 
 using namespace platform;
@@ -168,4 +170,18 @@ TEST(MenuBar, KeyboardOpensTheFirstPopupAndArrowsMove) {
         << f.h.Failures();
     EXPECT_EQ(f.bar.ShownToolTip(), u"");
     EXPECT_EQ(f.owner.commands, (std::vector<int>{57636, 57665, 57636}));
+}
+
+TEST(MenuText, AccessLetterIndexCountsInTheStrippedText) {
+    constexpr std::size_t none = std::u16string_view::npos;
+    const std::pair<std::u16string_view, std::size_t> cases[] = {
+        {u"&File", 0},     {u"Save &As...", 5}, {u"a&&b&c", 3},
+        {u"trail&", none}, {u"&&", none},       {u"plain", none},
+    };
+    for (const auto& [text, at] : cases) {
+        EXPECT_EQ(AccessLetterIndex(text), at) << std::string(text.begin(), text.end());
+        if (at != none) {
+            EXPECT_LT(at, StripAccessMarks(text).size());
+        }
+    }
 }
