@@ -97,6 +97,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     static constexpr unsigned kWindowStyle = platform::WINDOW_VISIBLE | platform::WINDOW_VSCROLL |
                                              platform::WINDOW_HSCROLL |
                                              platform::WINDOW_DOUBLECLICKS;
+    unsigned WindowStyle() const override { return kWindowStyle; }
     bool CreateView(platform::Window* parent, const platform::Rect& rect) {
         return Create(parent, rect, kWindowStyle);
     }

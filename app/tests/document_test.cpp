@@ -28,6 +28,8 @@ TEST(Document, NewDocumentIsOneEmptyLineInTheEditorFontWithoutMargin) {
     EXPECT_EQ(f.Doc().FontDescription().FaceName(), u"Courier New");
     EXPECT_EQ(f.Doc().FontDescription().height, -10);
     EXPECT_TRUE(f.EditorHasFocus());
+    // The template makes the view's window with both scroll bars and double clicks.
+    EXPECT_EQ(f.View().Style() & CTextView::kWindowStyle, CTextView::kWindowStyle);
 }
 
 TEST(Document, LanguageFollowsTheExtensionAfterTheLastDotOfTheWholePath) {

@@ -39,7 +39,7 @@ bool CSingleDocTemplate::CreateObjects() {
     if (!frame->CreateFrame({0, 0, screen.width, screen.height}, FrameTitle())) {
         return false;
     }
-    if (!view->Create(frame.get(), frame->ClientRect(), WINDOW_VISIBLE)) {
+    if (!view->Create(frame.get(), frame->ClientRect(), view->WindowStyle())) {
         frame->Destroy();
         return false;
     }

@@ -20,6 +20,10 @@ class CView : public Window, public CommandTarget {
     void SetDocument(CDocument* document) { document_ = document; }
     CFrameWnd* Frame() const;
 
+    // The style the template creates the view's window with; a view that
+    // wants scroll bars or double clicks says so here.
+    virtual unsigned WindowStyle() const { return WINDOW_VISIBLE; }
+
     // Run by the framework each time it has made or opened a document in
     // the view (the view is reused for every document).
     virtual void InitialUpdate() {}
