@@ -235,6 +235,15 @@ TEST(ViewCommands, JumpToLineGoesToTheLineWithTwoBelowItInView) {
     }
 }
 
+TEST(ViewCommands, TypingAfterADialogOpenedByAKeyReachesTheText) {
+    // The key that opened the dialog swallows only its own character.
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "abc\n");
+    ASSERT_TRUE(f.Start(path));
+    ASSERT_TRUE(f.Run("key Ctrl+G\nanswer Cancel\ntype Q\n")) << f.Failures();
+    EXPECT_EQ(f.Doc().TextBuffer().LineView(0), u"Qabc");
+}
+
 TEST(ViewCommands, OutlineEntryFarDownScrollsTenLinesBeyondIt) {
     AppFixture f;
     const std::u16string path =

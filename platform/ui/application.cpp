@@ -453,6 +453,7 @@ void Application::HandleInput(const InputEvent& event) {
 }
 
 void Application::HandleKey(const InputEvent& event) {
+    ++keySequence_;
     modifiers_ = event.modifiers & (MOD_SHIFT | MOD_CTRL | MOD_ALT);
     if (unsigned m = ModifierOfKey(event.key); m && event.kind != InputKind::Char) {
         modifiers_ = event.kind == InputKind::KeyDown ? (modifiers_ | m) : (modifiers_ & ~m);
@@ -483,10 +484,14 @@ void Application::HandleKey(const InputEvent& event) {
         return;
     }
     WindowId targetId = target->Id();
+    const std::uint64_t sequence = keySequence_;
     for (Window* w = target; w; w = w->Parent()) {
         WindowId id = w->Id();
         if (w->PreTranslateMessage(m)) {
-            if (m.kind == MessageKind::KeyDown) {
+            // Only the character of this very key is swallowed: when the
+            // command ran a modal dialog, the keys typed in it came and went,
+            // and what follows is typing again.
+            if (m.kind == MessageKind::KeyDown && keySequence_ == sequence) {
                 suppressChar_ = true;
             }
             return;

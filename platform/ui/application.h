@@ -206,6 +206,7 @@ private:
     unsigned modifiers_ = 0;
     bool mouseDown_ = false;
     bool suppressChar_ = false;
+    std::uint64_t keySequence_ = 0;  // counts key events, so a nested loop is seen
     Caret caret_;
     Rect shownCaret_;
     FrameTrack track_;
