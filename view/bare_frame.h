@@ -1,6 +1,7 @@
 #pragma once
-// A bare top-level window hosting one text view on one file: how the program
-// shows a file until the application's own frame and document exist.
+// A bare top-level window hosting one text view on one file, with no
+// document or menu: the host the view's and the editing view's tests and
+// benchmarks drive.
 
 #include <memory>
 #include <string>
