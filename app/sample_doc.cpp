@@ -151,7 +151,8 @@ void CSampleDoc::SaveAsCommand() {
     if (!PathName().empty())
         platform::SplitPath(PathName(), &path, nullptr, nullptr);
     std::u16string filter;
-    if (app->ShowFileDialog(path, filter, u"Save As"))
+    // The name field starts on an existing file: never replace it unasked.
+    if (app->ShowFileDialog(path, filter, u"Save As", true))
         StoreDocument(path);
     // Also after a cancel: the next Open starts on "All Files".
     app->SetRememberedFilter(filter);

@@ -141,7 +141,8 @@ bool CTesselApp::StartUp() {
         if (folder.empty())
             folder = u"\\My Documents";
         std::u16string filter;
-        if (!app->ShowFileDialog(folder, filter, u"Save As"))
+        // The name field starts on an existing file: never replace it unasked.
+        if (!app->ShowFileDialog(folder, filter, u"Save As", true))
             return false;
         path = folder;
         return true;
@@ -211,13 +212,14 @@ void CTesselApp::RefreshCaption() {
 }
 
 bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
-                                std::u16string_view title) {
+                                std::u16string_view title, bool askBeforeReplacing) {
     CFileBrowserDialog dialog;
     for (const FilterRow& row : kFilters)
         dialog.AddFilter(row.description, row.pattern);
     dialog.SetInitialFolder(path);
     dialog.SetInitialFilter(filter);
     dialog.SetTitle(title);
+    dialog.SetOverwritePrompt(askBeforeReplacing);
     if (dialog.DoModal(MainWindow()) != platform::COMMAND_OK)
         return false;
     std::u16string chosen;

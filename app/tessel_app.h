@@ -50,8 +50,10 @@ class CTesselApp : public platform::CWinApp {
 
     // The program's file dialog with the nine filters. In: the start folder
     // and the filter pattern; out, when the user confirms (true): the chosen
-    // path and the filter in force. A cancel leaves both.
-    bool ShowFileDialog(std::u16string& path, std::u16string& filter, std::u16string_view title);
+    // path and the filter in force. A cancel leaves both. `askBeforeReplacing`
+    // (for the save names): confirming an existing file's name asks first.
+    bool ShowFileDialog(std::u16string& path, std::u16string& filter, std::u16string_view title,
+                        bool askBeforeReplacing = false);
     // Opens `path` as a project when its extension names a kind, with the
     // project window; false when it is no project or could not be opened.
     bool OpenProjectByExtension(std::u16string_view path);

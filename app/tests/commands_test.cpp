@@ -145,6 +145,29 @@ TEST(FileCommands, SaveOfANewDocumentAsksForANameAndCancelForgetsTheFilter) {
     EXPECT_EQ(f.ReadFile("Untitled.cpp"), "u\n");
 }
 
+TEST(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
+    AppFixture f;
+    // The name field starts on the folder's first file: confirming must not
+    // silently write over it.
+    f.MakeFile("a.cpp", "old\n");
+    ASSERT_TRUE(f.Start());
+    std::string path;
+    for (char c : platform::ToUtf8(f.Device("a.cpp")))
+        path += c == '\\' ? std::string("\\\\") : std::string(1, c);  // script escapes
+    const std::string ask =
+        "expect-message " + path + " already exists.\\nDo you want to replace it?\n";
+    ASSERT_TRUE(f.Run("type new\nkey Ctrl+S\nexpect-caption Save As\n" + ChooseFile("a.cpp") + ask +
+                      "answer No\nexpect-caption Save As\nanswer Cancel\n"))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("a.cpp"), "old\n");
+    EXPECT_TRUE(f.Doc().IsModified());
+    // The save prompt's name dialog asks too; Yes replaces the file.
+    ASSERT_TRUE(
+        f.Run("key Ctrl+N\nanswer Save As...\n" + ChooseFile("a.cpp") + ask + "answer Yes\n"))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("a.cpp"), "new");
+}
+
 TEST(FileCommands, SavePromptSaveAsSavesBeforeTheNewDocument) {
     AppFixture f;
     ASSERT_TRUE(f.Start());
