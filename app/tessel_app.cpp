@@ -14,6 +14,7 @@
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controls/message_box.h"
 #include "platform/ui/message.h"
 
 namespace {
@@ -277,6 +278,15 @@ void CTesselApp::NewProjectCommand() {
         return;
     Filter = filter;
     path = ForceExtension(path, u"csp");
+    // The forced name may be a project that exists: an empty one must not
+    // replace it unasked. No ends the command as a cancel does.
+    if (platform::FileAttributes existing;
+        platform::GetFileAttributes(path, existing) && !existing.directory &&
+        platform::ShowMessageBox(MainWindow(),
+                                 path + u" already exists.\r\nDo you want to replace it?", u"",
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Exclamation) != platform::ANSWER_YES)
+        return;
     project.SetProjectPath(path);
     platform::SetLastError(platform::ErrNone);
     if (!project.Save()) {

@@ -102,6 +102,27 @@ TEST(FileCommands, NewProjectForcesTheExtensionAndCreatesTheFileAtOnce) {
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("demo.csp"));
 }
 
+TEST(FileCommands, NewProjectOverAnExistingProjectFileAsksBeforeReplacingIt) {
+    AppFixture f;
+    f.MakeFile("demo.csp", "kept project");
+    ASSERT_TRUE(f.Start());
+    std::string path;
+    for (char c : platform::ToUtf8(f.Device("demo.csp")))
+        path += c == '\\' ? std::string("\\\\") : std::string(1, c);  // script escapes
+    const std::string ask =
+        "expect-message " + path + " already exists.\\nDo you want to replace it?\n";
+    // The name typed is forced to demo.csp, which is there already.
+    ASSERT_TRUE(f.Run("menu File>New Project\n" + ChooseFile("demo.txt") + ask + "answer No\n"))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("demo.csp"), "kept project");
+    EXPECT_TRUE(f.app.Project().Get()->GetProjectPath().empty());
+    ASSERT_TRUE(f.Run("menu File>New Project\n" + ChooseFile("demo.txt") + ask +
+                      "answer Yes\nanswer Cancel\n"))
+        << f.Failures();
+    EXPECT_NE(f.ReadFile("demo.csp"), "kept project");
+    EXPECT_EQ(f.app.Project().Get()->GetProjectPath(), f.Device("demo.csp"));
+}
+
 TEST(FileCommands, CancelledNewProjectStillReplacesTheProjectWithAnEmptyOne) {
     AppFixture f;
     f.MakeFile("App.vbp", "Module=Module1; Module1.bas\r\n");
