@@ -112,6 +112,24 @@ TEST(Document, FileTheBufferRefusesLeavesANewDocumentSoItsPathIsNeverSavedOver) 
     EXPECT_EQ(f.ReadFile("long.cpp").size(), 3001u);
 }
 
+TEST(Document, AfterAFailedOpenTheViewStandsOnTheEmptyText) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    const std::u16string good = f.MakeFile("many.cpp", many);
+    const std::u16string bad = f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\n"))
+        << f.Failures();
+    ASSERT_GT(f.View().CaretPosition().y, 90);
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(bad); }, "answer OK\ntype ab\n"))
+        << f.Failures();
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{2, 0}));
+    EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 1);
+    EXPECT_EQ(f.Doc().TextBuffer().LineView(0), u"ab");
+}
+
 TEST(Document, SaveFailureNamesTheErrorAndKeepsTextFlagAndPath) {
     AppFixture f;
     const std::u16string path = f.MakeFile("a.cpp", "x\n");
