@@ -2,8 +2,11 @@
 // and their messages, and the one-line scrolls.
 
 #include <algorithm>
+#include <optional>
 
 #include "view/text_view.h"
+
+#include "platform/ui/scroll_bar.h"
 
 void CTextView::ScrollVertTo(int newTop) {
     if (newTop == FirstVisibleLine)
@@ -93,30 +96,11 @@ void CTextView::UpdateHorzScrollBar(bool positionOnly) {
 
 namespace {
 
-// The new position a scroll-bar code asks for; `handled` false for codes
-// that do not move.
-int ScrollTarget(int code, int current, int page, int trackPos, int bottom, bool& handled) {
-    handled = true;
-    switch (code) {
-        case platform::SCROLL_LINEUP:
-            return current - 1;
-        case platform::SCROLL_LINEDOWN:
-            return current + 1;
-        case platform::SCROLL_PAGEUP:
-            return current - page + 1;
-        case platform::SCROLL_PAGEDOWN:
-            return current + page - 1;
-        case platform::SCROLL_THUMBPOSITION:
-        case platform::SCROLL_THUMBTRACK:
-            return trackPos;
-        case platform::SCROLL_TOP:
-            return 0;
-        case platform::SCROLL_BOTTOM:
-            return bottom;
-        default:
-            handled = false;
-            return current;
-    }
+// A page moves by one row (or column) less than the window shows, so the
+// last row of the old page stays in view.
+std::optional<int> ScrollTarget(int code, int current, int page, int thumb, int bottom) {
+    return platform::ScrollTargetFor(code, thumb, current,
+                                     platform::ScrollSteps{1, page - 1, bottom});
 }
 
 }  // namespace
@@ -124,12 +108,10 @@ int ScrollTarget(int code, int current, int page, int trackPos, int bottom, bool
 void CTextView::OnVScroll(int code, int position) {
     platform::CView::OnVScroll(code, position);
     const platform::ScrollInfo info = GetScrollInfo(platform::ScrollBarKind::Vertical);
-    bool handled = false;
     const int trackPos = (code == platform::SCROLL_THUMBPOSITION) ? position : info.trackPos;
-    int top = ScrollTarget(code, FirstVisibleLine, info.page, trackPos,
-                           LineCount() - VisibleLineCount() + 1, handled);
-    if (handled) {
-        top = std::max(top, 0);
+    if (const std::optional<int> target = ScrollTarget(code, FirstVisibleLine, info.page, trackPos,
+                                                       LineCount() - VisibleLineCount() + 1)) {
+        int top = std::max(*target, 0);
         if (top >= LineCount())
             top = LineCount() - 1;
         if (top != FirstVisibleLine) {
@@ -145,12 +127,11 @@ void CTextView::OnVScroll(int code, int position) {
 void CTextView::OnHScroll(int code, int position) {
     platform::CView::OnHScroll(code, position);
     const platform::ScrollInfo info = GetScrollInfo(platform::ScrollBarKind::Horizontal);
-    bool handled = false;
     const int widest = MaxLineColumns();
     const int trackPos = (code == platform::SCROLL_THUMBPOSITION) ? position : info.trackPos;
-    int left = ScrollTarget(code, FirstVisibleColumn, info.page, trackPos,
-                            widest - VisibleColumnCount() + 1, handled);
-    if (handled) {
+    if (const std::optional<int> target = ScrollTarget(
+            code, FirstVisibleColumn, info.page, trackPos, widest - VisibleColumnCount() + 1)) {
+        int left = *target;
         if (left >= widest)
             left = widest - 1;
         left = std::max(left, 0);
