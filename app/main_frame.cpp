@@ -150,6 +150,9 @@ void CMainFrame::FindCommand() {
     if (dialog.DoModal(this) != platform::COMMAND_OK)
         return;
     LastSearch = dialog.FindWhat;
+    // Find Next searches as the dialog did: a case-sensitive search for ABC
+    // must not end on abc.
+    LastFlags = dialog.SearchFlags();
     view->FindNextCommand();
 }
 

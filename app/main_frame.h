@@ -41,6 +41,8 @@ class CMainFrame : public platform::CFrameWnd {
     int EditorFontSize() const { return FontSize; }
     void SetEditorFontSize(int size) { FontSize = size; }
     const std::u16string& LastSearchText() const { return LastSearch; }
+    // Match case, whole word and Up as the last confirmed Find chose them.
+    unsigned LastSearchFlags() const { return LastFlags; }
 
     CSampleView* ActiveSampleView() const;
 
@@ -76,6 +78,7 @@ class CMainFrame : public platform::CFrameWnd {
     std::unique_ptr<platform::Font> Font_;
     int FontSize = 8;
     std::u16string LastSearch;
+    unsigned LastFlags = 0;
     std::u16string ShownCaption;
     std::unique_ptr<platform::Font> CaptionFont;
 };

@@ -86,7 +86,7 @@ void CSampleView::FindNextCommand() {
     if (what.empty())
         return;
     TextPos found;
-    if (SearchText(what, CaretPosition(), 0, true, found)) {
+    if (SearchText(what, CaretPosition(), Frame_->LastSearchFlags(), true, found)) {
         platform::Window* focus =
             platform::Application::Exists() ? platform::Application::Current().Focus() : nullptr;
         SetFocus();

@@ -41,12 +41,7 @@ bool CFindDialog::OnNotify(platform::Window* child, int code) {
     return CDialog::OnNotify(child, code);
 }
 
-void CFindDialog::OnOK() {
-    UpdateData(true);
-    if (FindWhat.empty() || View == nullptr) {
-        EndDialog(platform::COMMAND_OK);
-        return;
-    }
+unsigned CFindDialog::SearchFlags() const {
     unsigned flags = 0;
     if (MatchCase)
         flags |= SEARCH_MATCHCASE;
@@ -54,8 +49,17 @@ void CFindDialog::OnOK() {
         flags |= SEARCH_WHOLEWORD;
     if (SearchDirection == 0)
         flags |= SEARCH_UP;
+    return flags;
+}
+
+void CFindDialog::OnOK() {
+    UpdateData(true);
+    if (FindWhat.empty() || View == nullptr) {
+        EndDialog(platform::COMMAND_OK);
+        return;
+    }
     TextPos found;
-    if (View->SearchText(FindWhat, StartPos, flags, true, found)) {
+    if (View->SearchText(FindWhat, StartPos, SearchFlags(), true, found)) {
         View->SelectFound(found, static_cast<int>(FindWhat.size()));
         EndDialog(platform::COMMAND_OK);
         return;

@@ -19,6 +19,9 @@ class CFindDialog : public platform::CDialog {
     std::u16string FindWhat;
     bool WholeWord = false;
 
+    // The search flags the fields choose (case, whole word, direction).
+    unsigned SearchFlags() const;
+
   protected:
     bool OnInitDialog() override;
     void DoDataExchange(platform::DataExchange& dx) override;

@@ -143,6 +143,51 @@ TEST(MainFrame, FindNextStepsThroughTheTextAndSaysWhenNothingIsThere) {
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
 }
 
+struct FindFlagsCase {
+    const char* name;
+    std::string text;
+    std::string what;
+    std::string options;  // the dialog's buttons pressed before Find Next
+    TextPos afterFind;    // caret after Find (the dialog's match, then Find Next)
+    TextPos afterNext;    // caret after a later Ctrl+3
+};
+
+TEST(MainFrame, FindNextKeepsTheFindDialogsOptions) {
+    const FindFlagsCase cases[] = {
+        {"match case", "ABC\nabc\nABC\nabc\n", "ABC", "answer Match case\n", {3, 2}, {3, 0}},
+        {"whole word",
+         "abcd abc\nxabc abc\nabc_\n",
+         "abc",
+         "answer Match whole word only\n",
+         {8, 1},
+         {8, 0}},
+        // Upwards from the top the dialog takes line 0; Find Next wraps to
+        // the bottom and climbs.
+        {"up", "abc\nabc\nabc\nabc\n", "abc", "answer Up\n", {3, 3}, {3, 2}},
+        {"all three",
+         "abc\nABC x\nxABC ABC\nABC\n",
+         "ABC",
+         "answer Match case\nanswer Match whole word only\nanswer Up\n",
+         {8, 2},
+         {3, 1}},
+    };
+    for (const FindFlagsCase& c : cases) {
+        AppFixture f;
+        const std::u16string path = f.MakeFile("a.cpp", c.text);
+        ASSERT_TRUE(f.Start(path));
+        const std::string script = "key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " " +
+                                   c.what + "\n" + c.options + "answer Find Next\n";
+        ASSERT_TRUE(f.Run(script)) << c.name << ": " << f.Failures();
+        EXPECT_EQ(f.View().CaretPosition(), c.afterFind) << c.name;
+        ASSERT_TRUE(f.Run("key Ctrl+3\n")) << c.name << ": " << f.Failures();
+        EXPECT_EQ(f.View().CaretPosition(), c.afterNext) << c.name;
+        TextPos from, to;
+        f.View().SelectedRange(from, to);
+        EXPECT_EQ(to.x - from.x, static_cast<int>(c.what.size())) << c.name;
+        EXPECT_TRUE(f.messages.empty()) << c.name;
+    }
+}
+
 TEST(MainFrame, FindNextNotFoundShowsTheViewsOwnBox) {
     AppFixture f;
     const std::u16string path = f.MakeFile("a.cpp", "abc\n");
