@@ -7,7 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps xclip
+  desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 missing=()

@@ -103,10 +103,38 @@ int VirtualKeyFromSdl(std::int32_t key) {
 
 // ---------------------------------------------------------------- clipboard
 
+std::u16string LineEndsForDesktop(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::u16string LineEndsFromDesktop(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+            out += u'\r';
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 void SdlClipboard::Empty() { SDL_SetClipboardText(""); }
 
 bool SdlClipboard::SetUnicodeText(std::u16string_view text) {
-    return SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
+    return SDL_SetClipboardText(ToUtf8(LineEndsForDesktop(text)).c_str()) == 0;
 }
 
 bool SdlClipboard::GetUnicodeText(std::u16string& text) {
@@ -117,7 +145,7 @@ bool SdlClipboard::GetUnicodeText(std::u16string& text) {
     if (!utf8) {
         return false;
     }
-    text = FromUtf8(utf8);
+    text = LineEndsFromDesktop(FromUtf8(utf8));
     SDL_free(utf8);
     return true;
 }

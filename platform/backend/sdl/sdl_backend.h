@@ -72,4 +72,9 @@ private:
 // The virtual key of an SDL key code, 0 for keys the program does not use.
 int VirtualKeyFromSdl(std::int32_t sdlKey);
 
+// The desktop's clipboard holds LF line ends; the program's holds CR LF.
+// Going out, CR LF and a lone CR become LF; coming in, LF becomes CR LF.
+std::u16string LineEndsForDesktop(std::u16string_view text);
+std::u16string LineEndsFromDesktop(std::u16string_view text);
+
 }  // namespace platform::sdl

@@ -29,6 +29,31 @@ TEST(SdlKeys, MapToTheDevicesVirtualKeys) {
     }
 }
 
+TEST(SdlClipboardText, SpeaksLfToTheDesktopAndCrLfInside) {
+    struct Case {
+        std::u16string inside;   // what the program puts on its clipboard
+        std::u16string desktop;  // what other programs see
+    } out[] = {
+        {u"a\r\nb", u"a\nb"},     {u"a\rb", u"a\nb"},         {u"a\r\n\r\nb\r\n", u"a\n\nb\n"},
+        {u"\r\r\n", u"\n\n"},    {u"no end", u"no end"},       {u"", u""},
+        {u"\r", u"\n"},
+    };
+    for (const Case& c : out) {
+        EXPECT_EQ(LineEndsForDesktop(c.inside), c.desktop);
+    }
+    struct In {
+        std::u16string desktop;
+        std::u16string inside;
+    } in[] = {
+        {u"a\nb", u"a\r\nb"},     {u"a\r\nb", u"a\r\nb"},   {u"\n\n", u"\r\n\r\n"},
+        {u"x\n", u"x\r\n"},       {u"\n", u"\r\n"},          {u"plain", u"plain"},
+        {u"", u""},
+    };
+    for (const In& c : in) {
+        EXPECT_EQ(LineEndsFromDesktop(c.desktop), c.inside);
+    }
+}
+
 TEST(SdlBackendStart, SaysWhyWithoutADisplay) {
     // Only meaningful where no display is reachable; elsewhere the real-window test covers it.
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER")) {

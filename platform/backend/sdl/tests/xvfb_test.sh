@@ -25,30 +25,9 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     exit 77
 fi
 
-# A display number nobody uses.
-display=""
-for n in $(seq 87 160); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        display=$n
-        break
-    fi
-done
-[[ -n "$display" ]] || { echo "SKIP: no free X display number"; exit 77; }
-
-Xvfb ":$display" -screen 0 800x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.1
-done
-if ! kill -0 "$xpid" 2>/dev/null || [[ ! -e /tmp/.X11-unix/X$display ]]; then
-    echo "SKIP: Xvfb cannot start here:"
-    cat "$work/xvfb.log"
-    exit 77
-fi
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source "$(dirname "$0")/xvfb_display.sh"
+start_xvfb "$work" 800x900x24
+xpid=$xvfb_pid
 
 # The desktop libraries SDL loads (X11, D-Bus, GL drivers) keep allocations
 # until exit that the leak checker would report; our own code's leaks are

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The editor in a real window on a virtual X display, with the desktop's own
+# clipboard (xclip): what other programs copy comes in as lines, and what the
+# editor copies goes out with LF line ends. Exits 77 (skipped) only when the
+# virtual display cannot start.
+set -u
+tessel=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+tpid=""
+clip_pid=""
+cleanup() {
+    [[ -n "$tpid" ]] && kill "$tpid" 2>/dev/null
+    [[ -n "$clip_pid" ]] && kill "$clip_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- tessel's output:"; cat "$work/tessel.log" 2>/dev/null
+    exit 1
+}
+# Waits (up to 5 s) until the command given succeeds.
+wait_for() {
+    for _ in $(seq 1 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+for tool in Xvfb xdotool xclip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        exit 77
+    fi
+done
+source "$here/../../platform/backend/sdl/tests/xvfb_display.sh"
+start_xvfb "$work" 1024x768x24
+
+# Another program copies two lines with LF ends.
+printf 'one\ntwo\n' | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+clip_pid=$!
+wait_for xclip -o -selection clipboard >/dev/null 2>&1 || fail "xclip could not own the clipboard"
+
+printf 'start\r\n' >"$work/doc.txt"
+# The desktop libraries SDL loads keep allocations until exit that the leak
+# checker would report; our own code's leaks are checked by the headless tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+"$tessel" --zoom 1 --profile "$work/profile" "$work/doc.txt" >"$work/tessel.log" 2>&1 &
+tpid=$!
+
+wid=""
+find_window() { wid=$(xdotool search --pid "$tpid" 2>/dev/null | head -n 1); [[ -n "$wid" ]]; }
+wait_for find_window || fail "no window of tessel appeared"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 0.3
+
+# Paste at the end: the LF lines become lines of the document (CR LF, its mode).
+xdotool key --delay 30 ctrl+End ctrl+v ctrl+s
+saved_is() { [[ "$(od -An -c "$work/doc.txt" | tr -s ' \n' ' ')" == "$1" ]]; }
+wait_for saved_is ' s t a r t \r \n o n e \r \n t w o \r \n ' ||
+    fail "after the paste the file holds: $(od -An -c "$work/doc.txt")"
+
+# Copy everything: other programs get LF line ends.
+xdotool key --delay 30 ctrl+a ctrl+c
+clip_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' \n' ' ')" == "$1" ]]; }
+wait_for clip_is ' s t a r t \n o n e \n t w o \n ' ||
+    fail "the desktop clipboard holds: $(xclip -o -selection clipboard | od -An -c)"
+
+echo "PASS: the desktop clipboard exchanged LF lines both ways"
