@@ -5,27 +5,62 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 
-std::string ProjectLineReader::ChooseSeparator(std::string_view chunk) {
-    std::size_t lf = chunk.find('\n');
-    if (lf == std::string_view::npos || (lf > 0 && chunk[lf - 1] == '\r')) {
-        return "\r\n";
+ProjectLineReader::Encoding ProjectLineReader::EncodingOf(std::string_view start,
+                                                          std::size_t& markLength) {
+    markLength = 0;
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        markLength = 3;
+        return Encoding::Utf8;
     }
-    if (lf + 1 < chunk.size() && chunk[lf + 1] == '\r') {
-        return "\n\r";
+    if (start.starts_with("\xFF\xFE")) {
+        markLength = 2;
+        return Encoding::Utf16Le;
     }
-    return "\n";
+    if (start.starts_with("\xFE\xFF")) {
+        markLength = 2;
+        return Encoding::Utf16Be;
+    }
+    return Encoding::CodePage;
 }
 
 void ProjectLineReader::Emit(const LineHandler& handler) {
-    std::size_t zero = line_.find('\0');
-    std::string_view bytes(line_.data(), zero == std::string::npos ? line_.size() : zero);
-    handler(platform::BytesToText(bytes));
-    line_.clear();
+    if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+        handler(units_);
+        units_.clear();
+        return;
+    }
+    std::size_t zero = bytes_.find('\0');
+    std::string_view bytes(bytes_.data(), zero == std::string::npos ? bytes_.size() : zero);
+    handler(encoding_ == Encoding::Utf8 ? platform::FromUtf8(bytes) : platform::BytesToText(bytes));
+    bytes_.clear();
+}
+
+void ProjectLineReader::Take(char16_t unit, const LineHandler& handler) {
+    if (lastEnd_ != 0) {
+        // The second half of a CR LF or LF CR pair ends nothing more.
+        const bool pair =
+            (lastEnd_ == u'\r' && unit == u'\n') || (lastEnd_ == u'\n' && unit == u'\r');
+        lastEnd_ = 0;
+        if (pair) {
+            return;
+        }
+    }
+    if (unit == u'\r' || unit == u'\n') {
+        Emit(handler);
+        lastEnd_ = unit;
+        return;
+    }
+    if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+        units_.push_back(unit);
+    } else {
+        bytes_.push_back(static_cast<char>(unit));
+    }
 }
 
 bool ProjectLineReader::ReadFile(std::u16string_view path, const LineHandler& handler) {
-    line_.clear();
-    matched_ = 0;
+    bytes_.clear();
+    units_.clear();
+    lastEnd_ = 0;
     platform::FileAttributes attributes;
     if (!platform::GetFileAttributes(path, attributes)) {
         return false;
@@ -41,28 +76,33 @@ bool ProjectLineReader::ReadFile(std::u16string_view path, const LineHandler& ha
     if (!file.Read(chunk.data(), kChunkSize, got)) {
         return false;
     }
-    separator_ = ChooseSeparator(std::string_view(chunk.data(), got));
+    std::size_t from = 0;
+    encoding_ = EncodingOf(std::string_view(chunk.data(), got), from);
+    const bool wide = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be;
+    // A UTF-16 unit may be split by a chunk border: its first byte waits here.
+    int pendingByte = -1;
     for (;;) {
-        for (std::size_t i = 0; i < got; ++i) {
-            char b = chunk[i];
-            line_.push_back(b);
-            // A byte that breaks a partial match is not tried again as the
-            // separator's first byte.
-            if (b == separator_[matched_]) {
-                if (++matched_ == separator_.size()) {
-                    line_.resize(line_.size() - matched_);
-                    matched_ = 0;
-                    Emit(handler);
-                }
+        for (std::size_t i = from; i < got; ++i) {
+            const auto b = static_cast<unsigned char>(chunk[i]);
+            if (!wide) {
+                Take(b, handler);
+            } else if (pendingByte < 0) {
+                pendingByte = b;
             } else {
-                matched_ = 0;
+                const auto first = static_cast<unsigned>(pendingByte);
+                Take(static_cast<char16_t>(encoding_ == Encoding::Utf16Le ? first | (b << 8)
+                                                                          : (first << 8) | b),
+                     handler);
+                pendingByte = -1;
             }
         }
+        from = 0;
         if (got < kChunkSize) {
             break;
         }
         if (!file.Read(chunk.data(), kChunkSize, got)) {
-            line_.clear();
+            bytes_.clear();
+            units_.clear();
             return false;
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
-// Reads a desktop project file line by line in 32768-byte chunks, with the
-// line separator chosen from the first chunk. Lines are converted from the
-// active code page (up to their first zero byte) before they are handed on.
+// Reads a desktop project file line by line in 32768-byte chunks. A line ends
+// at CR LF, LF CR, LF or CR wherever it stands, so files whose editors mixed
+// line ends still give clean lines. Text is in the active code page (up to a
+// line's first zero byte) unless a byte-order mark says UTF-8 or UTF-16.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,22 +16,23 @@ class ProjectLineReader {
 
     using LineHandler = std::function<void(std::u16string_view line)>;
 
-    // The separator for a first chunk: CR LF unless its first LF stands
-    // without a CR before it; then LF CR if a CR follows it, else LF.
-    static std::string ChooseSeparator(std::string_view firstChunk);
+    enum class Encoding { CodePage, Utf8, Utf16Le, Utf16Be };
+
+    // The encoding a file's first bytes announce, and the length of the mark.
+    static Encoding EncodingOf(std::string_view start, std::size_t& markLength);
 
     // Reads the file at the device path and hands every line to `handler`,
-    // the bytes after the last separator (possibly none) as the last line.
+    // the text after the last line end (possibly none) as the last line.
     // False when the file does not exist, cannot be opened, or a read fails
     // (the partial line is then not handed on).
     bool ReadFile(std::u16string_view path, const LineHandler& handler);
 
-    const std::string& Separator() const { return separator_; }
-
   private:
+    void Take(char16_t unit, const LineHandler& handler);
     void Emit(const LineHandler& handler);
 
-    std::string line_;
-    std::string separator_;
-    std::size_t matched_ = 0;
+    Encoding encoding_ = Encoding::CodePage;
+    std::string bytes_;     // the line so far, for the byte encodings
+    std::u16string units_;  // the line so far, for UTF-16
+    char16_t lastEnd_ = 0;  // CR or LF that just ended a line, else 0
 };

@@ -202,6 +202,45 @@ TEST(VbImport, LineRules) {
     EXPECT_FALSE(current->Get()->GetGroupItems().Contains(u"Class Modules"));
 }
 
+// UTF-16 little-endian bytes with their byte-order mark, for ASCII text.
+std::string Utf16Le(std::string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(Importers, LineEndsAndByteOrderMarks) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+    const std::string dsp =
+        "# Begin Group \"Source Files\"\n"  // LF here, CR LF below
+        "# Begin Source File\r\nSOURCE=.\\a.cpp\r\n# End Source File\r\n# End Group\r\n";
+    const std::vector<Case> cases = {
+        {"mixed.dsp", dsp, {{u".\\a.cpp", u"a.cpp", u"Source Files"}}},
+        {"cr.dsp",
+         "# Begin Group \"Source Files\"\rSOURCE=.\\a.cpp\r# End Group\r",
+         {{u".\\a.cpp", u"a.cpp", u"Source Files"}}},
+        {"wide.dsp", Utf16Le(dsp), {{u".\\a.cpp", u"a.cpp", u"Source Files"}}},
+        {"marked.vbp",
+         "\xEF\xBB\xBF"
+         "Form=frmMain.frm\r\nModule=modA; modA.bas\r\n",
+         {{u"frmMain.frm", u"frmMain.frm", u"Forms"}, {u"modA.bas", u"modA.bas", u"Modules"}}},
+        {"wide.vbp", Utf16Le("Form=frmMain.frm\r\n"), {{u"frmMain.frm", u"frmMain.frm", u"Forms"}}},
+    };
+    TestFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto current = Import(dir.Write(c.name, c.bytes));
+        EXPECT_EQ(Entries(*current->Get()), c.entries);
+    }
+}
+
 TEST(Importers, MissingFileFails) {
     TestFolder dir;
     for (const char* name : {"gone.dsp", "gone.csproj", "gone.vbp"}) {
@@ -237,15 +276,12 @@ TEST(Importers, TraceToDebugChannel) {
 
 // ---- the shared line reader ----------------------------------------------
 
-std::vector<std::string> ReadLines(const TestFolder& dir, const std::string& bytes,
-                                   std::string* separator = nullptr) {
+std::vector<std::string> ReadLines(const TestFolder& dir, const std::string& bytes) {
     std::vector<std::string> lines;
     ProjectLineReader reader;
     EXPECT_TRUE(reader.ReadFile(dir.Write("lines.txt", bytes), [&](std::u16string_view line) {
         lines.push_back(platform::ToUtf8(line));
     }));
-    if (separator)
-        *separator = reader.Separator();
     return lines;
 }
 
@@ -254,26 +290,52 @@ TEST(ProjectLineReader, LineEnds) {
     struct Case {
         const char* what;
         std::string bytes;
-        std::string separator;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"CR LF", "a\r\nb\r\n", "\r\n", {"a", "b", ""}},
-        {"LF CR", "a\n\rb\n\rc", "\n\r", {"a", "b", "c"}},
-        {"LF", "a\nb\n", "\n", {"a", "b", ""}},
-        {"LF first", "\nb", "\n", {"", "b"}},
-        {"CR only is one line", "a\rb\r", "\r\n", {"a\rb\r"}},
-        {"empty file", "", "\r\n", {""}},
-        {"stray LF in CR LF file", "a\r\nb\nc\r\n", "\r\n", {"a", "b\nc", ""}},
-        {"broken match not retried", "a\r\r\nb", "\r\n", {"a\r\r\nb"}},
-        {"zero byte ends the text", "ab\0cd\r\nef"s, "\r\n", {"ab", "ef"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+        {"LF CR", "a\n\rb\n\rc", {"a", "b", "c"}},
+        {"LF", "a\nb\n", {"a", "b", ""}},
+        {"LF first", "\nb", {"", "b"}},
+        {"CR only", "a\rb\r", {"a", "b", ""}},
+        {"empty file", "", {""}},
+        {"first line LF, the rest CR LF", "a\nb\r\nc\r\n", {"a", "b", "c", ""}},
+        {"stray LF in CR LF file", "a\r\nb\nc\r\n", {"a", "b", "c", ""}},
+        {"blank lines", "a\r\n\r\nb\n\nc", {"a", "", "b", "", "c"}},
+        {"CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"zero byte ends the text", "ab\0cd\r\nef"s, {"ab", "ef"}},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "Form=f\xC3\xA9.frm\r\n",
+         {"Form=f\xC3\xA9.frm", ""}},
+        {"UTF-16 LE mark",
+         "\xFF\xFE"
+         "a\0\r\0\n\0\xE9\0"s,
+         {"a", "\xC3\xA9"}},
+        {"UTF-16 BE mark", "\xFE\xFF\0a\0\n\0b"s, {"a", "b"}},
+        {"UTF-16 odd last byte",
+         "\xFF\xFE"
+         "a\0b"s,
+         {"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string separator;
-        EXPECT_EQ(ReadLines(dir, c.bytes, &separator), c.lines);
-        EXPECT_EQ(separator, c.separator);
+        EXPECT_EQ(ReadLines(dir, c.bytes), c.lines);
     }
+}
+
+TEST(ProjectLineReader, Utf16AcrossChunkBorder) {
+    // The CR of a CR LF pair is the last unit of the first chunk of a UTF-16 file.
+    TestFolder dir;
+    const std::size_t chunk = ProjectLineReader::kChunkSize;
+    std::string bytes = "\xFF\xFE";
+    while (bytes.size() < chunk - 2) {
+        bytes += "x"s + '\0';
+    }
+    bytes += "\r"s + '\0' + "\n"s + '\0' + "y"s + '\0';
+    const std::string xs((chunk - 4) / 2, 'x');
+    ASSERT_EQ(bytes.size(), chunk + 4);
+    EXPECT_EQ(ReadLines(dir, bytes), (std::vector<std::string>{xs, "y"}));
 }
 
 TEST(ProjectLineReader, SeparatorAcrossChunkBorder) {
