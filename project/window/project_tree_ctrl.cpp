@@ -38,16 +38,15 @@ platform::TreeItem CProjectTreeCtrl::FindItem(std::u16string_view text) const {
     auto matches = [&](platform::TreeItem n) {
         return Lower(GetItemText(n)).find(wanted) != std::u16string::npos;
     };
-    // With nothing selected the walk starts at the first node, which is then
-    // tested like any other.
-    const platform::TreeItem start = GetSelected();
-    platform::TreeItem n = start != nullptr ? next(start) : first;
-    const platform::TreeItem stop = start != nullptr ? start : first;
+    // The current node is the first candidate, so a node that still matches
+    // the longer text keeps the selection; then the walk goes on downward.
+    const platform::TreeItem start = GetSelected() != nullptr ? GetSelected() : first;
+    platform::TreeItem n = start;
     do {
-        if (n != start && matches(n)) {
+        if (matches(n)) {
             return n;
         }
         n = next(n);
-    } while (n != stop);
+    } while (n != start);
     return nullptr;
 }

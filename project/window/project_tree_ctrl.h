@@ -7,9 +7,9 @@
 
 class CProjectTreeCtrl : public platform::TreeView {
   public:
-    // The next node after the selected one (wrapping round from the end of the
-    // tree to its first node, through collapsed branches too) whose text
+    // The first node, from the selected one on (wrapping round from the end of
+    // the tree to its first node, through collapsed branches too), whose text
     // contains `text`, ignoring case; null for none or for an empty text. The
-    // selected node itself is never tested.
+    // selected node is tested first, so a node that still matches stays.
     platform::TreeItem FindItem(std::u16string_view text) const;
 };

@@ -315,27 +315,29 @@ TEST(ProjectWindow, ADoubleTapOpensAFileAndAMissingFileStillEndsWithOk) {
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), kept);
 }
 
-TEST(ProjectWindow, TypeAheadFindsTextAnywhereInTheNextNodes) {
+TEST(ProjectWindow, TypeAheadKeepsANodeThatStillMatches) {
     Fixture f;
     f.Import("proj/Demo.vbp",
-             "Form=Main.frm\r\nModule=a; Format.bas\r\nModule=b; Max.bas\r\n"
-             "Module=c; Smart.bas\r\nClass=C; Maximum.cls\r\n");
+             "Form=log.frm\r\nForm=My Dialog.frm\r\nModule=a; Format.bas\r\n"
+             "Class=C; Maximum.cls\r\n");
     std::vector<std::u16string> seen;
     auto record = [&](ProbedDialog& d) { seen.push_back(d.SelectedText()); };
     ProbedDialog dialog;
     dialog.probes = {record, record, record, record, record};
-    // "m", "ma", "max"; a function key adds nothing; "maxi" wraps round.
+    // "l", "lo", "log"; a function key adds nothing; "logx" matches nothing.
     EXPECT_EQ(f.Show(dialog,
-                     "key M\nkey F12\nkey A\nkey F12\nkey X\nkey F12\nkey F2\nkey F12\n"
-                     "key I\nkey F12\nkey Escape\n"),
+                     "key L\nkey F12\nkey O\nkey F12\nkey G\nkey F12\nkey F2\nkey F12\n"
+                     "key X\nkey F12\nkey Escape\n"),
               COMMAND_CANCEL);
-    // The tree: Class Modules [Maximum.cls], Forms [Main.frm], Modules [Format.bas,
-    // Max.bas, Smart.bas]; groups start collapsed but the search walks into them.
-    EXPECT_EQ(seen, (std::vector<std::u16string>{u"Maximum.cls", u"Main.frm", u"Max.bas",
-                                                 u"Max.bas", u"Maximum.cls"}));
+    // The tree: Class Modules [Maximum.cls], Forms [log.frm, My Dialog.frm],
+    // Modules [Format.bas]; the first node is selected at the start and still
+    // contains "l". Groups start collapsed but the search walks into them; on
+    // log.frm the G keeps it rather than moving on to My Dialog.frm.
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"Class Modules", u"log.frm", u"log.frm",
+                                                 u"log.frm", u"log.frm"}));
 }
 
-TEST(ProjectWindow, FindItemWalksRoundTheTreeAndNeverTestsTheStart) {
+TEST(ProjectWindow, FindItemTestsTheCurrentNodeFirstThenWalksRoundTheTree) {
     headless::Session session;
     Window host;
     ASSERT_TRUE(host.Create(nullptr, {0, 0, 240, 300}, WINDOW_VISIBLE));
@@ -351,12 +353,12 @@ TEST(ProjectWindow, FindItemWalksRoundTheTreeAndNeverTestsTheStart) {
         TreeItem found;
     };
     const Case cases[] = {
-        {nullptr, u"O", one},    // nothing selected: from the first node, which counts
-        {one, u"o", two},        // the start is skipped
-        {one, u"inn", child},    // into a collapsed branch
-        {two, u"ONE", one},      // round from the end
-        {one, u"one", nullptr},  // only the start matches
-        {child, u"", nullptr},   // an empty text finds nothing
+        {nullptr, u"O", one},   // nothing selected: from the first node, which counts
+        {one, u"o", one},       // the current node still matches
+        {one, u"w", two},       // else the walk goes on downward
+        {one, u"inn", child},   // into a collapsed branch
+        {two, u"ONE", one},     // round from the end
+        {child, u"", nullptr},  // an empty text finds nothing
         {child, u"zzz", nullptr},
     };
     for (const Case& c : cases) {
