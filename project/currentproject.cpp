@@ -129,5 +129,9 @@ ProjectOpenResult CurrentProject::OpenProject(std::u16string_view path) {
         platform::ShowUserMessage(u"Error loading project file.");
         return ProjectOpenResult::Failed;
     }
+    // A project that names no file would otherwise show a silent empty tree.
+    if (project.ItemCount() == 0) {
+        platform::ShowUserMessage(u"No source files were found in " + std::u16string(path) + u".");
+    }
     return ProjectOpenResult::Opened;
 }

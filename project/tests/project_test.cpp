@@ -219,11 +219,17 @@ TEST(ProjectOpen, ByExtension) {
     };
     for (const auto& [name, type] : kinds) {
         SCOPED_TRACE(name);
-        std::u16string path = dir.Write(name, "");
+        log.texts.clear();
+        const bool xml = std::u16string_view(type) == u"CSPROJ";
+        std::u16string path = dir.Write(name, xml ? "<Project />\r\n" : "");
         ASSERT_EQ(current.OpenProject(path), ProjectOpenResult::Opened);
         EXPECT_EQ(current.Get()->GetProjectType(), type);
         EXPECT_EQ(current.Get()->GetProjectPath(), path);
+        // Nothing to show is said, not left to a silent empty tree.
+        EXPECT_EQ(log.texts,
+                  std::vector<std::u16string>{u"No source files were found in " + path + u"."});
     }
+    log.texts.clear();
 
     // The importer reuses the current project object and clears it.
     ProjectManager* before = current.Get();
