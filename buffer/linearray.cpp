@@ -44,12 +44,10 @@ void LineArray::FreeText(LineRecord& line) {
 }
 
 void LineArray::Clear() {
-    for (std::size_t i = 0; i < size_; ++i) {
-        FreeText(data_[i]);
+    for (std::size_t i = 0; i < records_.Size(); ++i) {
+        FreeText(records_[i]);
     }
-    std::free(data_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
+    records_.Clear();
     pool_.clear();
     poolNext_ = nullptr;
     poolLeft_ = 0;
@@ -57,24 +55,11 @@ void LineArray::Clear() {
 }
 
 void LineArray::Reserve(std::size_t count) {
-    if (count > capacity_) {
-        // realloc lets large arrays grow by remapping instead of copying, and
-        // untouched capacity costs no memory.
-        data_ =
-            static_cast<LineRecord*>(CheckedAlloc(std::realloc(data_, count * sizeof(LineRecord))));
-        capacity_ = count;
-    }
-}
-
-void LineArray::Grow(std::size_t minCount) {
-    if (minCount > capacity_) {
-        Reserve(std::max({minCount, capacity_ + capacity_ / 2, std::size_t{16}}));
-    }
+    records_.Reserve(count);
 }
 
 void LineArray::PushBack(const char16_t* text, std::int32_t count) {
-    Grow(size_ + 1);
-    LineRecord& line = data_[size_];
+    LineRecord& line = *records_.Insert(records_.Size(), 1);
     line = LineRecord{};
     line.Capacity = CapacityFor(count);
     line.Text = AllocText(line.Capacity);
@@ -82,7 +67,6 @@ void LineArray::PushBack(const char16_t* text, std::int32_t count) {
         std::memcpy(line.Text, text, static_cast<std::size_t>(count) * sizeof(char16_t));
     }
     line.Length = count;
-    ++size_;
 }
 
 void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
@@ -90,11 +74,10 @@ void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
     if (count <= 0) {
         return;
     }
-    Grow(size_ + static_cast<std::size_t>(count));
-    std::memmove(data_ + at + count, data_ + at,
-                 (size_ - static_cast<std::size_t>(at)) * sizeof(LineRecord));
+    LineRecord* opened =
+        records_.Insert(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        LineRecord& line = data_[at + i];
+        LineRecord& line = opened[i];
         line = LineRecord{};
         line.Capacity = CapacityFor(lengths[i]);
         line.Text = AllocText(line.Capacity);
@@ -104,7 +87,6 @@ void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
         }
         line.Length = lengths[i];
     }
-    size_ += static_cast<std::size_t>(count);
 }
 
 void LineArray::EraseLines(int at, int count) {
@@ -112,11 +94,9 @@ void LineArray::EraseLines(int at, int count) {
         return;
     }
     for (int i = at; i < at + count; ++i) {
-        FreeText(data_[i]);
+        FreeText((*this)[i]);
     }
-    std::memmove(data_ + at, data_ + at + count,
-                 (size_ - static_cast<std::size_t>(at + count)) * sizeof(LineRecord));
-    size_ -= static_cast<std::size_t>(count);
+    records_.Erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
 }
 
 void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t count) {
@@ -156,8 +136,7 @@ char16_t* LineArray::PoolSpace(std::size_t units) {
 }
 
 void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
-    Grow(size_ + 1);
-    LineRecord& line = data_[size_];
+    LineRecord& line = *records_.Insert(records_.Size(), 1);
     line = LineRecord{};
     line.Text = text;
     line.Length = length;
@@ -167,5 +146,4 @@ void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
         poolNext_ += length;
         poolLeft_ -= static_cast<std::size_t>(length);
     }
-    ++size_;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The lines of a buffer: a growable array of line records together with the
 // storage of their texts. This is the low-level container; CTextBuffer says
-// what the lines mean.
+// what the lines mean. The records sit in a gap array, so adding or removing
+// lines moves only the records between the previous edit and this one.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "buffer/gaparray.h"
 
 struct LineRecord {
     char16_t* Text = nullptr;  // exactly Length units are valid; not terminated
@@ -33,10 +36,10 @@ class LineArray {
     // owns 16 units, and typing rarely reallocates.
     static std::int32_t CapacityFor(std::int64_t n);
 
-    int Size() const { return static_cast<int>(size_); }
-    bool Empty() const { return size_ == 0; }
-    LineRecord& operator[](int i) { return data_[i]; }
-    const LineRecord& operator[](int i) const { return data_[i]; }
+    int Size() const { return static_cast<int>(records_.Size()); }
+    bool Empty() const { return records_.Empty(); }
+    LineRecord& operator[](int i) { return records_[static_cast<std::size_t>(i)]; }
+    const LineRecord& operator[](int i) const { return records_[static_cast<std::size_t>(i)]; }
 
     // Frees every text and the bulk storage; no records remain.
     void Clear();
@@ -59,12 +62,9 @@ class LineArray {
     void AddPooledLine(char16_t* text, std::int32_t length);
 
   private:
-    void Grow(std::size_t minCount);
     static void FreeText(LineRecord& line);
 
-    LineRecord* data_ = nullptr;  // malloc'ed, grown with realloc (records are trivial)
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    GapArray<LineRecord> records_;
 
     std::vector<std::unique_ptr<char16_t[]>> pool_;
     char16_t* poolNext_ = nullptr;
