@@ -11,50 +11,6 @@
 #include "view/text_rules.h"
 #include "view/view_accelerators.h"
 
-namespace {
-
-// Replaces a per-line cache by one of `count` entries, keeping the first
-// `keep` and marking the rest as not computed.
-void ResizeLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int keep) {
-    if (size != count) {
-        auto fresh = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(count));
-        const int kept = std::clamp(std::min(keep, size), 0, count);
-        if (kept > 0)
-            std::memcpy(fresh.get(), cache.get(), static_cast<std::size_t>(kept) * sizeof(int));
-        cache = std::move(fresh);
-        size = count;
-    }
-    const int from = std::clamp(keep, 0, size);
-    std::fill(cache.get() + from, cache.get() + size, -1);
-}
-
-// The same after a change that replaced the lines from `line` on by a
-// different number of lines while leaving every line after them untouched
-// (an insertion or deletion, whose context says so): the widths of the
-// untouched lines move with them instead of being measured again, so Enter
-// near the top of a large file does not re-measure everything below.
-void ShiftLineCache(std::unique_ptr<int[]>& cache, int& size, int count, int line) {
-    const int delta = count - size;
-    const int tailOld = line + 1 + std::max(0, -delta);
-    const int tailNew = line + 1 + std::max(0, delta);
-    const int tail = size - tailOld;
-    if (line < 0 || tail < 0 || tailNew + tail != count) {
-        ResizeLineCache(cache, size, count, line);
-        return;
-    }
-    if (size != count) {
-        auto fresh = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(count));
-        std::memcpy(fresh.get(), cache.get(), static_cast<std::size_t>(line) * sizeof(int));
-        std::memcpy(fresh.get() + tailNew, cache.get() + tailOld,
-                    static_cast<std::size_t>(tail) * sizeof(int));
-        cache = std::move(fresh);
-        size = count;
-    }
-    std::fill(cache.get() + line, cache.get() + tailNew, -1);
-}
-
-}  // namespace
-
 CTextView::CTextView() {
     ResetViewState();
 }
@@ -105,7 +61,7 @@ CTextBuffer* CTextView::FindOwnBuffer() {
 // --- state
 
 void CTextView::ResetViewState() {
-    LineHeightPx = CharWidthPx = MaxColumnsCache = -1;
+    LineHeightPx = CharWidthPx = -1;
     VisibleLinesCache = VisibleColumnsCache = PreferredColumn = -1;
     FirstVisibleLine = FirstVisibleColumn = 0;
     TabWidth_ = 4;
@@ -113,10 +69,7 @@ void CTextView::ResetViewState() {
     MarginIcons.reset();
     for (auto& font : Fonts)
         font.reset();
-    LineStates.reset();
-    LineStatesSize = 0;
-    LineColumnCache.reset();
-    LineColumnCacheSize = 0;
+    ResetLineCaches();
     LongLines.clear();
     CaretPos = {};
     SelectionFrom = SelectionTo = {};
@@ -286,38 +239,59 @@ int CTextView::VisibleColumnCount() {
     return VisibleColumnsCache;
 }
 
+// The one place a line's width in columns is worked out.
+int CTextView::MeasureLineColumns(int line) const {
+    return AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
+}
+
 int CTextView::LineColumns(int line) {
-    if (LineColumnCache == nullptr) {
-        LineColumnCacheSize = LineCount();
-        LineColumnCache =
-            std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineColumnCacheSize));
-        std::fill(LineColumnCache.get(), LineColumnCache.get() + LineColumnCacheSize, -1);
+    if (Widths.Size() == 0)
+        Widths.Reset(LineCount());
+    if (line < 0 || line >= Widths.Size())
+        return MeasureLineColumns(line);
+    int width = Widths.Known(line);
+    if (width == -1) {
+        width = MeasureLineColumns(line);
+        Widths.Set(line, width);
     }
-    if (line < 0 || line >= LineColumnCacheSize)
-        return AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
-    int& entry = LineColumnCache[line];
-    if (entry == -1)
-        entry = AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
-    return entry;
+    return width;
 }
 
 int CTextView::MaxLineColumns() {
-    if (MaxColumnsCache == -1) {
-        int widest = 0;
-        const int count = LineCount();
-        LineColumns(0);  // makes the per-line cache
-        // Every length change asks for the widest line again, so the widths
-        // already known are read straight from the cache; only the lines
-        // that changed are measured.
-        const int cached = std::min(count, LineColumnCacheSize);
-        const int* widths = LineColumnCache.get();
-        for (int i = 0; i < cached; ++i)
-            widest = std::max(widest, widths[i] != -1 ? widths[i] : LineColumns(i));
-        for (int i = cached; i < count; ++i)
-            widest = std::max(widest, LineColumns(i));
-        MaxColumnsCache = widest;
+    if (Widths.Size() == 0)
+        Widths.Reset(LineCount());
+    // Measures what is not measured yet: every line the first time, after
+    // that nothing, as changes measure the lines they touch.
+    for (int i = 0; !Widths.Complete() && i < Widths.Size(); ++i)
+        LineColumns(i);
+    return Widths.Widest();
+}
+
+void CTextView::ResetLineCaches() {
+    LineStates.clear();
+    LineStatesKnown = 0;
+    Widths.Clear();
+}
+
+// After a change the line caches follow the text: lines [line, line +
+// removed) became `added` lines. The widths of the lines an edit only moves
+// move with them; once every line is measured, the new lines are measured
+// at once, so the widest line is known without looking at the others.
+void CTextView::ReplaceCachedLines(int line, int removed, int added) {
+    LineStatesKnown = std::min(LineStatesKnown, line);
+    if (!LineStates.empty())
+        LineStates.resize(static_cast<std::size_t>(LineCount()), -1);
+    if (Widths.Size() == 0)
+        return;
+    const bool complete = Widths.Complete();
+    if (removed == 1 && added == 1)
+        Widths.Drop(line);
+    else
+        Widths.Replace(line, removed, added);
+    if (complete) {
+        for (int i = line; i < line + added; ++i)
+            LineColumns(i);
     }
-    return MaxColumnsCache;
 }
 
 int CTextView::ColumnOfChar(int line, int ch) const {
@@ -461,22 +435,25 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
     }
     MoveLongLines(context, hints, line);
     if (hints & HINT_SINGLELINE) {
-        if (LineStates != nullptr && line >= 0 && line < LineStatesSize)
-            std::fill(LineStates.get() + line, LineStates.get() + LineStatesSize, -1);
-        if (LineColumnCache != nullptr && line >= 0 && line < LineColumnCacheSize)
-            LineColumnCache[line] = -1;
+        if (line >= 0 && line < LineCount())
+            ReplaceCachedLines(line, 1, 1);
     } else {
         if (line == -1)
             line = 0;
+        // An insertion or deletion (it has a context) replaced the lines
+        // from `line` on by a different number of lines and left every line
+        // after them as it was; any other change may have touched them all.
         const int count = LineCount();
-        if (LineStates != nullptr)
-            ResizeLineCache(LineStates, LineStatesSize, count, line);
-        if (LineColumnCache != nullptr) {
-            if (context != nullptr)
-                ShiftLineCache(LineColumnCache, LineColumnCacheSize, count, line);
-            else
-                ResizeLineCache(LineColumnCache, LineColumnCacheSize, count, line);
-        }
+        const int size = Widths.Size() > 0 ? Widths.Size() : count;
+        const int delta = count - size;
+        const int removed = 1 + std::max(0, -delta);
+        const int added = 1 + std::max(0, delta);
+        if (context != nullptr && line + removed <= size)
+            ReplaceCachedLines(line, removed, added);
+        else if (line <= std::min(size, count))
+            ReplaceCachedLines(line, size - line, count - line);
+        else
+            ResetLineCaches();
     }
     RedrawLines(std::max(line, 0), -1);
     if (context != nullptr) {
@@ -492,7 +469,6 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
     if (hints & HINT_LINECOUNT)
         UpdateVertScrollBar(false);
     if (hints & HINT_LENGTHS) {
-        MaxColumnsCache = -1;
         if (!HorzScrollHold)
             UpdateHorzScrollBar(false);
     }

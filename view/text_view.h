@@ -26,6 +26,7 @@
 #include "platform/ui/gfx/surface.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
+#include "view/line_widths.h"
 
 // Search flags.
 inline constexpr unsigned SEARCH_MATCHCASE = 0x01;
@@ -252,6 +253,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // The tail every caret movement ends with.
     void FinishCaretMove(bool extend, bool keepPreferredColumn);
     bool HasOrderedSelection();
+    int MeasureLineColumns(int line) const;
+    void ResetLineCaches();
+    void ReplaceCachedLines(int line, int removed, int added);
     void MeasureFont();
 
     // Word span of the anchor and the moving end, in text order.
@@ -268,16 +272,16 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     bool MarginShown = true;
     int VisibleLinesCache = -1;
     int VisibleColumnsCache = -1;
-    int MaxColumnsCache = -1;
     int PreferredColumn = -1;
     bool HasFocus = false;
     TextPos AnchorPos;
     platform::FontDescription BaseFont;
     std::array<std::unique_ptr<platform::Font>, 4> Fonts;
-    std::unique_ptr<int[]> LineStates;
-    int LineStatesSize = 0;
-    int LineColumnCacheSize = 0;
-    std::unique_ptr<int[]> LineColumnCache;
+    // The parse state at the end of each line; only the first
+    // LineStatesKnown are valid (a change makes every later one stale).
+    std::vector<int> LineStates;
+    int LineStatesKnown = 0;
+    LineWidths Widths;
     bool PressedInSelection = false;
     bool MouseSelecting = false;
     bool WordSelecting = false;

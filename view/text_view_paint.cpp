@@ -87,30 +87,22 @@ const platform::Font* CTextView::FontFor(bool italic, bool bold) {
 }
 
 std::uint32_t CTextView::LineEndState(int line) {
-    if (LineStates == nullptr) {
-        LineStatesSize = LineCount();
-        LineStates =
-            std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(LineStatesSize));
-        std::fill(LineStates.get(), LineStates.get() + LineStatesSize, -1);
-    }
+    if (LineStates.empty())
+        LineStates.assign(static_cast<std::size_t>(LineCount()), -1);
+    const int size = static_cast<int>(LineStates.size());
+    line = std::min(line, size - 1);
     if (line < 0)
         return 0;
-    if (line >= LineStatesSize)
-        line = LineStatesSize - 1;
-    if (line < 0)
-        return 0;
-    if (LineStates[line] != -1)
-        return static_cast<std::uint32_t>(LineStates[line]);
-    int known = line;
-    while (known >= 0 && LineStates[known] == -1)
-        --known;
-    std::uint32_t state = known >= 0 ? static_cast<std::uint32_t>(LineStates[known]) : 0;
-    for (int i = known + 1; i <= line; ++i) {
+    // States are known for a run of lines from the top: the parse goes on
+    // from the end of that run.
+    std::uint32_t state =
+        LineStatesKnown > 0 ? static_cast<std::uint32_t>(LineStates[LineStatesKnown - 1]) : 0;
+    for (; LineStatesKnown <= line; ++LineStatesKnown) {
         int scratch = 0;
-        state = ColourLine(state, i, nullptr, scratch, 0);
-        LineStates[i] = static_cast<int>(state);
+        state = ColourLine(state, LineStatesKnown, nullptr, scratch, 0);
+        LineStates[static_cast<std::size_t>(LineStatesKnown)] = static_cast<int>(state);
     }
-    return static_cast<std::uint32_t>(LineStates[line]);
+    return static_cast<std::uint32_t>(LineStates[static_cast<std::size_t>(line)]);
 }
 
 void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/) {
@@ -218,8 +210,12 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
         blocks = kept->blocks.data();
         blockColumns = kept->columns.data();
     }
-    if (line < LineStatesSize)
-        LineStates[line] = static_cast<int>(endState);
+    // The state before this line is known, so the run of known states
+    // grows by this line.
+    if (line <= LineStatesKnown && line < static_cast<int>(LineStates.size())) {
+        LineStates[static_cast<std::size_t>(line)] = static_cast<int>(endState);
+        LineStatesKnown = std::max(LineStatesKnown, line + 1);
+    }
 
     // The pen: its x follows `column` (DrawRun keeps both).
     platform::Point origin{rect.left, rect.top};

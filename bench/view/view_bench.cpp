@@ -7,8 +7,8 @@
 //                                           a surface: fill, one text output a
 //                                           row, copy; no view, no parser)
 //   PageDown1000        first and last hundred pages, per page
-//   InsertCharacter     one InsertAt with the view attached, the repaint of
-//                       the row included
+//   InsertCharacter/N   one InsertAt with the view attached, the repaint of
+//                       the row included, in N MB of source (1 and 100)
 //   InsertLineBreak...  the same for a line break near the top
 //   LongLine*           a 5 MB line after a short first line: repaint at its
 //                       end, and a search for a word at its end
@@ -125,11 +125,10 @@ std::u16string WriteTemp(const std::string& name, const std::string& bytes) {
 
 // The headless program with one view over the whole screen.
 struct World {
-    World() {
+    explicit World(std::size_t target = kTargetBytes) {
         RegisterResources();
         SourceLanguage = CFamily;
-        const std::u16string path =
-            WriteTemp("tessel_view_bench.c", Generator().Make(kTargetBytes));
+        const std::u16string path = WriteTemp("tessel_view_bench.c", Generator().Make(target));
         buffer.LoadTextFile(path, LINEEND_DETECT);
         std::remove("/tmp/tessel_view_bench.c");
         view.CreateView(nullptr, {0, 0, 480, 640});
@@ -158,6 +157,13 @@ struct World {
 
 World& TheWorld() {
     static World world;
+    return world;
+}
+
+// The same kind of source at 1 MB, to see that a keystroke's cost does not
+// depend on the file's length.
+World& TheSmallWorld() {
+    static World world(kTargetBytes / 100);
     return world;
 }
 
@@ -311,7 +317,7 @@ void BM_PageDown1000(benchmark::State& state) {
 }
 
 void BM_InsertCharacter(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = state.range(0) == 1 ? TheSmallWorld() : TheWorld();
     w.Reset();
     const int line = w.buffer.LineCount() / 2;
     w.view.BringIntoView(0, line);
@@ -454,7 +460,7 @@ BENCHMARK(BM_CtrlEndOverStateOnly)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintMiddle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDown1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_InsertCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertCharacter)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(100);
 BENCHMARK(BM_InsertLineBreakNearTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond);

@@ -89,18 +89,18 @@ TEST_F(ViewTest, EditsMoveCaretSelectionAndDropCachesFromTheChangedLine) {
     view.SelectRange({1, 2}, {2, 3});
     EXPECT_GE(view.LineColumns(3), 0);
     session.Settle();  // paints, filling the state cache
-    ASSERT_NE(view.LineStates, nullptr);
-    EXPECT_NE(view.LineStates[3], -1);
+    ASSERT_FALSE(view.LineStates.empty());
+    EXPECT_NE(view.KnownState(3), -1);
 
     int endLine = 0, endChar = 0;
     buffer.InsertAt(nullptr, 1, 0, u"new\r\n", endLine, endChar);
     EXPECT_EQ(view.CaretPosition(), (TextPos{2, 4}));
     EXPECT_EQ(view.SelectionFrom, (TextPos{1, 3}));
     EXPECT_EQ(view.SelectionTo, (TextPos{2, 4}));
-    EXPECT_EQ(view.LineStatesSize, 5);
-    EXPECT_EQ(view.LineStates[0], 0);   // above the change: kept
-    EXPECT_EQ(view.LineStates[1], -1);  // from the changed line on: dropped
-    EXPECT_EQ(view.LineStates[4], -1);
+    EXPECT_EQ(view.LineStates.size(), 5u);
+    EXPECT_EQ(view.KnownState(0), 0);   // above the change: kept
+    EXPECT_EQ(view.KnownState(1), -1);  // from the changed line on: dropped
+    EXPECT_EQ(view.KnownState(4), -1);
 
     buffer.DeleteRange(nullptr, 0, 1, 4, 1);  // joins everything into one line
     EXPECT_EQ(view.CaretPosition(), (TextPos{2, 0}));
@@ -117,7 +117,7 @@ TEST_F(ViewTest, ResetPutsEverythingBack) {
     EXPECT_FALSE(view.HasSelection());
     EXPECT_EQ(view.FirstVisibleLine, 0);
     EXPECT_EQ(view.PreferredColumn, -1);
-    EXPECT_EQ(view.LineStates, nullptr);
+    EXPECT_TRUE(view.LineStates.empty());
     EXPECT_EQ(view.MaxLineColumns(), 0);
 }
 

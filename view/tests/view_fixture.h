@@ -23,9 +23,11 @@ class TestView : public CSourceTextView {
     using CTextView::FirstVisibleColumn;
     using CTextView::FirstVisibleLine;
     using CTextView::HasFocus;
-    using CTextView::LineColumnCache;
     using CTextView::LineStates;
-    using CTextView::LineStatesSize;
+    // The cached parse state at the end of a line, -1 when not known.
+    int KnownState(int line) const {
+        return line < LineStatesKnown ? LineStates[static_cast<std::size_t>(line)] : -1;
+    }
     using CTextView::MouseSelecting;
     using CTextView::PreferredColumn;
     using CTextView::SelectionFrom;
