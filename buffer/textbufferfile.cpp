@@ -9,6 +9,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/replacing_file.h"
 
 namespace {
 
@@ -186,28 +187,18 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
 }
 
 bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified) {
-    // The temporary file goes beside the target, so that replacing is a rename.
-    const std::size_t slash = path.find_last_of(u"\\/");
-    const std::u16string_view folder =
-        slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
-    std::u16string temp;
-    if (!platform::MakeTempFile(folder, u"TES", temp)) {
+    // Written beside the target and put in its place when complete.
+    platform::ReplacingFile out;
+    if (!out.Open(path)) {
         return false;
     }
-    platform::File out =
-        platform::File::Open(temp, platform::FileAccess::Write, platform::FileShare::None,
-                             platform::FileCreate::CreateAlways);
     // Clean-up keeps the error of the step that failed.
     auto fail = [&]() {
         const std::uint32_t error = platform::LastError();
-        out.Close();
-        platform::DeleteFile(temp);
+        out.Discard();
         platform::SetLastError(error);
         return false;
     };
-    if (!out.IsOpen()) {
-        return fail();
-    }
 
     const int mode = ValidMode(lineEndMode == LINEEND_DETECT ? lineEndMode_ : lineEndMode);
     const Separator sep = kSeparators[mode];
@@ -215,10 +206,7 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
 
     auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
     std::size_t used = 0;
-    auto write = [&](const char* bytes, std::size_t count) {
-        std::size_t written = 0;
-        return out.Write(bytes, count, written) && written == count;
-    };
+    auto write = [&](const char* bytes, std::size_t count) { return out.Write(bytes, count); };
     auto flush = [&]() {
         const bool ok = used == 0 || write(buffer.get(), used);
         used = 0;
@@ -247,12 +235,7 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
             used += sep.size;
         }
     }
-    // On disk before it takes the target's place, so a crash leaves one
-    // complete version or the other.
-    if (!flush() || !out.Sync() || !out.Close()) {
-        return fail();
-    }
-    if (!platform::ReplaceFile(temp, path)) {
+    if (!flush() || !out.Commit()) {
         return fail();
     }
     if (clearModified) {

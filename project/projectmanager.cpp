@@ -3,6 +3,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/replacing_file.h"
 #include "project/archive.h"
 #include "project/projectfile.h"
 
@@ -182,35 +183,21 @@ bool ProjectManager::Save() const {
         platform::SetLastError(platform::ErrAccessDenied);
         return false;
     }
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves a damaged project file behind.
-    std::u16string folder = path_.substr(0, path_.size() - DisplayNameOf(path_).size());
-    std::u16string temp;
-    if (!platform::MakeTempFile(folder, u"csp", temp)) {
-        return false;
-    }
-    platform::File file =
-        platform::File::Open(temp, platform::FileAccess::Write, platform::FileShare::None,
-                             platform::FileCreate::CreateAlways);
-    if (!file.IsOpen()) {
-        platform::DeleteFile(temp);
-        return false;
+    // Written beside the target and put in its place when complete, so a
+    // failed write never leaves a damaged project file behind.
+    platform::ReplacingFile file;
+    if (!file.Open(path_, u"csp")) {
+        return false;  // a file that cannot be created: the caller says so
     }
     bool written = true;
     for (std::size_t pos = 0; written && pos < bytes.size(); pos += CArchive::kBufferSize) {
         std::size_t n = std::min(CArchive::kBufferSize, bytes.size() - pos);
-        std::size_t done = 0;
-        written = file.Write(bytes.data() + pos, n, done);
+        written = file.Write(bytes.data() + pos, n);
     }
-    written = written && file.Sync();
-    std::uint32_t error = platform::LastError();
-    written = file.Close() && written;
-    if (written) {
-        written = platform::ReplaceFile(temp, path_);
-        error = platform::LastError();
-    }
+    written = written && file.Commit();
     if (!written) {
-        platform::DeleteFile(temp);
+        const std::uint32_t error = platform::LastError();
+        file.Discard();
         platform::SetLastError(error);
         platform::ShowUserMessage(WriteErrorText(error, path_));
         return false;

@@ -35,6 +35,10 @@ std::mutex g_faultMutex;
 std::int64_t g_faultLeft = -1;
 std::uint32_t g_faultError = ErrDiskFull;
 
+}  // namespace
+
+namespace detail {
+
 int RetryOpen(const char* path, int flags, mode_t mode) {
     int fd;
     do {
@@ -72,6 +76,10 @@ bool ParentIsFolder(const std::string& host) {
     return ::stat(HostFolderOf(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace detail
+
+namespace {
+
 bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
     // Iterative '*'/'?' matcher with one backtrack point.
     std::size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
@@ -94,18 +102,21 @@ bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
     return p == pat.size();
 }
 
-std::string TempName(std::u16string_view prefix, unsigned number) {
+std::string TempName(std::u16string_view prefix, unsigned number, const char* suffix) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string name = ToUtf8(prefix);
     for (int shift = 12; shift >= 0; shift -= 4)
         name += kHex[(number >> shift) & 0xF];
-    name += ".tmp";
+    name += suffix;
     return name;
 }
 
-// Creates a unique empty file "<prefix>XXXX.tmp" in a host folder.
-bool MakeHostTemp(const std::string& folder, std::u16string_view prefix, std::string& outName,
-                  mode_t mode) {
+}  // namespace
+
+namespace detail {
+
+int MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
+                 std::string& outName, mode_t mode) {
     static std::mutex seedMutex;
     static std::mt19937 rng = [] {
         std::random_device rd;
@@ -124,24 +135,38 @@ bool MakeHostTemp(const std::string& folder, std::u16string_view prefix, std::st
         base += '/';
     for (unsigned k = 0; k < 0x10000; ++k) {
         unsigned number = (start + k) & 0xFFFF;
-        std::string name = TempName(prefix, number);
+        std::string name = TempName(prefix, number, suffix);
         std::string full = base + name;
-        int fd = RetryOpen(full.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        // Never through a link someone planted under the name.
+        int fd = RetryOpen(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         if (fd >= 0) {
-            ::close(fd);
             outName = name;
-            return true;
+            return fd;
         }
         if (errno != EEXIST) {
             SetPathError(errno, full);
-            return false;
+            return -1;
         }
     }
     SetLastError(ErrFileExists);
-    return false;
+    return -1;
 }
 
-bool CopyFileData(int from, int to) {
+std::size_t TakeWriteAllowance(std::size_t size, std::uint32_t& error) {
+    error = ErrNone;
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    if (g_faultLeft < 0)
+        return size;
+    std::size_t allowed = size;
+    if (static_cast<std::uint64_t>(g_faultLeft) < size) {
+        allowed = static_cast<std::size_t>(g_faultLeft);
+        error = g_faultError;
+    }
+    g_faultLeft -= static_cast<std::int64_t>(allowed);
+    return allowed;
+}
+
+bool CopyFileData(int from, int to, bool faultable) {
     char buf[65536];
     for (;;) {
         ssize_t got = ::read(from, buf, sizeof buf);
@@ -153,9 +178,14 @@ bool CopyFileData(int from, int to) {
         }
         if (got == 0)
             return true;
+        std::uint32_t fault = ErrNone;
+        const ssize_t allowed =
+            faultable
+                ? static_cast<ssize_t>(TakeWriteAllowance(static_cast<std::size_t>(got), fault))
+                : got;
         ssize_t off = 0;
-        while (off < got) {
-            ssize_t put = ::write(to, buf + off, static_cast<std::size_t>(got - off));
+        while (off < allowed) {
+            ssize_t put = ::write(to, buf + off, static_cast<std::size_t>(allowed - off));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -163,6 +193,10 @@ bool CopyFileData(int from, int to) {
                 return false;
             }
             off += put;
+        }
+        if (fault != ErrNone) {
+            SetLastError(fault);
+            return false;
         }
     }
 }
@@ -213,15 +247,12 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-std::string RealFolder(const std::string& host) {
-    char buf[PATH_MAX];
-    std::string folder = HostFolderOf(host);
-    if (::realpath(folder.c_str(), buf) == nullptr)
-        return folder;
-    return std::string(buf);
-}
+}  // namespace detail
 
-}  // namespace
+using detail::LockForReplace;
+using detail::ParentIsFolder;
+using detail::RetryFlock;
+using detail::RetryOpen;
 
 bool GetFileAttributes(std::u16string_view path, FileAttributes& out) {
     out = FileAttributes();
@@ -339,18 +370,8 @@ bool File::Write(const void* data, std::size_t size, std::size_t& written) {
         SetLastError(ErrInvalidHandle);
         return false;
     }
-    std::size_t allowed = size;
     std::uint32_t faultError = ErrNone;
-    {
-        std::lock_guard<std::mutex> lock(g_faultMutex);
-        if (g_faultLeft >= 0) {
-            if (static_cast<std::uint64_t>(g_faultLeft) < size) {
-                allowed = static_cast<std::size_t>(g_faultLeft);
-                faultError = g_faultError;
-            }
-            g_faultLeft -= static_cast<std::int64_t>(allowed);
-        }
-    }
+    const std::size_t allowed = detail::TakeWriteAllowance(size, faultError);
     const auto* p = static_cast<const char*>(data);
     while (written < allowed) {
         ssize_t n = ::write(fd_, p + written, allowed - written);
@@ -425,8 +446,10 @@ bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u
     // Private while it is written: it may hold the text of a file only its
     // owner may read. ReplaceFile gives it its final mode.
     std::string name;
-    if (!MakeHostTemp(host, prefix, name, 0600))
+    int fd = detail::MakeHostTemp(host, prefix, ".tmp", name, 0600);
+    if (fd < 0)
         return false;
+    ::close(fd);
     if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/')
         deviceFolder += u'\\';
     out = deviceFolder + FromUtf8(name);
@@ -514,108 +537,6 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
     return false;
 }
 
-bool ReplaceFile(std::u16string_view source, std::u16string_view target) {
-    std::string src = DeviceToHost(source);
-    std::string dstLink = DeviceToHost(target);
-    if (src.empty() || dstLink.empty()) {
-        SetLastError(ErrPathNotFound);
-        return false;
-    }
-    struct stat sst;
-    if (::stat(src.c_str(), &sst) != 0) {
-        SetPathError(errno, src);
-        return false;
-    }
-    std::string dst;
-    if (!ResolveLinks(dstLink, dst))
-        return false;
-    if (!ParentIsFolder(dst)) {
-        SetLastError(ErrPathNotFound);
-        return false;
-    }
-
-    struct stat dstSt;
-    bool targetExists = ::stat(dst.c_str(), &dstSt) == 0;
-    // Only regular files are replaced: a rename over a device or a pipe
-    // (\dev\null, say) would put a plain file in its place.
-    if (targetExists && !S_ISREG(dstSt.st_mode)) {
-        SetLastError(ErrAccessDenied);
-        return false;
-    }
-    // A file the user cannot write is not replaced behind his back.
-    if (targetExists && ::access(dst.c_str(), W_OK) != 0) {
-        SetLastError(ErrAccessDenied);
-        return false;
-    }
-    bool busy = false;
-    int lockFd = targetExists ? LockForReplace(dst, busy) : -1;
-    if (busy) {
-        SetLastError(ErrSharingViolation);
-        return false;
-    }
-    struct LockGuard {
-        int fd;
-        ~LockGuard() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } guard{lockFd};
-
-    // The new file must sit beside the final target so the rename is atomic; a
-    // link into another folder gets a copy made there first.
-    std::string staged = src;
-    bool copied = false;
-    std::string dstFolder = HostFolderOf(dst);
-    if (RealFolder(src) != RealFolder(dst)) {
-        std::string name;
-        if (!MakeHostTemp(dstFolder, u"TES", name, 0600))
-            return false;
-        staged = (dstFolder == "/" ? std::string("/") : dstFolder + "/") + name;
-        int in = RetryOpen(src.c_str(), O_RDONLY, 0);
-        int outFd = in >= 0 ? RetryOpen(staged.c_str(), O_WRONLY | O_TRUNC, 0) : -1;
-        bool ok = in >= 0 && outFd >= 0 && CopyFileData(in, outFd);
-        if (in < 0 || outFd < 0)
-            SetLastErrorFromErrno(errno);
-        if (ok && ::fsync(outFd) != 0) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-        }
-        if (in >= 0)
-            ::close(in);
-        if (outFd >= 0 && ::close(outFd) != 0 && ok) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-        }
-        if (!ok) {
-            ::unlink(staged.c_str());
-            return false;
-        }
-        copied = true;
-    }
-    // Keeping the owner only works for the owner's group or root; best effort.
-    // Before the mode, since a change of owner clears the set-id bits.
-    if (targetExists && (dstSt.st_uid != sst.st_uid || dstSt.st_gid != sst.st_gid)) {
-        [[maybe_unused]] int r = ::chown(staged.c_str(), dstSt.st_uid, dstSt.st_gid);
-    }
-    const mode_t mode = targetExists ? (dstSt.st_mode & 07777) : DefaultFileMode();
-    if (::chmod(staged.c_str(), mode) != 0) {
-        SetLastErrorFromErrno(errno);
-        if (copied)
-            ::unlink(staged.c_str());
-        return false;
-    }
-    if (::rename(staged.c_str(), dst.c_str()) != 0) {
-        SetPathError(errno, dst);
-        if (copied)
-            ::unlink(staged.c_str());
-        return false;
-    }
-    detail::SyncFolder(dstFolder);
-    if (copied)
-        ::unlink(src.c_str());
-    return true;
-}
-
 bool CreateFolder(std::u16string_view path) {
     std::string host = DeviceToHost(path);
     if (host.empty()) {
@@ -683,12 +604,17 @@ void SetWriteFaultAfter(std::int64_t bytes, std::uint32_t error) {
 
 namespace detail {
 
-void SyncFolder(const std::string& hostFolder) {
+bool SyncFolder(const std::string& hostFolder) {
     int fd = RetryOpen(hostFolder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    if (!ok)
+        SetLastErrorFromErrno(errno);
     ::close(fd);
+    return ok;
 }
 
 }  // namespace detail

@@ -49,26 +49,21 @@ class File {
     const std::string& HostPath() const { return hostPath_; }
 
   private:
+    friend class ReplacingFile;
     int fd_ = -1;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };
 
 // Makes a new, unique, empty file "<prefix>XXXX.tmp" in the folder (created
 // with O_EXCL, so two callers never get the same name) and returns its device
-// path. Only its owner may read it until ReplaceFile gives it its final mode.
+// path. Only its owner may read it. (A new version of a file is written with
+// ReplacingFile, which makes its own temporary file.)
 bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out);
 
 // Fails with 5 for a folder, 32 for a file open in a Tessel process.
 bool DeleteFile(std::u16string_view path);
 // Renames `from` to `to`; fails (LastError 183) when `to` exists.
 bool MoveFile(std::u16string_view from, std::u16string_view to);
-// Atomically replaces `target` by `source` (both in one folder): a symbolic
-// link at `target` is followed, so its target is replaced (when that lies in
-// another folder, `source` is first copied beside it); the replaced file's
-// permission bits are kept, a new file gets the default mode (0666 less the umask). `source` is
-// gone afterwards. Fails with 5 when the user cannot write `target`, 32 when it is open in a Tessel
-// process.
-bool ReplaceFile(std::u16string_view source, std::u16string_view target);
 bool CreateFolder(std::u16string_view path);
 
 struct FolderEntry {

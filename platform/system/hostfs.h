@@ -1,6 +1,10 @@
 #pragma once
 // Helpers shared by the file, path and settings code of this folder only.
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,7 +21,36 @@ void SetPathError(int err, const std::string& hostPath);
 // The folder part of a host path ("/" for a file in the root, "." for a bare name).
 std::string HostFolderOf(const std::string& hostPath);
 
-// Syncs a folder so a rename in it survives a crash; best effort.
-void SyncFolder(const std::string& hostFolder);
+// Syncs a folder so a rename in it survives a crash.
+bool SyncFolder(const std::string& hostFolder);
+
+// open() and flock() retried on EINTR (open adds O_CLOEXEC).
+int RetryOpen(const char* path, int flags, mode_t mode);
+int RetryFlock(int fd, int op);
+
+// Opens an existing file without following a link and takes the lock that
+// keeps other Tessel processes from removing or replacing it; -1 when it is
+// missing, cannot be opened, or is held (`shared` then true: error 32).
+int LockForReplace(const std::string& host, bool& shared);
+
+bool ParentIsFolder(const std::string& host);
+
+// Creates a unique new file "<prefix>XXXX<suffix>" in a host folder with
+// O_EXCL|O_NOFOLLOW and returns its read-write descriptor (-1 and LastError).
+int MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
+                 std::string& outName, mode_t mode);
+
+// How many of `size` bytes the write-fault seam lets through, with the error
+// to give after them (ErrNone when all may go).
+std::size_t TakeWriteAllowance(std::size_t size, std::uint32_t& error);
+
+// Copies the rest of `from` to `to`; `faultable` writes through the seam.
+bool CopyFileData(int from, int to, bool faultable);
+
+// The file a chain of symbolic links at `host` ends at (which may not exist yet).
+bool ResolveLinks(const std::string& host, std::string& out);
+
+// 0666 less the process's umask.
+mode_t DefaultFileMode();
 
 }  // namespace platform::detail

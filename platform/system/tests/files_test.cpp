@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
+#include "platform/system/replacing_file.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -315,60 +318,75 @@ TEST_F(FilesTest, CreateFolder) {
     EXPECT_EQ(LastError(), ErrPathNotFound);
 }
 
-// The save sequence of the text buffer: a temp file beside the target, then a replace.
-std::u16string WriteTemp(const TempFolder& tmp, const std::string& folder,
-                         const std::string& data) {
-    std::u16string temp;
-    EXPECT_TRUE(MakeTempFile(tmp.Device(folder), u"TES", temp));
-    File f = File::Open(temp, FileAccess::Write, FileShare::None, FileCreate::CreateAlways);
-    std::size_t written = 0;
-    EXPECT_TRUE(f.Write(data.data(), data.size(), written));
-    EXPECT_TRUE(f.Close());
-    return temp;
+// The save sequence: a new version written beside the target, then put in place.
+bool Replace(const std::u16string& target, const std::string& data) {
+    ReplacingFile out;
+    return out.Open(target) && out.Write(data.data(), data.size()) && out.Commit();
 }
 
-TEST_F(FilesTest, ReplaceKeepsTheTargetsPermissions) {
+// The names in a host folder, "." and ".." left out.
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+class ReplacingFileTest : public FilesTest {
+  protected:
+    void TearDown() override {
+        SetReplaceStepHook({});
+        FilesTest::TearDown();
+    }
+};
+
+TEST_F(ReplacingFileTest, KeepsTheTargetsPermissions) {
     tmp_.Write("t.txt", "old");
     ::chmod(tmp_.Host("t.txt").c_str(), 0751);
-    std::u16string temp = WriteTemp(tmp_, "", "new");
-    ASSERT_TRUE(ReplaceFile(temp, tmp_.Device("t.txt")));
+    ASSERT_TRUE(Replace(tmp_.Device("t.txt"), "new"));
     EXPECT_EQ(tmp_.Read("t.txt"), "new");
     EXPECT_EQ(ModeOf(tmp_.Host("t.txt")), 0751u);
-    FileAttributes a;
-    EXPECT_FALSE(GetFileAttributes(temp, a));
+    EXPECT_EQ(NamesIn(tmp_.Host()), std::set<std::string>{"t.txt"});
 }
 
-TEST_F(FilesTest, TempFileIsPrivateUntilItReplacesTheTarget) {
+TEST_F(ReplacingFileTest, TempFileIsPrivateUntilItReplacesTheTarget) {
     // A private file's new text must not be readable by others while it is written.
     tmp_.Write("secret.txt", "old");
     ::chmod(tmp_.Host("secret.txt").c_str(), 0600);
+    std::vector<mode_t> seen;
+    SetReplaceStepHook([&](ReplaceStep step, const std::string& temp) {
+        if (step == ReplaceStep::Created)
+            seen.push_back(ModeOf(temp));
+    });
     mode_t old = ::umask(022);
-    std::u16string temp = WriteTemp(tmp_, "", "new");
+    const bool replaced = Replace(tmp_.Device("secret.txt"), "new");
     ::umask(old);
-    EXPECT_EQ(ModeOf(DeviceToHost(temp)), 0600u);
-    ASSERT_TRUE(ReplaceFile(temp, tmp_.Device("secret.txt")));
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(seen, std::vector<mode_t>{0600u});
     EXPECT_EQ(ModeOf(tmp_.Host("secret.txt")), 0600u);
 }
 
-TEST_F(FilesTest, ReplaceToANewFileGetsTheDefaultMode) {
+TEST_F(ReplacingFileTest, ANewFileGetsTheDefaultModeOrTheOneAskedFor) {
     const struct {
         mode_t umask;
+        unsigned asked;
         mode_t mode;
-    } cases[] = {{022, 0644}, {027, 0640}, {0, 0666}};
+    } cases[] = {{022, 0, 0644}, {027, 0, 0640}, {0, 0, 0666}, {022, 0600, 0600}};
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "fresh" + std::to_string(n++) + ".txt";
         mode_t old = ::umask(c.umask);
-        std::u16string temp = WriteTemp(tmp_, "", "new");
-        bool replaced = ReplaceFile(temp, tmp_.Device(name));
+        ReplacingFile out;
+        const bool replaced =
+            out.Open(tmp_.Device(name), u"TES", c.asked) && out.Write("new", 3) && out.Commit();
         ::umask(old);
         ASSERT_TRUE(replaced);
         EXPECT_EQ(tmp_.Read(name), "new");
-        EXPECT_EQ(ModeOf(tmp_.Host(name)), c.mode) << std::oct << c.umask;
+        EXPECT_EQ(ModeOf(tmp_.Host(name)), c.mode) << std::oct << c.umask << " " << c.asked;
     }
 }
 
-TEST_F(FilesTest, ReplaceFollowsSymbolicLinks) {
+TEST_F(ReplacingFileTest, FollowsSymbolicLinks) {
     tmp_.MakeDir("real");
     tmp_.MakeDir("links");
     struct Case {
@@ -388,60 +406,183 @@ TEST_F(FilesTest, ReplaceFollowsSymbolicLinks) {
         ASSERT_EQ(::symlink(c.target.c_str(), tmp_.Host(link).c_str()), 0);
         if (tmp_.Exists(c.finalFile))
             ::chmod(tmp_.Host(c.finalFile).c_str(), 0600);
-        std::u16string temp = WriteTemp(tmp_, "links", "new " + link);
-        ASSERT_TRUE(ReplaceFile(temp, tmp_.Device(link))) << link << " " << LastError();
+        ASSERT_TRUE(Replace(tmp_.Device(link), "new " + link)) << link << " " << LastError();
         struct stat st;
         ASSERT_EQ(::lstat(tmp_.Host(link).c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
         EXPECT_EQ(tmp_.Read(c.finalFile), "new " + link);
-        EXPECT_FALSE(tmp_.Exists(ToUtf8(temp.substr(tmp_.Device().size() + 1))));
         if (c.finalFile != "real/abs.txt") {
             EXPECT_EQ(ModeOf(tmp_.Host(c.finalFile)), 0600u);
         }
     }
-    // Nothing but the links is left behind in either folder.
-    std::vector<FolderEntry> entries;
-    ASSERT_TRUE(ListFolder(tmp_.Device("real/*.tmp"), entries));
-    EXPECT_TRUE(entries.empty());
-    ASSERT_TRUE(ListFolder(tmp_.Device("links/*.tmp"), entries));
-    EXPECT_TRUE(entries.empty());
+    // Nothing but the files and links is left behind in either folder.
+    EXPECT_EQ(NamesIn(tmp_.Host("real")), (std::set<std::string>{"abs.txt", "other.txt"}));
+    EXPECT_EQ(NamesIn(tmp_.Host("links")),
+              (std::set<std::string>{"link0", "link1", "link2", "same.txt"}));
 }
 
-TEST_F(FilesTest, ReplaceRefusesAFileOpenElsewhere) {
+TEST_F(ReplacingFileTest, RefusesAFileOpenElsewhere) {
     tmp_.Write("t.txt", "old");
     File held = File::Open(tmp_.Device("t.txt"), FileAccess::Read, FileShare::Read,
                            FileCreate::OpenExisting);
-    std::u16string temp = WriteTemp(tmp_, "", "new");
-    EXPECT_FALSE(ReplaceFile(temp, tmp_.Device("t.txt")));
+    EXPECT_FALSE(Replace(tmp_.Device("t.txt"), "new"));
     EXPECT_EQ(LastError(), ErrSharingViolation);
     EXPECT_EQ(tmp_.Read("t.txt"), "old");
 }
 
-TEST_F(FilesTest, ReplaceRefusesWhatIsNotARegularFile) {
+TEST_F(ReplacingFileTest, RefusesWhatIsNotARegularFile) {
     tmp_.MakeDir("dir");
     ASSERT_EQ(::mkfifo(tmp_.Host("fifo").c_str(), 0600), 0);
-    for (const char* name : {"dir", "fifo"}) {
-        std::u16string temp = WriteTemp(tmp_, "", "new");
-        EXPECT_FALSE(ReplaceFile(temp, tmp_.Device(name))) << name;
+    ASSERT_EQ(::symlink("fifo", tmp_.Host("to-fifo").c_str()), 0);
+    for (const char* name : {"dir", "fifo", "to-fifo"}) {
+        EXPECT_FALSE(Replace(tmp_.Device(name), "new")) << name;
         EXPECT_EQ(LastError(), ErrAccessDenied) << name;
-        DeleteFile(temp);
     }
     struct stat st;
     ASSERT_EQ(::lstat(tmp_.Host("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ASSERT_EQ(::lstat(tmp_.Host("dir").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"dir", "fifo", "to-fifo"}));
 }
 
-TEST_F(FilesTest, ReplaceRefusesAFileTheUserCannotWrite) {
+TEST_F(ReplacingFileTest, RefusesAFileTheUserCannotWrite) {
     tmp_.Write("t.txt", "old");
     ::chmod(tmp_.Host("t.txt").c_str(), 0444);
     testing::AsUnprivileged(tmp_, [&] {
-        std::u16string temp = WriteTemp(tmp_, "", "new");
-        EXPECT_FALSE(ReplaceFile(temp, tmp_.Device("t.txt")));
+        EXPECT_FALSE(Replace(tmp_.Device("t.txt"), "new"));
         EXPECT_EQ(LastError(), ErrAccessDenied);
         EXPECT_EQ(tmp_.Read("t.txt"), "old");
     });
+}
+
+TEST_F(ReplacingFileTest, AMissingFolderIsPathNotFound) {
+    EXPECT_FALSE(Replace(tmp_.Device("nodir/t.txt"), "new"));
+    EXPECT_EQ(LastError(), ErrPathNotFound);
+}
+
+// Someone who may write the folder swaps the temporary file's name for a link
+// to a file of theirs choosing, between two steps of the save. The victim must
+// keep its owner, mode and text, the document its old text, and the save must
+// fail.
+TEST_F(ReplacingFileTest, ASwappedTempNameIsNeverFollowedNorRenamed) {
+    const ReplaceStep steps[] = {ReplaceStep::Created, ReplaceStep::Written,
+                                 ReplaceStep::BeforeRename};
+    for (ReplaceStep swapAt : steps) {
+        SCOPED_TRACE(static_cast<int>(swapAt));
+        tmp_.Write("doc.txt", "old text");
+        ::chmod(tmp_.Host("doc.txt").c_str(), 0666);
+        tmp_.Write("victim", "victim text");
+        ::chmod(tmp_.Host("victim").c_str(), 0600);
+        SetReplaceStepHook([&](ReplaceStep step, const std::string& temp) {
+            if (step != swapAt)
+                return;
+            ASSERT_EQ(::rename(temp.c_str(), tmp_.Host("moved-away").c_str()), 0);
+            ASSERT_EQ(::symlink(tmp_.Host("victim").c_str(), temp.c_str()), 0);
+        });
+        EXPECT_FALSE(Replace(tmp_.Device("doc.txt"), "new text"));
+        SetReplaceStepHook({});
+        EXPECT_EQ(tmp_.Read("doc.txt"), "old text");
+        EXPECT_EQ(ModeOf(tmp_.Host("doc.txt")), 0666u);
+        struct stat st;
+        ASSERT_EQ(::lstat(tmp_.Host("doc.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(tmp_.Read("victim"), "victim text");
+        EXPECT_EQ(ModeOf(tmp_.Host("victim")), 0600u);
+        // The planted link is the other user's; it is left alone.
+        std::set<std::string> names = NamesIn(tmp_.Host());
+        EXPECT_EQ(names.count("victim"), 1u);
+        for (const std::string& name : names) {
+            if (name.rfind("TES", 0) == 0) {
+                ASSERT_EQ(::lstat(tmp_.Host(name).c_str(), &st), 0);
+                EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+                ::unlink(tmp_.Host(name).c_str());
+            }
+        }
+        ::unlink(tmp_.Host("moved-away").c_str());
+    }
+}
+
+TEST_F(ReplacingFileTest, APlantedLinkUnderATempNameIsNotWrittenThrough) {
+    // Every name the writer could pick is a link to the victim: none is used.
+    tmp_.Write("victim", "victim text");
+    for (unsigned n = 0; n < 0x10000; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "TES%04X.tmp", n);
+        ASSERT_EQ(::symlink("victim", tmp_.Host(name).c_str()), 0);
+    }
+    EXPECT_FALSE(Replace(tmp_.Device("doc.txt"), "new text"));
+    EXPECT_EQ(tmp_.Read("victim"), "victim text");
+    EXPECT_FALSE(tmp_.Exists("doc.txt"));
+}
+
+TEST_F(ReplacingFileTest, StaleTempFilesOfThisUserAreRemovedUnlessHeld) {
+    tmp_.Write("doc.txt", "old");
+    tmp_.Write("TES0001.tmp", std::string(1000, 'x'));  // left by a killed save
+    tmp_.Write("TES0002.tmp", "held");                  // a save running now
+    tmp_.Write("TES3.tmp", "not our shape");
+    tmp_.Write("TESABCD.bak", "a backup");
+    tmp_.Write("csp0001.tmp", "another writer's prefix");
+    ASSERT_EQ(::symlink("doc.txt", tmp_.Host("TES0004.tmp").c_str()), 0);
+    tmp_.Write("TES0005.tmp", "another user's");
+    ASSERT_EQ(::chown(tmp_.Host("TES0005.tmp").c_str(), 65534, 65534), ::geteuid() == 0 ? 0 : -1);
+    File running = File::Open(tmp_.Device("TES0002.tmp"), FileAccess::Write, FileShare::None,
+                              FileCreate::OpenExisting);
+    ASSERT_TRUE(running.IsOpen());
+    ASSERT_TRUE(Replace(tmp_.Device("doc.txt"), "new"));
+    std::set<std::string> expected = {"doc.txt",     "TES0002.tmp", "TES3.tmp",   "TESABCD.bak",
+                                      "csp0001.tmp", "TES0004.tmp", "TES0005.tmp"};
+    if (::geteuid() != 0)
+        expected.erase("TES0005.tmp");  // an ordinary user cannot give a file away
+    EXPECT_EQ(NamesIn(tmp_.Host()), expected);
+    EXPECT_EQ(tmp_.Read("doc.txt"), "new");
+}
+
+TEST_F(ReplacingFileTest, AHardLinkKeepsSharingTheNewText) {
+    tmp_.Write("a.txt", "old text");
+    ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+    ::chmod(tmp_.Host("a.txt").c_str(), 0640);
+    ASSERT_TRUE(Replace(tmp_.Device("a.txt"), "the new text"));
+    EXPECT_EQ(tmp_.Read("a.txt"), "the new text");
+    EXPECT_EQ(tmp_.Read("b.txt"), "the new text");
+    struct stat a, b;
+    ASSERT_EQ(::stat(tmp_.Host("a.txt").c_str(), &a), 0);
+    ASSERT_EQ(::stat(tmp_.Host("b.txt").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_mode & 07777, 0640u);
+    EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(ReplacingFileTest, AHardLinkGetsItsOldTextBackWhenTheRewriteFails) {
+    // Faults at each write: in the new text, in the backup copy, in the rewrite.
+    const std::string oldText(5000, 'o');
+    const std::string newText(7000, 'n');
+    const std::int64_t faults[] = {10, 7000 + 10, 7000 + 5000 + 10};
+    for (std::int64_t after : faults) {
+        SCOPED_TRACE(after);
+        tmp_.Write("a.txt", oldText);
+        ::unlink(tmp_.Host("b.txt").c_str());
+        ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+        SetWriteFaultAfter(after, ErrDiskFull);
+        EXPECT_FALSE(Replace(tmp_.Device("a.txt"), newText));
+        EXPECT_EQ(LastError(), ErrDiskFull);
+        SetWriteFaultAfter(-1, ErrNone);
+        EXPECT_EQ(tmp_.Read("a.txt"), oldText);
+        EXPECT_EQ(tmp_.Read("b.txt"), oldText);
+        EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
+    }
+}
+
+TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAndNoTempFile) {
+    tmp_.Write("t.txt", "old");
+    {
+        ReplacingFile out;
+        ASSERT_TRUE(out.Open(tmp_.Device("t.txt")));
+        ASSERT_TRUE(out.Write("new", 3));
+        EXPECT_EQ(NamesIn(tmp_.Host()).size(), 2u);
+    }
+    EXPECT_EQ(tmp_.Read("t.txt"), "old");
+    EXPECT_EQ(NamesIn(tmp_.Host()), std::set<std::string>{"t.txt"});
 }
 
 TEST_F(FilesTest, AccessDeniedInAFolderWithoutWriteRights) {

@@ -1,0 +1,340 @@
+#include "platform/system/replacing_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
+#include "platform/system/errors.h"
+#include "platform/system/hostfs.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void(ReplaceStep, const std::string&)> g_hook;
+
+void RunHook(ReplaceStep step, const std::string& temp) {
+    std::function<void(ReplaceStep, const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_hook;
+    }
+    if (hook)
+        hook(step, temp);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? std::string("/") : folder + "/") + name;
+}
+
+// "<prefix>XXXX.tmp" with four upper-case hex digits: the names MakeHostTemp gives.
+bool IsTempName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 8 || name.substr(0, prefix.size()) != prefix ||
+        name.substr(prefix.size() + 4) != ".tmp")
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 4; ++i) {
+        const char c = name[i];
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'F'))
+            return false;
+    }
+    return true;
+}
+
+// Removes temporary files a killed save left in the folder: only this user's
+// regular files of our shape, and only those no running copy holds (a writer
+// keeps its temporary file locked until it is renamed or removed).
+void RemoveStaleTemps(const std::string& folder, std::string_view prefix) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir.get());
+    const uid_t me = ::geteuid();
+    while (dirent* e = ::readdir(dir.get())) {
+        if (!IsTempName(e->d_name, prefix))
+            continue;
+        struct stat st;
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != me)
+            continue;
+        int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        if (detail::RetryFlock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
+            ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == st.st_dev &&
+            held.st_ino == st.st_ino)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+}
+
+bool SeekStart(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+// Empties `to` and copies all of `from` into it, synced.
+bool Rewrite(int from, int to, bool faultable) {
+    if (!SeekStart(from) || !SeekStart(to))
+        return false;
+    if (::ftruncate(to, 0) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    if (!detail::CopyFileData(from, to, faultable))
+        return false;
+    if (::fsync(to) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string&)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hook = std::move(hook);
+}
+
+ReplacingFile::~ReplacingFile() {
+    Discard();
+}
+
+bool ReplacingFile::Open(std::u16string_view target, std::u16string_view prefix,
+                         unsigned newFileMode) {
+    const std::string host = DeviceToHost(target);
+    if (host.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    return OpenHost(host, prefix, newFileMode);
+}
+
+bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view prefix,
+                             unsigned newFileMode) {
+    Discard();
+    if (hostTarget.empty()) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    if (!detail::ResolveLinks(hostTarget, final_))
+        return false;
+    if (!detail::ParentIsFolder(final_)) {
+        SetLastError(ErrPathNotFound);
+        return false;
+    }
+    folder_ = detail::HostFolderOf(final_);
+    newFileMode_ = newFileMode;
+    prefix_ = prefix;
+    struct stat st;
+    targetExists_ = ::lstat(final_.c_str(), &st) == 0;
+    if (targetExists_) {
+        // Only regular files are replaced: a rename over a device or a pipe
+        // would put a plain file in its place.
+        if (!S_ISREG(st.st_mode) || ::access(final_.c_str(), W_OK) != 0) {
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        bool busy = false;
+        targetLock_ = detail::LockForReplace(final_, busy);
+        if (busy) {
+            SetLastError(ErrSharingViolation);
+            return false;
+        }
+        struct stat locked;
+        if (targetLock_ < 0 || ::fstat(targetLock_, &locked) != 0 || locked.st_ino != st.st_ino ||
+            locked.st_dev != st.st_dev) {
+            Discard();
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        targetMode_ = st.st_mode & 07777;
+        targetUid_ = st.st_uid;
+        targetGid_ = st.st_gid;
+        targetDev_ = st.st_dev;
+        targetIno_ = st.st_ino;
+        targetLinks_ = st.st_nlink;
+    }
+
+    const std::string prefix8 = ToUtf8(prefix);
+    RemoveStaleTemps(folder_, prefix8);
+    std::string name;
+    // Private while it is written: it may hold the text of a file only its
+    // owner may read. Commit gives it its final mode.
+    const int fd = detail::MakeHostTemp(folder_, prefix, ".tmp", name, 0600);
+    if (fd < 0) {
+        const std::uint32_t error = LastError();
+        Discard();
+        SetLastError(error);
+        return false;
+    }
+    temp_ = Join(folder_, name);
+    out_.fd_ = fd;
+    out_.hostPath_ = temp_;
+    struct stat ts;
+    if (detail::RetryFlock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &ts) != 0) {
+        const int err = errno;
+        Discard();
+        SetLastErrorFromErrno(err);
+        return false;
+    }
+    tempDev_ = ts.st_dev;
+    tempIno_ = ts.st_ino;
+    RunHook(ReplaceStep::Created, temp_);
+    return true;
+}
+
+bool ReplacingFile::Write(const void* data, std::size_t size) {
+    std::size_t written = 0;
+    return out_.Write(data, size, written) && written == size;
+}
+
+bool ReplacingFile::TempIsStillOurs() const {
+    struct stat st;
+    return !temp_.empty() && ::lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == tempDev_ && st.st_ino == tempIno_;
+}
+
+void ReplacingFile::RemoveTemp() {
+    // A name that is no longer our file belongs to someone else: leave it.
+    if (TempIsStillOurs())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void ReplacingFile::Discard() {
+    if (out_.IsOpen()) {
+        RemoveTemp();
+        out_.Close();
+    }
+    temp_.clear();
+    if (targetLock_ >= 0) {
+        ::close(targetLock_);
+        targetLock_ = -1;
+    }
+}
+
+bool ReplacingFile::Commit() {
+    if (!out_.IsOpen()) {
+        SetLastError(ErrInvalidHandle);
+        return false;
+    }
+    const int fd = out_.fd_;
+    auto fail = [this](std::uint32_t error) {
+        Discard();
+        SetLastError(error);
+        return false;
+    };
+    if (targetExists_ && targetLinks_ > 1)
+        return CommitInPlace();
+    // Keeping the owner only works for the owner's group or root; best effort.
+    // Before the mode, since a change of owner clears the set-id bits.
+    struct stat ts;
+    if (::fstat(fd, &ts) != 0)
+        return fail(DeviceErrorFromErrno(errno));
+    if (targetExists_ && (ts.st_uid != targetUid_ || ts.st_gid != targetGid_)) {
+        [[maybe_unused]] int r = ::fchown(fd, targetUid_, targetGid_);
+    }
+    const mode_t mode = targetExists_       ? static_cast<mode_t>(targetMode_)
+                        : newFileMode_ != 0 ? static_cast<mode_t>(newFileMode_ & 07777)
+                                            : detail::DefaultFileMode();
+    if (::fchmod(fd, mode) != 0)
+        return fail(DeviceErrorFromErrno(errno));
+    // On disk before it takes the target's place, so a crash leaves one
+    // complete version or the other.
+    if (::fsync(fd) != 0)
+        return fail(DeviceErrorFromErrno(errno));
+    RunHook(ReplaceStep::Written, temp_);
+    RunHook(ReplaceStep::BeforeRename, temp_);
+    if (!TempIsStillOurs())
+        return fail(ErrAccessDenied);
+    if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+        const int err = errno;
+        detail::SetPathError(err, final_);
+        return fail(LastError());
+    }
+    temp_.clear();  // it is the target now
+    const bool synced = detail::SyncFolder(folder_);
+    const std::uint32_t syncError = LastError();
+    const bool closed = out_.Close();
+    const std::uint32_t closeError = LastError();
+    Discard();
+    if (!synced) {
+        SetLastError(syncError);
+        return false;
+    }
+    if (!closed) {
+        SetLastError(closeError);
+        return false;
+    }
+    return true;
+}
+
+// A file with other names: a rename would leave them on the old text, so the
+// new text goes into the file itself, with a synced copy of the old text kept
+// aside until the rewrite is complete.
+bool ReplacingFile::CommitInPlace() {
+    auto fail = [this](std::uint32_t error) {
+        Discard();
+        SetLastError(error);
+        return false;
+    };
+    if (::fsync(out_.fd_) != 0)
+        return fail(DeviceErrorFromErrno(errno));
+    RunHook(ReplaceStep::Written, temp_);
+    const int target = detail::RetryOpen(final_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (target < 0)
+        return fail(DeviceErrorFromErrno(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeTarget{target};
+    struct stat st;
+    if (::fstat(target, &st) != 0 || st.st_dev != targetDev_ || st.st_ino != targetIno_)
+        return fail(ErrAccessDenied);
+
+    std::string backupName;
+    const int backup = detail::MakeHostTemp(folder_, prefix_, ".bak", backupName, 0600);
+    if (backup < 0)
+        return fail(LastError());
+    const std::string backupPath = Join(folder_, backupName);
+    struct Closer closeBackup {
+        backup
+    };
+    if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0) {
+        const std::uint32_t error = LastError() != ErrNone ? LastError() : ErrWriteFault;
+        ::unlink(backupPath.c_str());
+        return fail(error);
+    }
+    detail::SyncFolder(folder_);
+    RunHook(ReplaceStep::BeforeRename, temp_);
+    if (!Rewrite(out_.fd_, target, true)) {
+        const std::uint32_t error = LastError();
+        // The old text goes back; if even that fails, the backup file stays
+        // beside the file, holding it.
+        if (Rewrite(backup, target, false))
+            ::unlink(backupPath.c_str());
+        return fail(error);
+    }
+    ::unlink(backupPath.c_str());
+    Discard();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// A new version of a file, written into a private temporary file beside it and
+// put in its place only when complete, so the file on disk is always the whole
+// old or the whole new text.
+//
+// The temporary file "<prefix>XXXX.tmp" is created once (O_EXCL, O_NOFOLLOW)
+// and from then on reached only through its descriptor: owner, mode and sync
+// are set on the descriptor, and just before the rename the name is checked to
+// still be that file, so a name swapped by someone else who can write the
+// folder is never renamed over the target. While it is open the temporary file
+// holds a lock; at the start of the next save in the folder, temporary files of
+// this user that nobody holds (left by a killed save) are removed.
+//
+//   platform::ReplacingFile out;
+//   if (!out.Open(path) || !out.Write(bytes.data(), bytes.size()) || !out.Commit())
+//       ... LastError() says why; the old file is unchanged ...
+//
+// Every failing call returns false and sets LastError(); a ReplacingFile that
+// is destroyed without Commit() removes its temporary file.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/system/files.h"
+
+namespace platform {
+
+class ReplacingFile {
+  public:
+    ReplacingFile() = default;
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Starts a new version of the file at a device path. A symbolic link is
+    // followed: its final target gets the new text and the link stays. Fails
+    // with 3 when the folder does not exist, 5 when the target is not a regular
+    // file or the user cannot write it, 32 when it is open in a Tessel process.
+    // `newFileMode` is the mode of a file that does not exist yet (0: 0666 less
+    // the umask); an existing file keeps its owner and mode.
+    bool Open(std::u16string_view target, std::u16string_view prefix = u"TES",
+              unsigned newFileMode = 0);
+    // The same for a host path.
+    bool OpenHost(const std::string& hostTarget, std::u16string_view prefix = u"TES",
+                  unsigned newFileMode = 0);
+
+    // Appends to the new version; a short write fails with 112 (disk full).
+    bool Write(const void* data, std::size_t size);
+
+    // Puts the new version in place and syncs it and its folder. A file with
+    // more than one name (a hard link) is rewritten in place, so every name
+    // sees the new text; its old text is first copied to a backup file
+    // "<prefix>XXXX.bak" beside it and written back if the rewrite fails.
+    bool Commit();
+
+    // Drops the new version; the target stays as it was.
+    void Discard();
+
+    bool IsOpen() const { return out_.IsOpen(); }
+    // The host path of the file that receives the text (links followed).
+    const std::string& FinalHostPath() const { return final_; }
+
+  private:
+    bool CommitInPlace();
+    bool TempIsStillOurs() const;
+    void RemoveTemp();
+
+    File out_;
+    std::string folder_;  // host folder of the final file
+    std::string final_;
+    std::string temp_;  // host path of the temporary file
+    std::uint64_t tempDev_ = 0, tempIno_ = 0;
+    bool targetExists_ = false;
+    unsigned targetMode_ = 0, targetUid_ = 0, targetGid_ = 0;
+    std::uint64_t targetDev_ = 0, targetIno_ = 0, targetLinks_ = 0;
+    unsigned newFileMode_ = 0;
+    std::u16string prefix_;
+    int targetLock_ = -1;  // keeps other Tessel processes from replacing the target meanwhile
+};
+
+// Test seam: called with each step of a replacement and the host path of its
+// temporary file, so a test can change the folder between two steps (swap the
+// name for a link, say). An empty function switches it off.
+enum class ReplaceStep { Created, Written, BeforeRename };
+void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string& tempHost)> hook);
+
+}  // namespace platform
