@@ -14,6 +14,7 @@ inline constexpr int IDC_BROWSER_UP = 1001;
 inline constexpr int IDC_BROWSER_NAME = 1006;
 inline constexpr int IDC_BROWSER_NAME_LABEL = 1012;
 inline constexpr int IDC_BROWSER_TYPE = 1015;
+inline constexpr int IDC_BROWSER_FOLDER = 1020;  // where the listing is, as a label
 
 // Outline.
 inline constexpr int IDC_OUTLINE_LIST = 1000;

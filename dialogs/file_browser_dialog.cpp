@@ -3,11 +3,14 @@
 #include "dialogs/file_browser_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "dialogs/dialog_templates.h"
 #include "platform/system/charclass.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/files.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
@@ -59,6 +62,56 @@ const CFileEntry* EntryOf(std::intptr_t data) {
     return reinterpret_cast<const CFileEntry*>(data);
 }
 
+constexpr std::u16string_view kMyDocuments = u"My Documents";
+
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+// "\a\.\b\..\c" -> "\a\c"; the root is the empty text, as the dialog keeps it.
+std::u16string NormalizeDevice(std::u16string_view path) {
+    std::vector<std::u16string_view> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && IsSeparator(path[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < path.size() && !IsSeparator(path[i]))
+            ++i;
+        const std::u16string_view part = path.substr(start, i - start);
+        if (part.empty() || part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::u16string out;
+    for (std::u16string_view part : parts) {
+        out += u'\\';
+        out += part;
+    }
+    return out;
+}
+
+// The device form of a host folder, with the root as the empty text.
+std::u16string DeviceFolderOf(const std::string& host) {
+    return NormalizeDevice(platform::HostToDevice(host));
+}
+
+bool IsMyDocuments(std::u16string_view folder) {
+    return folder.size() == kMyDocuments.size() + 1 && folder[0] == u'\\' &&
+           platform::EqualNoCase(folder.substr(1), kMyDocuments);
+}
+
+bool IsFolder(const std::u16string& path) {
+    platform::FileAttributes attributes;
+    return platform::GetFileAttributes(path.empty() ? std::u16string(u"\\") : path, attributes) &&
+           attributes.directory;
+}
+
 }  // namespace
 
 CFileBrowserDialog::CFileBrowserDialog() : CDialog(RegisteredTemplate(IDD_FILE_BROWSER)) {}
@@ -92,6 +145,16 @@ bool CFileBrowserDialog::GetChosenPath(std::u16string& path) const {
         return false;
     path = Folder + u"\\" + ChosenName;
     return true;
+}
+
+std::u16string CFileBrowserDialog::FolderText() const {
+    const std::u16string device = Folder.empty() ? std::u16string(u"\\") : Folder;
+    const std::u16string host = platform::FromUtf8(platform::DeviceToHost(device));
+    std::u16string same = device;
+    std::replace(same.begin(), same.end(), u'\\', u'/');
+    if (host.empty() || host == same)
+        return device;
+    return device + u"  (" + host + u")";
 }
 
 std::u16string CFileBrowserDialog::FilterLabel(const CFileFilter& filter) {
@@ -166,10 +229,9 @@ bool CFileBrowserDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST)) {
         list->SetImageList(ListImages());
-        list->InsertColumn(kColName, u"Name", 114);
-        list->InsertColumn(kColSize, u"Size", 52);
-        list->InsertColumn(kColDate, u"Date", 100);
-        list->InsertColumn(kColType, u"Type", 115);
+        for (const char16_t* header : {u"Name", u"Size", u"Date", u"Type"})
+            list->InsertColumn(list->ColumnCount(), header, 0);
+        FitColumns();
     }
     Layout();
     if (auto* combo = ItemAs<platform::ComboBox>(IDC_BROWSER_TYPE)) {
@@ -190,6 +252,7 @@ bool CFileBrowserDialog::OnInitDialog() {
 }
 
 void CFileBrowserDialog::Layout() {
+    // From the client area alone, so that it can run again on every resize.
     const platform::Rect client = ClientRect();
     auto* up = Item(IDC_BROWSER_UP);
     if (up == nullptr)
@@ -197,7 +260,7 @@ void CFileBrowserDialog::Layout() {
     platform::Rect r = up->WindowRect();
     const int shift = client.right - kMargin - r.right;
     up->Move({r.left + shift, r.top, r.right + shift, r.bottom});
-    for (int id : {IDC_BROWSER_TYPE, IDC_BROWSER_NAME}) {
+    for (int id : {IDC_BROWSER_TYPE, IDC_BROWSER_NAME, IDC_BROWSER_FOLDER}) {
         if (auto* c = Item(id)) {
             platform::Rect cr = c->WindowRect();
             c->Move({cr.left, cr.top, cr.right + shift, cr.bottom});
@@ -208,6 +271,21 @@ void CFileBrowserDialog::Layout() {
         list->Move(
             {client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
     }
+}
+
+void CFileBrowserDialog::OnSize(platform::Size client) {
+    CDialog::OnSize(client);
+    Layout();
+}
+
+void CFileBrowserDialog::FitColumns() {
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (list == nullptr)
+        return;
+    // The device's widths as the least; wider where a text or a header needs it.
+    static const int kWidths[] = {114, 52, 100, 115};
+    for (int column = kColName; column <= kColType; ++column)
+        list->SetColumnWidth(column, list->FittingColumnWidth(column, kWidths[column]));
 }
 
 void CFileBrowserDialog::ApplyFilter() {
@@ -234,9 +312,11 @@ bool CFileBrowserDialog::Refresh() {
         entry->Name = f.name;
         entry->FullPath = prefix + f.name;
         entry->Folder = f.directory;
-        if (withDetails) {
+        entry->Usable = f.usable;
+        if (withDetails && f.detailsKnown) {
             entry->Time = f.modifiedSeconds;
             entry->Size = f.size;
+            entry->Details = true;
         }
         Entries.push_back(std::move(entry));
     };
@@ -256,12 +336,13 @@ bool CFileBrowserDialog::Refresh() {
             break;
         }
         for (const auto& f : found)
-            add(f, true);
+            if (!f.hidden)  // dot-files and dot-folders, as every host file manager hides them
+                add(f, true);
     }
     if (readable && CurrentPattern != u"*.*") {
         if (platform::ListFolder(prefix + u"*.*", found)) {
             for (const auto& f : found)
-                if (f.directory)
+                if (f.directory && !f.hidden)
                     add(f, false);
         } else {
             readable = false;
@@ -269,26 +350,44 @@ bool CFileBrowserDialog::Refresh() {
     }
     if (!readable)
         Entries.clear();
+    if (readable && Folder.empty()) {
+        // The root always leads back to the user's folder, whatever the host root holds.
+        std::erase_if(Entries, [](const std::unique_ptr<CFileEntry>& e) {
+            return platform::EqualNoCase(e->Name, kMyDocuments);
+        });
+        auto docs = std::make_unique<CFileEntry>();
+        docs->Name = kMyDocuments;
+        docs->FullPath = u"\\" + docs->Name;
+        docs->Folder = true;
+        Entries.push_back(std::move(docs));
+    }
+    SetItemText(IDC_BROWSER_FOLDER, FolderText());
 
     if (list == nullptr)
         return readable;
     for (const auto& entry : Entries) {
         int row = list->InsertItem(-1, entry->Name, entry->Folder ? 0 : 1);
         list->SetItemData(row, reinterpret_cast<std::intptr_t>(entry.get()));
-        if (entry->Folder) {
+        if (!entry->Usable) {
+            list->SetItemText(row, kColType, u"Name not usable");
+        } else if (entry->Folder) {
             list->SetItemText(row, kColType, u"Folder");
         } else {
+            list->SetItemText(row, kColType, TypeText(entry->Name));
+        }
+        // Values that could not be read show as nothing, not as 0 and 1/1/70.
+        if (!entry->Folder && entry->Details) {
             list->SetItemText(row, kColSize, SizeText(entry->Size));
             list->SetItemText(row, kColDate, DateText(entry->Time));
-            list->SetItemText(row, kColType, TypeText(entry->Name));
         }
     }
     SortRows();
+    FitColumns();
     list->SetRedraw(true);
 
     for (int row = 0; row < list->ItemCount(); ++row) {
         const CFileEntry* entry = EntryOf(list->GetItemData(row));
-        if (!entry->Folder) {
+        if (!entry->Folder && entry->Usable) {
             list->SetSelectionMark(row);
             list->Select(row);
             list->EnsureVisible(row);
@@ -317,7 +416,9 @@ void CFileBrowserDialog::SortRows() {
 
 void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
     std::u16string previous = std::move(Folder);
-    Folder = std::move(folder);
+    // Kept in its device form as the host sees it: "\home\me\Documents" is "\My Documents".
+    folder = NormalizeDevice(folder);
+    Folder = folder.empty() ? folder : DeviceFolderOf(platform::DeviceToHost(folder));
     if (Refresh())
         return;
     // An empty list would look like an empty folder; say so and stay where we were.
@@ -329,6 +430,14 @@ void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
 }
 
 void CFileBrowserDialog::GoUp() {
+    if (IsMyDocuments(Folder)) {
+        // Up from the user's folder is its host parent, so every folder can be reached.
+        std::string docs = platform::DocumentsFolder();
+        const std::size_t slash = docs.rfind('/');
+        docs.resize(slash == std::string::npos || slash == 0 ? 1 : slash);
+        ChangeFolder(DeviceFolderOf(docs));
+        return;
+    }
     std::u16string folder = Folder;
     while (!folder.empty() && folder.back() == u'\\')
         folder.pop_back();
@@ -394,34 +503,104 @@ bool CFileBrowserDialog::OnNotify(platform::Window* child, int code) {
     return CDialog::OnNotify(child, code);
 }
 
+void CFileBrowserDialog::Refuse(std::u16string_view message) {
+    platform::ShowMessageBox(this, message, u"", platform::MessageButtons::Ok,
+                             platform::MessageIcon::Exclamation);
+    FocusItem(IDC_BROWSER_NAME);
+}
+
+CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16string& name,
+                                                               std::u16string& folder,
+                                                               std::u16string& leaf) {
+    static constexpr std::u16string_view kUnusable =
+        u"\r\nThis name holds a backslash or characters that cannot be read, so it cannot be "
+        u"used here. Rename it with another program first.";
+    folder = Folder;
+    leaf = name;
+    // A listed name is the row itself: never read again as a path.
+    for (const auto& entry : Entries) {
+        if (entry->Name != name)
+            continue;
+        if (!entry->Usable) {
+            Refuse(name + std::u16string(kUnusable));
+            return Typed::Refused;
+        }
+        if (!entry->Folder)
+            return Typed::File;
+    }
+    if (name == u"..") {
+        GoUp();
+        return Typed::Folder;
+    }
+    std::u16string device;
+    if (name[0] == u'/' || name == u"~" || name.starts_with(u"~/")) {
+        // A host path, as a shell would take it.
+        std::string host = platform::ToUtf8(name);
+        if (host[0] == '~') {
+            const char* home = std::getenv("HOME");
+            host = std::string(home != nullptr && *home != '\0' ? home : "/") + host.substr(1);
+        }
+        if (name.find(u'\\') != std::u16string::npos) {
+            Refuse(name + std::u16string(kUnusable));
+            return Typed::Refused;
+        }
+        device = platform::HostToDevice(host);
+    } else if (IsSeparator(name[0])) {
+        device = name;
+    } else {
+        device = Folder + u"\\" + name;
+    }
+    device = NormalizeDevice(device);
+    if (IsFolder(device)) {
+        ChangeFolder(device);
+        SetItemText(IDC_BROWSER_NAME, Current != nullptr ? Current->Name : std::u16string());
+        return Typed::Folder;
+    }
+    const std::size_t cut = device.rfind(u'\\');
+    folder = device.substr(0, cut == std::u16string::npos ? 0 : cut);
+    leaf = cut == std::u16string::npos ? device : device.substr(cut + 1);
+    if (leaf.empty()) {
+        Refuse(u"Please enter a file name.");
+        return Typed::Refused;
+    }
+    return Typed::File;
+}
+
 void CFileBrowserDialog::OnOK() {
     Current = EntryAtMark();
     if (Current != nullptr && Current->Folder) {
+        if (!Current->Usable) {
+            Refuse(Current->Name +
+                   u"\r\nThis folder's name holds a backslash or characters that cannot be "
+                   u"read, so it cannot be opened here.");
+            return;
+        }
         ChangeFolder(Current->FullPath);
         return;
     }
-    std::u16string name = ItemText(IDC_BROWSER_NAME);
-    if (name.empty()) {
+    const std::u16string typed = ItemText(IDC_BROWSER_NAME);
+    if (typed.empty()) {
         ChosenName.clear();
         EndDialog(platform::COMMAND_CANCEL);
         return;
     }
+    std::u16string folder, name;
+    if (ResolveTypedName(typed, folder, name) != Typed::File)
+        return;
     // The name is joined to the folder as typed; what the device could never
     // open or create is refused here rather than failing later in the caller.
     const char16_t* problem = nullptr;
     if (HasForbiddenCharacter(name))
         problem = u"A file name cannot contain any of these characters:\r\n: * ? \" < > |";
-    else if (Folder.size() + 1 + name.size() > MAX_CHOSEN_PATH)
+    else if (folder.size() + 1 + name.size() > MAX_CHOSEN_PATH)
         problem = u"The file name is too long.";
     if (problem != nullptr) {
-        platform::ShowMessageBox(this, problem, u"", platform::MessageButtons::Ok,
-                                 platform::MessageIcon::Exclamation);
-        FocusItem(IDC_BROWSER_NAME);
+        Refuse(problem);
         return;
     }
+    const std::u16string path = folder + u"\\" + name;
     if (OverwritePrompt) {
         platform::FileAttributes attributes;
-        const std::u16string path = Folder + u"\\" + name;
         if (platform::GetFileAttributes(path, attributes) && !attributes.directory &&
             platform::ShowMessageBox(this, path + u" already exists.\r\nDo you want to replace it?",
                                      u"", platform::MessageButtons::YesNo,
@@ -430,6 +609,7 @@ void CFileBrowserDialog::OnOK() {
             return;
         }
     }
+    Folder = std::move(folder);
     ChosenName = std::move(name);
     EndDialog(platform::COMMAND_OK);
 }

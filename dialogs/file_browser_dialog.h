@@ -24,6 +24,8 @@ struct CFileEntry {
     bool Folder = false;
     std::int64_t Time = 0;  // last write, seconds since 1970 UTC; 0 for a folder-pass entry
     std::int64_t Size = 0;  // bytes, whole (files of 4 GiB and more too); 0 for a folder
+    bool Details = false;   // Time and Size were read (a folder that cannot be searched hides them)
+    bool Usable = true;     // false: the host name cannot be named by a device path
 };
 
 class CFileBrowserDialog : public platform::CDialog {
@@ -52,6 +54,9 @@ class CFileBrowserDialog : public platform::CDialog {
 
     // For the caller and tests: what the dialog shows now.
     const std::u16string& CurrentFolder() const { return Folder; }
+    // The folder as the label above the list shows it: the device path, and
+    // the host path after it where that is not the same path.
+    std::u16string FolderText() const;
     const std::vector<std::unique_ptr<CFileEntry>>& Listing() const { return Entries; }
     int SortColumn() const { return SortCol; }
     int SelectedFilter() const { return FilterIndex; }
@@ -69,8 +74,15 @@ class CFileBrowserDialog : public platform::CDialog {
     bool OnCommand(int command, platform::Window* from) override;
     bool OnNotify(platform::Window* child, int code) override;
     void OnOK() override;
+    void OnSize(platform::Size client) override;
 
   private:
+    // What a typed name stands for: a file (Folder, Leaf), a folder gone into, or a refusal shown.
+    enum class Typed { File, Folder, Refused };
+    Typed ResolveTypedName(const std::u16string& name, std::u16string& folder,
+                           std::u16string& leaf);
+    void Refuse(std::u16string_view message);
+    void FitColumns();
     void ApplyFilter();
     // Lists the current folder; false (and nothing listed) when it cannot be read.
     bool Refresh();

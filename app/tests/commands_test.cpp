@@ -228,6 +228,34 @@ TEST(FileCommands, SaveOfAReadOnlyFileGoesToSaveAs) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's expectations failed (see above)";
 }
 
+TEST(FileCommands, ARowWhoseHostNameHoldsABackslashNeverStandsForAnotherFile) {
+    // On the host "a\b.txt" is one file; as a device path it would be b.txt
+    // in the folder a, which exists here too.
+    AppFixture f;
+    f.MakeFile("a\\b.txt", "listed\n");
+    mkdir(f.Host("a").c_str(), 0777);
+    f.MakeFile("a/b.txt", "other\n");
+    ASSERT_TRUE(f.Start());
+    const std::string row = "set " + std::to_string(IDC_BROWSER_TYPE) + " All Files (*.*)\nset " +
+                            std::to_string(IDC_BROWSER_NAME) + " a\\\\b.txt\nanswer OK\n";
+    // Open: refused with a message, the dialog stays; nothing is opened.
+    ASSERT_TRUE(f.Run("key Ctrl+O\n" + row + "answer OK\nexpect-caption Open\nanswer Cancel\n"))
+        << f.Failures();
+    ASSERT_FALSE(f.messages.empty());
+    EXPECT_NE(f.messages.back().find(u"backslash"), std::u16string::npos);
+    EXPECT_EQ(f.Doc().PathName().find(u"b.txt"), std::u16string::npos);
+    // Save As onto the row: refused the same way; neither file is written.
+    const std::size_t before = f.messages.size();
+    ASSERT_TRUE(f.Run("type new\nkey Ctrl+S\nexpect-caption Save As\n" + row +
+                      "answer OK\nexpect-caption Save As\nanswer Cancel\n"))
+        << f.Failures();
+    ASSERT_EQ(f.messages.size(), before + 1);
+    EXPECT_NE(f.messages.back().find(u"backslash"), std::u16string::npos);
+    EXPECT_EQ(f.ReadFile("a\\b.txt"), "listed\n");
+    EXPECT_EQ(f.ReadFile("a/b.txt"), "other\n");
+    EXPECT_TRUE(f.Doc().IsModified());
+}
+
 TEST(StartUp, ProjectOnTheCommandLineOpensTheProjectWindowOverAnEmptyDocument) {
     AppFixture f;
     const std::u16string vcp =

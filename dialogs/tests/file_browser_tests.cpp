@@ -14,6 +14,7 @@
 #include "dialogs/tests/dialog_fixture.h"
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
+#include "platform/system/tests/temp_folder.h"
 #include "platform/ui/controls/list_view.h"
 
 namespace {
@@ -36,21 +37,25 @@ class Browser : public CFileBrowserDialog {
     std::vector<std::vector<std::u16string>> seen;  // Rows()
     std::vector<std::u16string> folders;            // CurrentFolder()
     std::vector<std::u16string> names;              // the name field
+    std::vector<std::u16string> labels;             // the folder label
     std::function<void()> beforeOk;
     struct Geometry {
         platform::Point listOrigin;  // the list's client origin on the screen
         int headerHeight = 0, rowHeight = 0;
         platform::Rect client, list, up, name;  // in the dialog's client area
+        std::vector<int> columnLefts;           // in the list's client area
     } geometry;
 
   protected:
     void Record() {
         if (!seen.empty() && seen.back() == Rows() && folders.back() == CurrentFolder() &&
-            names.back() == ItemText(IDC_BROWSER_NAME))
+            names.back() == ItemText(IDC_BROWSER_NAME) &&
+            labels.back() == ItemText(IDC_BROWSER_FOLDER))
             return;
         seen.push_back(Rows());
         folders.push_back(CurrentFolder());
         names.push_back(ItemText(IDC_BROWSER_NAME));
+        labels.push_back(ItemText(IDC_BROWSER_FOLDER));
     }
     bool OnInitDialog() override {
         bool r = CFileBrowserDialog::OnInitDialog();
@@ -62,6 +67,8 @@ class Browser : public CFileBrowserDialog {
                     list->WindowRect(),
                     Item(IDC_BROWSER_UP)->WindowRect(),
                     Item(IDC_BROWSER_NAME)->WindowRect()};
+        for (int c = 0, left = 0; c < list->ColumnCount(); left += list->ColumnWidth(c), ++c)
+            geometry.columnLefts.push_back(left);
         Record();
         return r;
     }
@@ -109,8 +116,7 @@ class FileBrowserTest : public DialogTest {
     }
     // Screen point inside row `row` (or the header with -1) and column `column`.
     static std::string At(const Browser::Geometry& b, int row, int column) {
-        static const int kLefts[] = {0, 114, 166, 266};
-        const int x = b.listOrigin.x + kLefts[column] + 10;
+        const int x = b.listOrigin.x + b.columnLefts.at(column) + 10;
         const int y = row < 0
                           ? b.listOrigin.y + b.headerHeight / 2
                           : b.listOrigin.y + b.headerHeight + row * b.rowHeight + b.rowHeight / 2;
@@ -426,6 +432,152 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
     EXPECT_EQ(session.Messages().back(), Device("gone") + u"\r\nThe folder cannot be read.");
     EXPECT_EQ(b.CurrentFolder(), device);
     EXPECT_EQ(b.seen.back(), (std::vector<std::u16string>{u"keep.txt|0|TXT File"}));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::testing::ScopedEnv;
+
+// Script text for a device or host path: every backslash doubled.
+std::string Escaped(const std::u16string& text) {
+    std::string out;
+    for (char c : platform::ToUtf8(text))
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+TEST_F(FileBrowserTest, ATypedPathOpensThatFileOrGoesToThatFolder) {
+    File("sub/x.cpp");
+    File("top.txt");
+    ScopedEnv home("HOME", host.c_str());
+    ScopedEnv docs("TESSEL_DOCUMENTS", "/nonexistent-documents");  // not HOME
+    const std::u16string hostPath = platform::FromUtf8(host);
+    const std::u16string parent = platform::HostToDevice(fs::path(host).parent_path().string());
+    struct Case {
+        std::u16string typed;
+        std::u16string folder;  // where the dialog is afterwards
+        std::u16string chosen;  // the path handed back; empty: the dialog stayed open
+    };
+    const Case cases[] = {
+        {hostPath + u"/sub/x.cpp", Device("sub"), Device("sub/x.cpp")},
+        {u"~/sub/x.cpp", Device("sub"), Device("sub/x.cpp")},
+        {Device("sub") + u"\\x.cpp", Device("sub"), Device("sub/x.cpp")},
+        {u"sub/x.cpp", Device("sub"), Device("sub/x.cpp")},
+        {u"sub\\..\\top.txt", device, Device("top.txt")},
+        {u"new.txt", device, Device("new.txt")},  // a new file in the folder shown
+        {hostPath + u"/sub", Device("sub"), u""},
+        {u"sub", Device("sub"), u""},
+        {u"..", parent, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.typed));
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        const int result =
+            RunDialog(b, "set 1006 " + Escaped(c.typed) + "\nanswer OK\nkey Escape\n");
+        EXPECT_EQ(b.CurrentFolder(), c.folder);
+        EXPECT_EQ(result, c.chosen.empty() ? platform::COMMAND_CANCEL : platform::COMMAND_OK);
+        std::u16string path;
+        if (!c.chosen.empty()) {
+            ASSERT_TRUE(b.GetChosenPath(path));
+            EXPECT_EQ(path, c.chosen);
+        }
+    }
+    EXPECT_TRUE(session.Messages().empty());
+}
+
+TEST_F(FileBrowserTest, DotFilesAndDotFoldersAreNotListed) {
+    File(".profile");
+    File(".git/config");
+    File("shown.txt");
+    Folder("src");
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.AddFilter(u"Text Files", u"*.txt");
+    b.SetInitialFolder(device);
+    EXPECT_EQ(RunDialog(b, "set 1015 Text Files (*.txt)\nkey Escape\n"), platform::COMMAND_CANCEL);
+    EXPECT_EQ(b.GetChosenFilter(), u"*.txt");
+    ASSERT_FALSE(b.seen.empty());
+    for (const auto& rows : b.seen)
+        EXPECT_EQ(rows, (std::vector<std::u16string>{u"src||Folder", u"shown.txt|0|TXT File"}));
+}
+
+TEST_F(FileBrowserTest, TheFolderIsShownAndUpFromMyDocumentsReachesItsHostParent) {
+    Folder("docs/inner");
+    const std::string docsHost = host + "/docs";
+    ScopedEnv docs("TESSEL_DOCUMENTS", docsHost.c_str());
+    const std::u16string hostDocs = platform::FromUtf8(host + "/docs");
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(u"\\My Documents");
+    // Into inner by its typed name, up twice (to \My Documents, then to its
+    // host parent), to the root, and back by the root's My Documents entry.
+    EXPECT_EQ(RunDialog(b,
+                        "set 1006 inner\nanswer OK\nanswer IDB_DIR_UP\nanswer IDB_DIR_UP\n"
+                        "set 1006 \\\\\nanswer OK\nset 1006 My Documents\nanswer OK\n"
+                        "key Escape\n"),
+              platform::COMMAND_CANCEL);
+    std::vector<std::pair<std::u16string, std::u16string>> visited;  // folder, label
+    for (std::size_t i = 0; i < b.folders.size(); ++i)
+        if (visited.empty() || visited.back().first != b.folders[i])
+            visited.emplace_back(b.folders[i], b.labels[i]);
+    const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
+        {u"\\My Documents\\inner", u"\\My Documents\\inner  (" + hostDocs + u"/inner)"},
+        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
+        {device, device},  // the host parent, a device path the host spells the same
+        {u"", u"\\"},
+        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
+    };
+    EXPECT_EQ(visited, expected);
+    // The root lists My Documents among the host's folders.
+    auto root = std::find(b.folders.begin(), b.folders.end(), u"");
+    ASSERT_NE(root, b.folders.end());
+    const auto& rootRows = b.seen[static_cast<std::size_t>(root - b.folders.begin())];
+    EXPECT_EQ(std::count(rootRows.begin(), rootRows.end(), u"My Documents||Folder"), 1);
+    EXPECT_NE(std::find(rootRows.begin(), rootRows.end(), u"tmp||Folder"), rootRows.end());
+}
+
+TEST_F(FileBrowserTest, ValuesThatCannotBeReadShowAsNothingAndUnusableNamesSaySo) {
+    File("open/a\\b.txt", 2);
+    File("open/z.txt", 3);
+    auto cells = [](Browser& b) {
+        std::vector<std::u16string> out;
+        auto* list = b.ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        for (int i = 0; i < list->ItemCount(); ++i)
+            out.push_back(list->GetItemText(i, 0) + u"|" + list->GetItemText(i, 1) + u"|" +
+                          list->GetItemText(i, 2) + u"|" + list->GetItemText(i, 3));
+        return out;
+    };
+    // The marked first file skips the row that cannot be used.
+    Browser open;
+    open.AddFilter(u"All Files", u"*.*");
+    open.SetInitialFolder(Device("open"));
+    std::vector<std::u16string> shown;
+    RunDialog(open, "key Escape\n", [&] { shown = cells(open); });
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].substr(0, 10), u"a\\b.txt|2|");
+    EXPECT_TRUE(shown[0].ends_with(u"|Name not usable"));
+    EXPECT_TRUE(shown[1].starts_with(u"z.txt|3|"));
+    EXPECT_EQ(open.names.front(), u"z.txt");
+
+    // A folder that can be read but not searched, seen by a user without root's rights.
+    platform::testing::TempFolder tmp;
+    tmp.MakeDir("blind");
+    tmp.MakeDir("blind/sub");
+    tmp.Write("blind/f.txt", "12345");
+    ::chmod(tmp.Host("blind").c_str(), 0444);
+    platform::testing::AsUnprivileged(tmp, [&] {
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(platform::HostToDevice(tmp.Host("blind")));
+        std::vector<std::u16string> rows;
+        RunDialog(b, "key Escape\n", [&] { rows = cells(b); });
+        EXPECT_EQ(rows, (std::vector<std::u16string>{u"sub|||Folder", u"f.txt|||TXT File"}));
+    });
 }
 
 }  // namespace

@@ -584,9 +584,15 @@ bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
             entry.directory = S_ISDIR(st.st_mode);
             entry.size = entry.directory ? 0 : static_cast<std::int64_t>(st.st_size);
             entry.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+            entry.detailsKnown = true;
+        } else {
+            // Named but not searchable: the folder's own record still says
+            // whether it is a folder; nothing else is known.
+            entry.directory = e->d_type == DT_DIR;
         }
         entry.readOnly = ::faccessat(dfd, e->d_name, W_OK, 0) != 0;
         entry.hidden = raw[0] == '.';
+        entry.usable = entry.name.find(u'\\') == std::u16string::npos && ToUtf8(entry.name) == raw;
         out.push_back(std::move(entry));
     }
     std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) {

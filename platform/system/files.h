@@ -73,6 +73,13 @@ struct FolderEntry {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;  // seconds since 1970, UTC
     bool hidden = false;               // the host's convention: a name starting with '.'
+    // False when the entry could be named but not examined (a folder that can
+    // be read but not searched): size, time and readOnly are then unknown.
+    bool detailsKnown = false;
+    // False when the device name cannot stand for this host name: it holds a
+    // backslash (which a device path reads as a folder separator) or does not
+    // convert back to the same bytes. Such an entry must not be opened or written.
+    bool usable = true;
 };
 
 // Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',

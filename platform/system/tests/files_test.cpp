@@ -634,5 +634,39 @@ TEST_F(FilesTest, ListFolderWithDeviceWildcards) {
     EXPECT_EQ(LastError(), ErrPathNotFound);
 }
 
+TEST_F(FilesTest, ListFolderSaysWhatItCouldNotReadOrName) {
+    // A folder that may be read but not searched: the names are there, their
+    // sizes and times are not, and a sub-folder is still known as one.
+    tmp_.MakeDir("blind");
+    tmp_.MakeDir("blind/sub");
+    tmp_.Write("blind/f.txt", "12345");
+    tmp_.MakeDir("open");
+    tmp_.Write("open/a\\b.txt", "");
+    tmp_.Write("open/plain.txt", "123");
+    ::chmod(tmp_.Host("blind").c_str(), 0444);
+    testing::AsUnprivileged(tmp_, [&] {
+        std::vector<FolderEntry> entries;
+        ASSERT_TRUE(ListFolder(tmp_.Device("blind/*.*"), entries));
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, u"f.txt");
+        EXPECT_FALSE(entries[0].detailsKnown);
+        EXPECT_FALSE(entries[0].directory);
+        EXPECT_EQ(entries[1].name, u"sub");
+        EXPECT_FALSE(entries[1].detailsKnown);
+        EXPECT_TRUE(entries[1].directory);
+    });
+    ::chmod(tmp_.Host("blind").c_str(), 0755);
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(ListFolder(tmp_.Device("open/*.*"), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, u"a\\b.txt");
+    EXPECT_FALSE(entries[0].usable);  // as a device path it would be b.txt in the folder a
+    EXPECT_TRUE(entries[0].detailsKnown);
+    EXPECT_EQ(entries[1].name, u"plain.txt");
+    EXPECT_TRUE(entries[1].usable);
+    EXPECT_TRUE(entries[1].detailsKnown);
+    EXPECT_EQ(entries[1].size, 3);
+}
+
 }  // namespace
 }  // namespace platform

@@ -63,6 +63,30 @@ int ListView::ColumnWidth(int column) const {
                                                  : 0;
 }
 
+void ListView::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= ColumnCount())
+        return;
+    columns_[static_cast<std::size_t>(column)].width = std::max(0, width);
+    Redraw();
+}
+
+int ListView::FittingColumnWidth(int column, int minimum) const {
+    if (column < 0 || column >= ColumnCount())
+        return minimum;
+    const Font& font = GetFont();
+    // The header's text sits 4 pixels inside its cell; a row's 2 pixels.
+    int width = font.TextExtent(columns_[static_cast<std::size_t>(column)].text).width + 8;
+    const int rowExtra =
+        4 + (column == 0 && images_ != nullptr ? images_->ImageSize().width + 2 : 0);
+    for (const Row& row : rows_) {
+        if (static_cast<std::size_t>(column) < row.texts.size())
+            width =
+                std::max(width, font.TextExtent(row.texts[static_cast<std::size_t>(column)]).width +
+                                    rowExtra);
+    }
+    return std::max(width, minimum);
+}
+
 void ListView::SetImageList(const ImageList* images) {
     images_ = images;
     Redraw();

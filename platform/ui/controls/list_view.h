@@ -25,6 +25,10 @@ class ListView : public Control {
                      ColumnAlign align = ColumnAlign::Left);
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    // The width column `column` needs to show its header and every row's text
+    // whole (with the row image in the first column), and at least `minimum`.
+    int FittingColumnWidth(int column, int minimum) const;
     void SetImageList(const ImageList* images);  // not owned
 
     // Returns the new row's index; -1 appends.
