@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/charclass.h"
+#include "platform/system/splitpath.h"
 #include "syntax/c_family_parser.h"
 
 namespace {
@@ -24,10 +25,9 @@ constexpr ExtensionRow kExtensions[] = {
 }  // namespace
 
 int SourceLanguageForPath(std::u16string_view path) {
-    const std::size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos)
+    std::u16string extension(platform::ExtensionOf(path));
+    if (extension.empty())
         return CFamily;
-    std::u16string extension(path.substr(dot + 1));
     for (char16_t& c : extension)
         c = platform::ToLower(c);
     for (const ExtensionRow& row : kExtensions) {

@@ -21,9 +21,15 @@ std::u16string RemoveAll(std::u16string_view text, std::u16string_view what) {
     return out;
 }
 
-void Assign(std::u16string* out, std::u16string_view value, std::size_t limit) {
+void Assign(std::u16string* out, std::u16string_view value) {
     if (out)
-        out->assign(value.substr(0, limit));
+        out->assign(value);
+}
+
+// Where the last component starts: after the last backslash, slash or colon.
+std::size_t LastComponent(std::u16string_view path) {
+    const std::size_t cut = path.find_last_of(u"\\/:");
+    return cut == std::u16string_view::npos ? 0 : cut + 1;
 }
 
 }  // namespace
@@ -34,13 +40,9 @@ void SplitPath(std::u16string_view path, std::u16string* folder, std::u16string*
         return;
     std::u16string copy = RemoveAll(RemoveAll(path, u"..\\"), u".\\");
 
-    std::u16string_view ext;
-    std::size_t dot = copy.rfind(u'.');
-    if (dot != std::u16string::npos)
-        ext = std::u16string_view(copy).substr(dot + 1);
-
-    std::size_t cut = path.find_last_of(u"\\/:");
-    std::u16string_view file = cut == std::u16string_view::npos ? path : path.substr(cut + 1);
+    // A dot in a folder's name (v1.0\demo) is no extension.
+    const std::u16string_view ext = ExtensionOf(copy);
+    const std::u16string_view file = path.substr(LastComponent(path));
 
     std::u16string_view dir = copy;
     dir =
@@ -52,16 +54,26 @@ void SplitPath(std::u16string_view path, std::u16string* folder, std::u16string*
                                              : std::u16string_view();
     }
 
-    Assign(folder, dir, 254);
-    Assign(name, base, 62);
-    Assign(extension, ext, 254);
+    // Never cut: a shortened folder names another place.
+    Assign(folder, dir);
+    Assign(name, base);
+    Assign(extension, ext);
 }
 
-std::u16string ExtensionOf(std::u16string_view path) {
-    std::size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos)
-        return std::u16string();
-    return std::u16string(path.substr(dot + 1));
+std::u16string_view ExtensionOf(std::u16string_view path) {
+    const std::size_t start = LastComponent(path);
+    const std::size_t dot = path.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot < start)
+        return {};
+    return path.substr(dot + 1);
+}
+
+std::u16string WithoutExtension(std::u16string_view path) {
+    const std::size_t start = LastComponent(path);
+    const std::size_t dot = path.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot < start)
+        return std::u16string(path);
+    return std::u16string(path.substr(0, dot));
 }
 
 }  // namespace platform

@@ -8,11 +8,14 @@ namespace platform {
 
 // Splits a device path into folder (ending with its '\'), name and extension
 // (without the dot). An empty path writes no output; null outputs are skipped.
-// Outputs are cut to 254 (folder), 62 (name) and 254 (extension) characters.
+// The extension is looked for in the last component only; outputs are never cut.
 void SplitPath(std::u16string_view path, std::u16string* folder, std::u16string* name,
                std::u16string* extension);
 
-// The text after the last '.' anywhere in the path, empty when there is none.
-std::u16string ExtensionOf(std::u16string_view path);
+// The text after the last '.' of the last component (after the last '\\', '/'
+// or ':'), empty when that component has none.
+std::u16string_view ExtensionOf(std::u16string_view path);
+// The path without that '.' and extension.
+std::u16string WithoutExtension(std::u16string_view path);
 
 }  // namespace platform

@@ -22,7 +22,8 @@ TEST(SplitPath, Table) {
         {u"\\x\\noext", u"\\x\\", u"noext", u""},
         {u"\\x\\trailing.", u"\\x\\", u"trailing", u""},
         {u"\\x\\.profile", u"\\x\\", u"", u"profile"},
-        {u"\\dir.d\\file", u"\\dir.d\\", u"file", u"d\\file"},  // the last '.' of the path
+        {u"\\dir.d\\file", u"\\dir.d\\", u"file", u""},  // a folder's dot is no extension
+        {u"\\v1.0\\demo.x", u"\\v1.0\\", u"demo", u"x"},
         {u"\\folder\\", u"\\folder\\", u"", u""},
         {u"plain", u"", u"plain", u""},
         {u"\"\\a\\b.csp\"", u"\"\\a\\", u"b", u"csp\""},  // quotes stay
@@ -46,23 +47,33 @@ TEST(SplitPath, EmptyPathWritesNothingAndNullOutputsAreSkipped) {
     SplitPath(u"\\a\\b.c", nullptr, nullptr, nullptr);
 }
 
-TEST(SplitPath, OutputsAreCutToTheirLimits) {
+TEST(SplitPath, LongOutputsAreNeverCut) {
+    // A folder cut to a prefix would name another folder.
     std::u16string longFolder = u"\\" + std::u16string(300, u'f') + u"\\";
     std::u16string longName(100, u'n');
     std::u16string longExt(300, u'e');
     std::u16string folder, name, ext;
     SplitPath(longFolder + longName + u"." + longExt, &folder, &name, &ext);
-    EXPECT_EQ(folder, longFolder.substr(0, 254));
-    EXPECT_EQ(name, longName.substr(0, 62));
-    EXPECT_EQ(ext, longExt.substr(0, 254));
+    EXPECT_EQ(folder, longFolder);
+    EXPECT_EQ(name, longName);
+    EXPECT_EQ(ext, longExt);
 }
 
-TEST(ExtensionOf, TextAfterTheLastDotAnywhere) {
-    EXPECT_EQ(ExtensionOf(u"\\a\\b.CPP"), u"CPP");
-    EXPECT_EQ(ExtensionOf(u"\\a.b\\c"), u"b\\c");
-    EXPECT_EQ(ExtensionOf(u"\\a\\b"), u"");
-    EXPECT_EQ(ExtensionOf(u"x."), u"");
-    EXPECT_EQ(ExtensionOf(u"\"p.vcp\""), u"vcp\"");
+TEST(ExtensionOf, TextAfterTheLastDotOfTheLastComponent) {
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"\\a\\b.CPP", u"CPP"},  {u"\\a.b\\c", u""},
+        {u"\\a\\b", u""},         {u"x.", u""},
+        {u"\"p.vcp\"", u"vcp\""}, {u"/v1.0/demo", u""},
+        {u"dev:a.b", u"b"},       {u"\\v1.0\\x.tar.gz", u"gz"},
+    };
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(ExtensionOf(path), extension) << std::string(path.begin(), path.end());
+}
+
+TEST(WithoutExtension, OnlyTheLastComponentsExtensionGoes) {
+    EXPECT_EQ(WithoutExtension(u"\\v1.0\\demo"), u"\\v1.0\\demo");
+    EXPECT_EQ(WithoutExtension(u"\\v1.0\\demo.txt"), u"\\v1.0\\demo");
+    EXPECT_EQ(WithoutExtension(u"\\a\\b."), u"\\a\\b");
 }
 
 }  // namespace
