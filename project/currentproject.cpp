@@ -37,7 +37,7 @@ class FileArchiveStream : public ArchiveStream {
 }  // namespace
 
 ProjectKind ProjectKindOf(std::u16string_view path) {
-    std::u16string ext = platform::ExtensionOf(path);
+    std::u16string ext(platform::ExtensionOf(path));
     for (char16_t& c : ext) {
         c = platform::ToLower(c);
     }
@@ -91,7 +91,8 @@ bool CurrentProject::LoadProjectFile(std::u16string_view path) {
         platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
                              platform::FileCreate::OpenExisting);
     if (!file.IsOpen()) {
-        MakeNew();
+        // A project that does not exist yet is made there by its first save.
+        MakeNew().SetProjectPath(path);
         return true;
     }
     FileArchiveStream stream(file);
@@ -103,6 +104,9 @@ bool CurrentProject::LoadProjectFile(std::u16string_view path) {
         return false;
     }
     project_ = std::move(loaded);
+    // The file opened is the project: the path stored inside may name a copy's
+    // original or any other file, which a save must never replace.
+    project_->SetProjectPath(path);
     return true;
 }
 

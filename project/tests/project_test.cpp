@@ -126,23 +126,39 @@ TEST(ProjectFile, SaveAndLoad) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Host("")), {}), 1);
 }
 
-TEST(ProjectFile, MovedFileKeepsStoredPath) {
+TEST(ProjectFile, ACopyIsSavedIntoTheFileItWasLoadedFromNeverTheStoredPath) {
     TestFolder dir;
+    std::filesystem::create_directory(dir.Host("copy"));
     ProjectManager project;
     project.SetProjectPath(dir.Device("old.csp"));
-    project.AddFile(u"\\a.c");
+    for (const char16_t* file : {u"\\a.c", u"\\b.c", u"\\c.c"})
+        project.AddFile(file);
     ASSERT_TRUE(project.Save());
-    std::filesystem::rename(dir.Host("old.csp"), dir.Host("new.csp"));
+    std::filesystem::copy_file(dir.Host("old.csp"), dir.Host("copy/old.csp"));
+    // A project whose stored path names a text file beside it.
+    dir.Write("notes.txt", "my notes\n");
+    project.SetProjectPath(dir.Device("notes.txt"));
+    const std::string pointsAtNotes = [&] {
+        std::string bytes;
+        EXPECT_TRUE(StoreProjectBytes(project, bytes));
+        return bytes;
+    }();
+    dir.Write("odd.csp", pointsAtNotes);
 
     CurrentProject current;
-    ASSERT_TRUE(current.LoadProjectFile(dir.Device("new.csp")));
-    EXPECT_EQ(current.Get()->GetProjectPath(), dir.Device("old.csp"));
-    current.Get()->AddFile(u"\\b.c");
+    ASSERT_TRUE(current.LoadProjectFile(dir.Device("copy/old.csp")));
+    EXPECT_EQ(current.Get()->GetProjectPath(), dir.Device("copy/old.csp"));
+    EXPECT_EQ(current.Get()->GetProjectFolder(), dir.Device("copy") + u"\\");
+    ASSERT_TRUE(current.Get()->RemoveFile(u"\\a.c"));
     ASSERT_TRUE(current.Get()->Save());
-    auto reread = LoadProjectBytes(dir.Read("old.csp"));
-    ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(reread->ItemCount(), 2u);
-    EXPECT_EQ(LoadProjectBytes(dir.Read("new.csp"))->ItemCount(), 1u);
+    EXPECT_EQ(LoadProjectBytes(dir.Read("copy/old.csp"))->ItemCount(), 2u);
+    EXPECT_EQ(LoadProjectBytes(dir.Read("old.csp"))->ItemCount(), 3u);  // the original is untouched
+
+    ASSERT_TRUE(current.LoadProjectFile(dir.Device("odd.csp")));
+    current.Get()->AddFile(u"\\d.c");
+    ASSERT_TRUE(current.Get()->Save());
+    EXPECT_EQ(dir.Read("notes.txt"), "my notes\n");
+    EXPECT_EQ(LoadProjectBytes(dir.Read("odd.csp"))->ItemCount(), 4u);
 }
 
 TEST(ProjectFile, LoadFailures) {
@@ -151,11 +167,12 @@ TEST(ProjectFile, LoadFailures) {
     CurrentProject current;
     current.MakeNew().AddFile(u"\\previous.c");
 
-    // A file that cannot be opened: silently an empty project, and success.
+    // A file that cannot be opened: silently an empty project, and success;
+    // its first save makes the file that was named.
     EXPECT_TRUE(current.LoadProjectFile(dir.Device("missing.csp")));
     ASSERT_TRUE(current.Exists());
     EXPECT_EQ(current.Get()->ItemCount(), 0u);
-    EXPECT_EQ(current.Get()->GetProjectPath(), u"");
+    EXPECT_EQ(current.Get()->GetProjectPath(), dir.Device("missing.csp"));
     EXPECT_TRUE(log.texts.empty());
 
     // Damaged files: "Load failed.", an empty project, and failure.
