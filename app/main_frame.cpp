@@ -5,6 +5,7 @@
 #include "app/app_resources.h"
 #include "app/sample_view.h"
 #include "app/tessel_app.h"
+#include "dialogs/number_dialogs.h"
 #include "edit/find_dialog.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/process.h"
@@ -77,8 +78,12 @@ CMainFrame::CMainFrame() {
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
         const std::uint32_t stored =
             app->ReadProfileNumber(u"Options", u"FontSize", kDefaultFontSize);
-        // A stored size beyond any font would make no font at all.
-        FontSize = stored <= 1000 ? static_cast<int>(stored) : kDefaultFontSize;
+        // Only a size the Options dialog could have chosen: a hand-edited or
+        // damaged store (1 is unreadable, 1000 one glyph a screen) gets the default.
+        FontSize =
+            stored >= COptionsDialog::MIN_FONT_SIZE && stored <= COptionsDialog::MAX_FONT_SIZE
+                ? static_cast<int>(stored)
+                : kDefaultFontSize;
     }
     Font_ = platform::Font::Create(EditorFontDescription(FontSize));
 }

@@ -243,4 +243,22 @@ TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
     }
 }
 
+TEST(MainFrame, AStoredFontSizeTheOptionsCannotChooseGivesTheDefault) {
+    const std::pair<std::uint32_t, int> cases[] = {
+        {0, 8}, {1, 8}, {2, 2}, {20, 20}, {21, 8}, {1000, 8}, {0xFFFFFFFF, 8},
+    };
+    for (const auto& [stored, used] : cases) {
+        AppFixture f;
+        // As a hand-edited settings file holds it.
+        platform::SettingsStore& store = platform::SettingsStore::Instance();
+        const std::u16string key = u"software\\Brannock Tessel\\tessel\\Options";
+        ASSERT_TRUE(store.CreateKey(platform::SettingsRoot::CurrentUser, key));
+        ASSERT_TRUE(
+            store.WriteNumber(platform::SettingsRoot::CurrentUser, key, u"FontSize", stored));
+        ASSERT_TRUE(f.Start());
+        EXPECT_EQ(f.Frame().EditorFontSize(), used) << stored;
+        EXPECT_EQ(f.View().GetBaseFont().height, -(96 * used * 10 / 720)) << stored;
+    }
+}
+
 }  // namespace
