@@ -5,21 +5,13 @@
 
 #include <climits>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
-#include "app/tessel_app.h"
-#include "platform/system/codepage.h"
-#include "platform/system/devicepath.h"
+#include "app/tessel_program.h"
 
 namespace {
-
-class TesselProgram : public tessel::ProgramInstance {
-  public:
-    CTesselApp app;
-};
 
 // The running program file's real path: the file-type associations name it.
 std::string ProgramFile(const char* argv0) {
@@ -37,14 +29,8 @@ int main(int argc, char** argv) {
     const std::string programFile = ProgramFile(argc > 0 ? argv[0] : nullptr);
     return tessel::RunTessel(
         args,
-        [&programFile](const tessel::CommandLine& cl) -> std::unique_ptr<tessel::ProgramInstance> {
-            auto program = std::make_unique<TesselProgram>();
-            program->app.SetProgramPath(programFile);
-            program->app.SetCommandLine(cl.path.empty() ? std::u16string()
-                                                        : platform::HostToDevice(cl.path));
-            if (!program->app.Start())
-                return nullptr;
-            return program;
+        [&programFile](const tessel::CommandLine& cl) {
+            return tessel::StartTessel(cl, programFile);
         },
         std::cout, std::cerr);
 }

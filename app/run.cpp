@@ -95,6 +95,8 @@ int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostrea
     }
     platform::Application app(*backend);
     std::unique_ptr<ProgramInstance> program = start(cl);
+    if (program && program->HandedOver())
+        return 0;  // the running copy is in front now; nothing more to say
     if (!program) {
         err << "tessel: the program could not start\n";
         return 1;

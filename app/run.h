@@ -16,11 +16,15 @@ namespace tessel {
 
 // What the start function made; destroyed before the window system ends.
 class ProgramInstance {
-public:
+  public:
     virtual ~ProgramInstance() = default;
+    // True when the program did not start because a copy already running
+    // was brought to the front: this one ends silently, with success.
+    virtual bool HandedOver() const { return false; }
 };
 
-// Makes the program's windows; null when it cannot start.
+// Makes the program's windows; null when it cannot start (or an instance
+// that handed over to a running copy).
 using StartFunction = std::function<std::unique_ptr<ProgramInstance>(const CommandLine&)>;
 
 // Runs the whole program; returns the process's exit status. `args` are argv[1..].

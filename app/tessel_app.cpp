@@ -176,8 +176,13 @@ bool CTesselApp::StartUp() {
     const std::u16string commandLine = CommandLine();
     if (!commandLine.empty()) {
         // Taken whole and unchanged: a quoted project path is opened as a file.
-        if (!OpenProjectByExtension(commandLine) && OpenDocumentFile(commandLine) == nullptr)
-            return false;  // the user has been told why
+        if (!OpenProjectByExtension(commandLine)) {
+            const std::u16string_view path = platform::UnquotedPath(commandLine);
+            if (IsFileToCreate(path))
+                StartNewFile(path);
+            else if (OpenDocumentFile(commandLine) == nullptr)
+                return false;  // the user has been told why
+        }
     } else {
         FileNew();
     }
@@ -185,6 +190,28 @@ bool CTesselApp::StartUp() {
     if (CMainFrame* frame = Frame())
         frame->RefreshCaption();
     return true;
+}
+
+bool CTesselApp::IsFileToCreate(std::u16string_view path) {
+    platform::FileAttributes attributes;
+    if (path.empty() || (platform::GetFileAttributes(path, attributes) && attributes.exists))
+        return false;
+    // Only in a folder that is there: a name in a missing folder is a mistake.
+    const std::size_t slash = path.find_last_of(u"\\/");
+    if (slash == std::u16string_view::npos || slash + 1 == path.size())
+        return false;
+    const std::u16string_view folder = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    return platform::GetFileAttributes(folder, attributes) && attributes.exists &&
+           attributes.directory;
+}
+
+void CTesselApp::StartNewFile(std::u16string_view path) {
+    CSampleDoc* doc = Document();
+    if (doc == nullptr)
+        return;
+    doc->SetNewPathName(path);
+    CSampleDoc::ChooseLanguage(path);
+    doc->UpdateAllViewsInitial();  // coloured by the name's language
 }
 
 std::u16string CTesselApp::InitialFolder() const {
@@ -257,11 +284,16 @@ void CTesselApp::OpenCommand() {
     if (!ShowFileDialog(path, filter, u"Open"))
         return;
     Filter = filter;
-    if (!OpenProjectByExtension(path)) {
-        if (platform::CDocument* doc = OpenDocumentFile(path); doc != nullptr && MainWindow())
+    bool opened = OpenProjectByExtension(path);
+    if (!opened) {
+        platform::CDocument* doc = OpenDocumentFile(path);
+        opened = doc != nullptr;
+        if (opened && MainWindow())
             MainWindow()->SetCaption(doc->Title());
     }
-    AddToRecentFileList(path);  // also after a failed open
+    // A failed open is no recent file: it would only fail again.
+    if (opened)
+        AddToRecentFileList(path);
     RefreshCaption();
     FocusEditor();
 }
@@ -307,20 +339,21 @@ void CTesselApp::OpenRecentCommand(std::uint32_t id) {
     if (recent == nullptr || index >= recent->Size())
         return;
     const std::u16string path = recent->Entry(index);
+    bool opened = false;
     if (ProjectKindOf(path) != ProjectKind::None) {
         BeginWaitCursor();
-        const bool opened = Project_.OpenProject(path) == ProjectOpenResult::Opened;
+        opened = Project_.OpenProject(path) == ProjectOpenResult::Opened;
         EndWaitCursor();
         if (opened) {
             if (CMainFrame* frame = Frame())
                 frame->ShowProjectWindow();
         }
     } else {
-        OpenRecentFile(index);
+        opened = OpenRecentFile(index) != nullptr;  // a failed one leaves the list
     }
     RefreshCaption();
-    // Kept at the front even when the open failed: the user chose it.
-    AddToRecentFileList(path);
+    if (opened)
+        AddToRecentFileList(path);
     FocusEditor();
 }
 
@@ -328,9 +361,8 @@ std::u16string ForceExtension(std::u16string_view path, std::u16string_view exte
     std::u16string out(path);
     if (!out.empty() && out.back() == u'.')
         out.pop_back();
-    const std::size_t dot = out.rfind(u'.');
-    if (dot != std::u16string::npos)
-        out.erase(dot);
+    // Only the file's own extension goes: v1.0\demo gives v1.0\demo.csp.
+    out = platform::WithoutExtension(out);
     if (out.empty() || out.back() != u'.')
         out += u'.';
     out += extension;

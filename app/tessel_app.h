@@ -77,6 +77,10 @@ class CTesselApp : public platform::CWinApp {
 
   private:
     void RefreshCaption();
+    // A command-line name of a file that does not exist, in a folder that does.
+    static bool IsFileToCreate(std::u16string_view path);
+    // The empty document takes that name; the first save creates the file.
+    void StartNewFile(std::u16string_view path);
 
     CurrentProject Project_;
     std::u16string Filter{kProjectFilesFilter};

@@ -41,16 +41,27 @@ TEST(FileCommands, OpenShowsTheFileUnderItsOwnNameAndRemembersIt) {
     EXPECT_TRUE(f.messages.empty());
 }
 
-TEST(FileCommands, OpenOfAMissingFileStillPutsItFirstInTheRecentFiles) {
+TEST(FileCommands, FailedOpensAndFoldersNeverEnterTheRecentFiles) {
     AppFixture f;
-    ASSERT_TRUE(f.Start());
-    ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile("gone.cpp") + "answer OK\n")) << f.Failures();
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("gone.cpp"));
+    const std::u16string kept = f.MakeFile("kept.cpp", "k\n");
+    f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");  // exists, but the open fails
+    ASSERT_TRUE(f.Start(kept));
+    ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);
+    for (const char* name : {"gone.cpp", "long.cpp"}) {
+        ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile(name) + "answer OK\n")) << f.Failures();
+        EXPECT_EQ(f.app.RecentFiles()->Size(), 1u) << name;
+        EXPECT_EQ(f.app.RecentFiles()->Entry(0), kept) << name;
+    }
+    EXPECT_EQ(f.messages.size(), 2u);
     EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    // Whoever asks, a folder or a name that is not there is left out.
+    ::mkdir(f.Host("sub").c_str(), 0777);
+    f.app.AddToRecentFileList(f.Device("sub"));
+    f.app.AddToRecentFileList(f.Device("absent.cpp"));
+    EXPECT_EQ(f.app.RecentFiles()->Size(), 1u);
 }
 
-TEST(FileCommands, RecentEntryOpensWithTheFrameworksCaptionAndStaysWhenItsFileIsGone) {
+TEST(FileCommands, RecentEntryOpensWithTheFrameworksCaptionAndLeavesWhenItsFileIsGone) {
     AppFixture f;
     const std::u16string a = f.MakeFile("main.cpp", "a\n");
     const std::u16string b = f.MakeFile("b.cpp", "b\n");
@@ -68,7 +79,8 @@ TEST(FileCommands, RecentEntryOpensWithTheFrameworksCaptionAndStaysWhenItsFileIs
                           "answer OK\n"))
         << f.Failures();
     EXPECT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.app.RecentFiles()->Entry(0), b);
+    ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);  // not put back: it would fail again
+    EXPECT_EQ(f.app.RecentFiles()->Entry(0), a);
     EXPECT_EQ(f.Doc().PathName(), a);
 }
 
@@ -100,6 +112,19 @@ TEST(FileCommands, NewProjectForcesTheExtensionAndCreatesTheFileAtOnce) {
     EXPECT_EQ(f.app.Project().Get()->GetProjectType(), u"CSP");
     EXPECT_EQ(f.app.Project().Get()->GetProjectPath(), f.Device("demo.csp"));
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), f.Device("demo.csp"));
+}
+
+TEST(FileCommands, NewProjectInAFolderWithADotInItsNameIsMadeInThatFolder) {
+    AppFixture f;
+    ::mkdir(f.Host("v1.0").c_str(), 0777);
+    // The dialog starts in the open file's folder.
+    ASSERT_TRUE(f.Start(f.MakeFile("v1.0/a.cpp", "a\n")));
+    ASSERT_TRUE(f.Run("menu File>New Project\n" + ChooseFile("demo") + "answer Cancel\n"))
+        << f.Failures();
+    struct stat st {};
+    EXPECT_EQ(::stat(f.Host("v1.0/demo.csp").c_str(), &st), 0);
+    EXPECT_NE(::stat(f.Host("v1.csp").c_str(), &st), 0);
+    EXPECT_EQ(f.app.Project().Get()->GetProjectPath(), f.Device("v1.0/demo.csp"));
 }
 
 TEST(FileCommands, NewProjectOverAnExistingProjectFileAsksBeforeReplacingIt) {
@@ -140,7 +165,9 @@ TEST(FileCommands, ForceExtension) {
         {u"demo", u"demo.csp"},
         {u"demo.", u"demo.csp"},
         {u"demo.txt", u"demo.csp"},
-        {u"\\My.Dir\\demo", u"\\My.csp"},
+        {u"\\My.Dir\\demo", u"\\My.Dir\\demo.csp"},  // a folder's dot is not the file's
+        {u"\\v1.0\\demo.txt", u"\\v1.0\\demo.csp"},
+        {u"/v1.0/demo", u"/v1.0/demo.csp"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ForceExtension(in, u"csp"), out) << platform::ToUtf8(in);

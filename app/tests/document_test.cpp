@@ -32,7 +32,7 @@ TEST(Document, NewDocumentIsOneEmptyLineInTheEditorFontWithoutMargin) {
     EXPECT_EQ(f.View().Style() & CTextView::kWindowStyle, CTextView::kWindowStyle);
 }
 
-TEST(Document, LanguageFollowsTheExtensionAfterTheLastDotOfTheWholePath) {
+TEST(Document, LanguageFollowsTheExtensionOfTheFileNameOnly) {
     AppFixture f;
     ASSERT_TRUE(f.Start());
     const struct {
@@ -41,6 +41,8 @@ TEST(Document, LanguageFollowsTheExtensionAfterTheLastDotOfTheWholePath) {
     } cases[] = {
         {u"\\My Documents\\README.TXT", PlainText},
         {u"\\Storage\\src.old\\makefile", CFamily},
+        {u"\\notes.txt\\main", CFamily},  // a folder's dot is not the file's
+        {u"\\v1.0\\page.htm", Markup},
         {u"\\a\\form.Bas", Basic},
         {u"\\a\\page.xml", Markup},
         {u"\\a\\noext", CFamily},
@@ -88,7 +90,8 @@ TEST(Document, EditAndSaveWritesTheFileWithItsLineEnds) {
 
 TEST(Document, FileThatCannotBeOpenedEndsStartUpWithTheFrameworksMessage) {
     AppFixture f;
-    const std::u16string path = f.Device("absent.cpp");
+    // A name in a folder that is not there: nothing could ever be saved there.
+    const std::u16string path = f.Device("no-such-folder/absent.cpp");
     EXPECT_FALSE(f.Start(path, "answer OK\n"));
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_NE(f.messages[0].find(u"absent.cpp"), std::u16string::npos);
@@ -120,8 +123,7 @@ TEST(Document, AfterAFailedOpenTheViewStandsOnTheEmptyText) {
         many += "line " + std::to_string(i) + "\n";
     const std::u16string good = f.MakeFile("many.cpp", many);
     const std::u16string bad = f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");
-    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\n"))
-        << f.Failures();
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\n")) << f.Failures();
     ASSERT_GT(f.View().CaretPosition().y, 90);
     ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(bad); }, "answer OK\ntype ab\n"))
         << f.Failures();

@@ -20,7 +20,13 @@ CDocument::~CDocument() {
     }
 }
 
+void CDocument::SetNewPathName(std::u16string_view path) {
+    SetPathName(path);
+    createOnSave_ = true;
+}
+
 void CDocument::SetPathName(std::u16string_view path) {
+    createOnSave_ = false;
     pathName_ = path;
     const std::size_t sep = path.find_last_of(u'\\');
     SetTitle(sep == std::u16string_view::npos ? path : path.substr(sep + 1));
@@ -59,6 +65,7 @@ void CDocument::UpdateAllViewsInitial() {
 bool CDocument::InitNewDocument() {
     ClearContents();
     pathName_.clear();
+    createOnSave_ = false;
     SetModifiedFlag(false);
     return true;
 }
@@ -108,8 +115,9 @@ bool CDocument::SaveModified() {
 
 bool CDocument::SaveTo(std::u16string path, bool askName) {
     FileAttributes attrs;
-    const bool usable =
-        !path.empty() && GetFileAttributes(path, attrs) && !attrs.directory && !attrs.readOnly;
+    const bool exists = !path.empty() && GetFileAttributes(path, attrs) && attrs.exists;
+    const bool usable = exists ? !attrs.directory && !attrs.readOnly
+                               : createOnSave_ && !path.empty() && path == pathName_;
     if (askName || !usable) {
         // Propose the path, or the title for a document without one.
         std::u16string name = path.empty() ? title_ : path;

@@ -22,6 +22,9 @@ class CDocument : public CommandTarget {
     const std::u16string& PathName() const { return pathName_; }
     // Sets the path name and the title: the part after the last backslash.
     void SetPathName(std::u16string_view path);
+    // Names a file that does not exist yet: the first save creates it
+    // without asking for a name (the path counts until another is set).
+    void SetNewPathName(std::u16string_view path);
     const std::u16string& Title() const { return title_; }
     void SetTitle(std::u16string_view title);
 
@@ -68,6 +71,7 @@ class CDocument : public CommandTarget {
     std::u16string pathName_;
     std::u16string title_;
     bool modified_ = false;
+    bool createOnSave_ = false;
     std::vector<CView*> views_;
     CSingleDocTemplate* template_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/framework/frame_wnd.h"
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
+#include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/message_box.h"
@@ -14,8 +15,6 @@ namespace platform {
 namespace {
 
 CWinApp* current = nullptr;
-
-constexpr std::size_t kMaxPath = 260;
 
 }  // namespace
 
@@ -102,9 +101,24 @@ void CWinApp::SaveRecentFileList() {
 }
 
 void CWinApp::AddToRecentFileList(std::u16string_view path) {
-    if (recent_) {
+    // Only files that are there: a folder or a name that failed to open
+    // would come back as an entry that cannot be opened.
+    FileAttributes attributes;
+    if (recent_ && GetFileAttributes(path, attributes) && attributes.exists &&
+        !attributes.directory) {
         recent_->Add(path);
     }
+}
+
+std::u16string_view UnquotedPath(std::u16string_view path) {
+    if (!path.empty() && path.front() == u'"') {
+        path.remove_prefix(1);
+        const std::size_t quote = path.find_last_of(u'"');
+        if (quote != std::u16string_view::npos) {
+            path = path.substr(0, quote);
+        }
+    }
+    return path;
 }
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
@@ -124,14 +138,8 @@ CDocument* CWinApp::OpenDocumentFile(std::u16string_view path) {
     if (!template_) {
         return nullptr;
     }
-    if (!path.empty() && path.front() == u'"') {
-        path.remove_prefix(1);
-        const std::size_t quote = path.find_last_of(u'"');
-        if (quote != std::u16string_view::npos) {
-            path = path.substr(0, quote);
-        }
-    }
-    path = path.substr(0, std::min(path.size(), kMaxPath));
+    // Used whole, never cut to a prefix: a shortened path names another file.
+    path = UnquotedPath(path);
     CDocument* doc = template_->Document();
     if (doc != nullptr && !path.empty() && EqualNoCase(doc->PathName(), path)) {
         // Already open: nothing is read, unsaved changes stay.
@@ -208,10 +216,15 @@ void CWinApp::EndWaitCursor() {
 }
 
 bool CWinApp::ActivateRunningCopy(std::u16string_view caption) {
-    return InstanceChannel::ActivateRunning(caption);
+    if (standAlone_)
+        return false;
+    handedOver_ = InstanceChannel::ActivateRunning(caption);
+    return handedOver_;
 }
 
 bool CWinApp::ListenForOtherCopies() {
+    if (standAlone_)
+        return false;
     const bool ok = channel_.Listen([](std::u16string_view caption) {
         if (!Application::Exists())
             return false;

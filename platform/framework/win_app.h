@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kCommandRecentFirst = 57616;
 inline constexpr std::uint32_t kCommandRecentLast = 57631;
 inline constexpr std::uint32_t kCommandAppExit = 57665;
 
+// The framework's quote rule for a path to open: a leading double quote goes,
+// and the text is cut at the last double quote that follows.
+std::u16string_view UnquotedPath(std::u16string_view path);
+
 class CWinApp : public CommandTarget {
   public:
     CWinApp();
@@ -65,6 +69,7 @@ class CWinApp : public CommandTarget {
     void LoadRecentFileList(std::size_t entries);
     void SaveRecentFileList();
     RecentFileList* RecentFiles() { return recent_.get(); }
+    // Adds a path that names an existing file (not a folder); others are left out.
     void AddToRecentFileList(std::u16string_view path);
 
     // --- document template and main window
@@ -77,7 +82,7 @@ class CWinApp : public CommandTarget {
     // File New on the one document; null when it did not happen (the user
     // cancelled the save prompt, or the objects could not be made).
     CDocument* FileNew();
-    // Opens a document: surrounding quotes go, at most 260 characters count;
+    // Opens a document: surrounding quotes go, the path counts whole;
     // the file already open (in any letter case) is not read again. Null on failure.
     CDocument* OpenDocumentFile(std::u16string_view path);
     // Recent entry n (0 = the most recent): a failed open removes it.
@@ -93,6 +98,11 @@ class CWinApp : public CommandTarget {
     // True when a copy with a top-level window of exactly `caption` was found
     // and brought to the front.
     bool ActivateRunningCopy(std::u16string_view caption);
+    // A run without a window (a script, a snapshot) stands alone: it neither
+    // hands over to a running copy nor waits for one, nor answers others.
+    void SetStandAlone(bool standAlone) { standAlone_ = standAlone; }
+    // True when StartUp refused because a running copy was brought to the front.
+    bool HandedOver() const { return handedOver_; }
     // Makes this copy findable; done by Run after a successful StartUp.
     bool ListenForOtherCopies();
     void AnswerOtherCopies();
@@ -122,6 +132,8 @@ class CWinApp : public CommandTarget {
     CFrameWnd* mainWindow_ = nullptr;
     InstanceChannel channel_;
     bool exiting_ = false;
+    bool standAlone_ = false;
+    bool handedOver_ = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,147 @@
+// The editor started as main() starts it: the host command line, the
+// headless backend of --script, the real settings profile and real files.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/run.h"
+#include "app/tessel_program.h"
+#include "platform/framework/single_instance.h"
+#include "platform/system/devicepath.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Program : public ::testing::Test {
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("tessel_program_test_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::ostringstream out, err;
+
+    void SetUp() override {
+        fs::create_directories(dir / "profile");
+        setenv("TESSEL_PROFILE", (dir / "profile").c_str(), 1);
+        setenv("TESSEL_DOCUMENTS", dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const fs::path& path, const std::string& bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // `tessel --script SCRIPT PATH...`, as main() runs it.
+    int Run(const std::string& script, std::vector<std::string> path) {
+        std::vector<std::string> args = {"--script", Write(dir / "script.txt", script)};
+        args.insert(args.end(), path.begin(), path.end());
+        return RunTessel(
+            args, [](const CommandLine& cl) { return StartTessel(cl, "/opt/tessel/bin/tessel"); },
+            out, err);
+    }
+};
+
+TEST_F(Program, QuotedCommandLineOpensTheFileAndAQuotedProjectOpensAsASourceFile) {
+    const std::string source = Write(dir / "My Project" / "main.cpp", "int main;\n");
+    const std::string project = Write(dir / "My Project" / "p.csp", "project text\n");
+    const struct {
+        std::vector<std::string> words;
+        const char* shown;
+    } cases[] = {
+        {{"\"" + source + "\""}, "int main;"},
+        // The shell passes the quoted path as words split at the blank.
+        {{"\"" + (dir / "My").string(), "Project/main.cpp\""}, "int main;"},
+        {{source}, "int main;"},
+        {{"\"" + project + "\""}, "project text"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run(std::string("expect-text ") + c.shown + "\n", c.words), 0)
+            << c.words[0] << "\n"
+            << err.str() << out.str();
+    }
+}
+
+TEST_F(Program, AFileThatDoesNotExistOpensEmptyUnderItsNameAndTheFirstSaveMakesIt) {
+    const fs::path file = dir / "new.cpp";
+    EXPECT_EQ(Run("type int x;\n"
+                  "expect-text int x;\n"
+                  "key Ctrl+S\n",
+                  {file.string()}),
+              0)
+        << err.str() << out.str();
+    EXPECT_EQ(Read(file), "int x;");
+    EXPECT_EQ(out.str(), "");  // no message on the way
+
+    // In a folder that is not there, the start ends with the message, as before.
+    out.str("");
+    EXPECT_EQ(Run("answer OK\n", {(dir / "nowhere" / "new.cpp").string()}), 1);
+    EXPECT_NE(out.str().find("message: "), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(Program, APathLongerThanTheOldLimitIsUsedWholeAndNeverItsPrefix) {
+    const fs::path folder = dir / std::string(200, 'd');
+    const fs::path longFile = folder / std::string(100, 'f');
+    Write(longFile, "long\n");
+    // The file whose path is the first 260 characters of the long one.
+    const std::u16string device = platform::HostToDevice(longFile.string());
+    ASSERT_GT(device.size(), 260u);
+    const fs::path prefix = platform::DeviceToHost(device.substr(0, 260));
+    ASSERT_EQ(prefix.parent_path(), folder);
+    Write(prefix, "other\n");
+
+    EXPECT_EQ(Run("expect-text long\ntype X\nkey Ctrl+S\n", {longFile.string()}), 0)
+        << err.str() << out.str();
+    EXPECT_EQ(Read(longFile), "Xlong\n");
+    EXPECT_EQ(Read(prefix), "other\n");
+}
+
+TEST_F(Program, AHeadlessRunIsNeverHandedOverToARunningCopy) {
+    // A copy of the program with its window captioned "Tessel" on this profile.
+    platform::InstanceChannel running;
+    std::atomic<int> asked{0};
+    ASSERT_TRUE(running.Listen([&asked](std::u16string_view) {
+        ++asked;
+        return true;
+    }));
+    std::atomic<bool> stop{false};
+    std::thread answering([&] {
+        while (!stop) {
+            running.Poll();
+            usleep(5000);
+        }
+    });
+    const std::string file = Write(dir / "a.txt", "text\n");
+    const int script = Run("expect-text text\n", {file});
+    out.str("");
+    std::vector<std::string> snapshot = {"--snapshot", (dir / "shot.png").string(), file};
+    const int shot = RunTessel(
+        snapshot, [](const CommandLine& cl) { return StartTessel(cl, "/opt/tessel/bin/tessel"); },
+        out, err);
+    stop = true;
+    answering.join();
+    EXPECT_EQ(script, 0) << err.str();
+    EXPECT_EQ(shot, 0) << err.str();
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_EQ(asked, 0);  // not even asked: nothing waits on the running copy
+}
+
+}  // namespace
+}  // namespace tessel
