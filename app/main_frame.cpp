@@ -1,6 +1,9 @@
 #include "app/main_frame.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "app/app_resources.h"
 #include "app/sample_view.h"
@@ -245,6 +248,11 @@ std::string CMainFrame::HelpFilePath() {
     if (platform::CWinApp* app = platform::CWinApp::Current())
         folder = app->ProgramPath();
     folder = folder.substr(0, folder.find_last_of('/') + 1);
+    // Installed, the help file lies in the data folder; in the build tree, beside the program.
+    const std::filesystem::path installed =
+        (std::filesystem::path(folder) / TESSEL_HELP_FROM_BIN / "Tessel.htm").lexically_normal();
+    if (!folder.empty() && ::access(installed.c_str(), R_OK) == 0)
+        return installed.string();
     return folder + "Tessel.htm";
 }
 

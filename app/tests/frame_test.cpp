@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,27 @@ TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
     EXPECT_EQ(started[1].first, "xdg-open");
     EXPECT_EQ(started[1].second, CMainFrame::WebSiteAddress());
     EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(MainFrame, HelpFileIsFoundInstalledOrBesideTheProgram) {
+    struct Case {
+        std::string program;   // the running program file, under the test folder
+        std::string helpFile;  // where the help file lies, under the test folder
+    } cases[] = {
+        {"usr/bin/tessel", "usr/share/tessel/Tessel.htm"},  // installed
+        {"build/app/tessel", "build/app/Tessel.htm"},       // the build tree
+    };
+    for (const Case& c : cases) {
+        AppFixture f;
+        std::filesystem::create_directories(
+            std::filesystem::path(f.Host(c.helpFile)).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(f.Host(c.program)).parent_path());
+        f.MakeFile(c.helpFile, "<h1 id=\"Main_Contents\">Tessel</h1>");
+        f.app.SetProgramPath(f.Host(c.program));
+        EXPECT_EQ(std::filesystem::path(CMainFrame::HelpFilePath()).lexically_normal(),
+                  std::filesystem::path(f.Host(c.helpFile)).lexically_normal())
+            << c.program;
+    }
 }
 
 TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {

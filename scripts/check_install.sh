@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks an installed Tessel under ROOT (a scratch root from `cmake --install`
+# with DESTDIR, or an unpacked package; "/" for a real install) with the
+# prefix PREFIX: the program runs, the About box finds the help file, and the
+# desktop entry, icons, file kinds and man page are in place and valid.
+# Usage: check_install.sh ROOT [PREFIX]   (PREFIX defaults to /usr)
+set -euo pipefail
+root=${1:?usage: check_install.sh ROOT [PREFIX]}
+prefix=${2:-/usr}
+dir=$root$prefix
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check_install: FAIL: $*" >&2; exit 1; }
+
+tessel=$dir/bin/tessel
+[[ -x "$tessel" ]] || fail "$tessel is not installed"
+version=$("$tessel" --version) || fail "tessel --version failed"
+[[ "$version" =~ ^tessel\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "tessel --version says '$version'"
+
+printf 'int main()\n{\n    return 0;\n}\n' >"$work/hello.cpp"
+"$tessel" --profile "$work/profile" --snapshot "$work/shot.png" "$work/hello.cpp" ||
+    fail "tessel --snapshot failed"
+[[ "$(file -b "$work/shot.png")" == "PNG image data, 480 x 640,"* ]] ||
+    fail "the snapshot is $(file -b "$work/shot.png")"
+
+# The About box's Show Help File hands the installed help file to the opener.
+mkdir -p "$work/opener"
+printf '#!/bin/sh\nprintf "%%s" "$1" > "%s/opened"\n' "$work" >"$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+printf 'key F1\nanswer Show Help File\nanswer OK\n' >"$work/about.txt"
+PATH="$work/opener:$PATH" "$tessel" --profile "$work/profile" --script "$work/about.txt" >/dev/null ||
+    fail "the About box script failed"
+for _ in $(seq 1 50); do [[ -s "$work/opened" ]] && break; sleep 0.1; done
+[[ -s "$work/opened" ]] || fail "Show Help File started no opener"
+help=$(cat "$work/opened")
+[[ "$help" == "$dir/share/tessel/Tessel.htm" ]] || fail "Show Help File opens '$help'"
+grep -q 'id="Main_Contents"' "$help" || fail "$help is not the help file"
+
+desktop=$dir/share/applications/tessel.desktop
+desktop-file-validate "$desktop" >"$work/validate.log" 2>&1 ||
+    fail "desktop-file-validate rejects $desktop: $(cat "$work/validate.log")"
+grep -qx 'Exec=tessel -- %f' "$desktop" || fail "the desktop entry does not start tessel on a file"
+grep -qx 'Icon=tessel' "$desktop" || fail "the desktop entry names no icon"
+
+sizes=0
+for png in "$dir"/share/icons/hicolor/*/apps/tessel.png; do
+    [[ -f "$png" ]] || continue
+    n=$(basename "$(dirname "$(dirname "$png")")")
+    [[ "$(file -b "$png")" == "PNG image data, ${n/x/ x }, 8-bit/color RGBA"* ]] ||
+        fail "$png is $(file -b "$png")"
+    sizes=$((sizes + 1))
+done
+((sizes >= 2)) || fail "the icon theme has $sizes sizes of the icon"
+
+# Every file kind of the package is named by the desktop entry, and the
+# desktop's database built from it knows the project files by their names.
+mime=$dir/share/mime/packages/tessel.xml
+xmllint --noout "$mime" || fail "$mime is not well-formed"
+mimetypes=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
+for type in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime") text/x-csrc text/x-c++src text/x-chdr; do
+    grep -qx "$type" <<<"$mimetypes" || fail "MimeType= does not name $type"
+done
+mkdir -p "$work/mime/packages"
+cp "$mime" "$work/mime/packages/"
+update-mime-database "$work/mime" >"$work/mime.log" 2>&1 ||
+    fail "update-mime-database rejects $mime: $(cat "$work/mime.log")"
+for pair in csp:application/x-tessel-project dsp:application/x-tessel-dsp vcp:application/x-tessel-vcp \
+    csproj:application/x-tessel-csproj vbproj:application/x-tessel-vbproj \
+    vcproj:application/x-tessel-vcproj vbp:application/x-tessel-vbp ebp:application/x-tessel-ebp \
+    rc:text/x-rc; do
+    grep -q ":${pair#*:}:\*\.${pair%%:*}$" "$work/mime/globs2" || fail "no glob *.${pair%%:*} for ${pair#*:}"
+done
+
+man=$dir/share/man/man1/tessel.1
+[[ -f "$man" ]] || man=$man.gz
+[[ -f "$man" ]] || fail "no man page"
+page=$(MANWIDTH=80 man -l "$man" 2>"$work/man.err") || fail "man cannot show $man"
+[[ ! -s "$work/man.err" ]] || fail "man warns: $(cat "$work/man.err")"
+for section in OPTIONS 'SCRIPT STEPS' 'EXIT STATUS' FILES ENVIRONMENT; do
+    grep -q "^$section" <<<"$page" || fail "the man page has no $section"
+done
+! grep -q '@' <<<"$page" || fail "the man page keeps an unfilled @NAME@"
+grep -q "$prefix/share/tessel/Tessel.htm" <<<"$page" || fail "the man page does not name the help file"
+
+echo "check_install: the installed program under $root$prefix runs and its desktop files are valid"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Debian package (cpack -G DEB) from a plain release build, installs
+# it into a scratch root and checks the installed program and its desktop
+# files. Prints the package's path. Run by CI after the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+build=${TESSEL_PACKAGE_BUILD_DIR:-build-pkg}
+# Only what is installed is built: the program, the icons, the man page.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTESSEL_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+cmake --build "$build" --target tessel tessel_icons
+rm -f "$build"/tessel_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/tessel_*.deb)
+echo "package: $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+# The dependencies come from the linked libraries; each must be installable here.
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q 'libsdl2' <<<"$depends" || { echo "package: Depends lacks SDL2: $depends" >&2; exit 1; }
+grep -q 'libfreetype' <<<"$depends" || { echo "package: Depends lacks FreeType: $depends" >&2; exit 1; }
+IFS=',' read -ra groups <<<"$depends"
+for group in "${groups[@]}"; do
+    found=""
+    IFS='|' read -ra alternatives <<<"$group"
+    for alt in "${alternatives[@]}"; do
+        name=$(awk '{print $1}' <<<"$alt")
+        if [[ "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null)" == "install ok installed" ]]; then
+            found=$name
+            break
+        fi
+    done
+    [[ -n "$found" ]] || { echo "package: no installed package satisfies '$group'" >&2; exit 1; }
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb --extract "$deb" "$root"
+bash scripts/check_install.sh "$root" /usr
+echo "package: $deb installs and runs"
