@@ -147,12 +147,11 @@ void CSampleDoc::SaveAsCommand() {
     CTesselApp* app = CTesselApp::Current();
     if (app == nullptr)
         return;
-    std::u16string path = u"\\My Documents";
-    if (!PathName().empty())
-        platform::SplitPath(PathName(), &path, nullptr, nullptr);
+    // In the document's folder, on its own name (Untitled.cpp for a new one),
+    // also when its file has gone from the disk.
+    std::u16string path;
     std::u16string filter;
-    // The name field starts on an existing file: never replace it unasked.
-    if (app->ShowFileDialog(path, filter, u"Save As", true))
+    if (app->AskSaveAsPath(PathName().empty() ? Title() : PathName(), path, filter))
         StoreDocument(path);
     // Also after a cancel: the next Open starts on "All Files".
     app->SetRememberedFilter(filter);

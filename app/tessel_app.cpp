@@ -134,19 +134,8 @@ bool CTesselApp::StartUp() {
     // The framework's save asks for a name with the program's own dialog.
     platform::SetSaveNameDialog([](std::u16string& path) {
         CTesselApp* app = CTesselApp::Current();
-        if (app == nullptr)
-            return false;
-        std::u16string folder;
-        if (path.find(u'\\') != std::u16string::npos)
-            platform::SplitPath(path, &folder, nullptr, nullptr);
-        if (folder.empty())
-            folder = u"\\My Documents";
         std::u16string filter;
-        // The name field starts on an existing file: never replace it unasked.
-        if (!app->ShowFileDialog(folder, filter, u"Save As", true))
-            return false;
-        path = folder;
-        return true;
+        return app != nullptr && app->AskSaveAsPath(std::u16string(path), path, filter);
     });
     RegisterFileTypes();
     LoadRecentFileList(3);
@@ -240,14 +229,17 @@ void CTesselApp::RefreshCaption() {
 }
 
 bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
-                                std::u16string_view title, bool askBeforeReplacing) {
+                                std::u16string_view title, const std::u16string* saveName) {
     CFileBrowserDialog dialog;
     for (const FilterRow& row : kFilters)
         dialog.AddFilter(row.description, row.pattern);
     dialog.SetInitialFolder(path);
     dialog.SetInitialFilter(filter);
     dialog.SetTitle(title);
-    dialog.SetOverwritePrompt(askBeforeReplacing);
+    if (saveName != nullptr) {
+        dialog.SetInitialName(*saveName);
+        dialog.SetOverwritePrompt(true);
+    }
     if (dialog.DoModal(MainWindow()) != platform::COMMAND_OK)
         return false;
     std::u16string chosen;
@@ -255,6 +247,23 @@ bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
         return false;
     path = std::move(chosen);
     filter = dialog.GetChosenFilter();
+    return true;
+}
+
+bool CTesselApp::AskSaveAsPath(std::u16string_view proposal, std::u16string& path,
+                               std::u16string& filter) {
+    std::u16string folder;
+    std::u16string name(proposal);
+    if (const std::size_t sep = proposal.find_last_of(u'\\'); sep != std::u16string_view::npos) {
+        platform::SplitPath(proposal, &folder, nullptr, nullptr);
+        name = proposal.substr(sep + 1);
+    }
+    if (folder.empty())
+        folder = u"\\My Documents";
+    // The document's own name, never a neighbour's.
+    if (!ShowFileDialog(folder, filter, u"Save As", &name))
+        return false;
+    path = std::move(folder);
     return true;
 }
 

@@ -50,10 +50,15 @@ class CTesselApp : public platform::CWinApp {
 
     // The program's file dialog with the nine filters. In: the start folder
     // and the filter pattern; out, when the user confirms (true): the chosen
-    // path and the filter in force. A cancel leaves both. `askBeforeReplacing`
-    // (for the save names): confirming an existing file's name asks first.
+    // path and the filter in force. A cancel leaves both. With `saveName`
+    // (for the save names) the name field starts on it, and confirming an
+    // existing file's name asks first.
     bool ShowFileDialog(std::u16string& path, std::u16string& filter, std::u16string_view title,
-                        bool askBeforeReplacing = false);
+                        const std::u16string* saveName = nullptr);
+    // The save names' dialog: starts in the folder of `proposal` with its last
+    // component in the name field (a bare name starts in \My Documents), and
+    // asks before replacing an existing file. Out: the chosen path.
+    bool AskSaveAsPath(std::u16string_view proposal, std::u16string& path, std::u16string& filter);
     // Opens `path` as a project when its extension names a kind, with the
     // project window; false when it is no project or could not be opened.
     bool OpenProjectByExtension(std::u16string_view path);

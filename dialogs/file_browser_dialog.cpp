@@ -385,9 +385,15 @@ bool CFileBrowserDialog::Refresh() {
     FitColumns();
     list->SetRedraw(true);
 
+    // A given name stands in the field on its own; its file, when listed, is marked.
+    const std::u16string wanted = std::move(InitialName);
+    InitialName.clear();
+    if (!wanted.empty())
+        SetItemText(IDC_BROWSER_NAME, wanted);
     for (int row = 0; row < list->ItemCount(); ++row) {
         const CFileEntry* entry = EntryOf(list->GetItemData(row));
-        if (!entry->Folder && entry->Usable) {
+        if (!entry->Folder && entry->Usable &&
+            (wanted.empty() || platform::CompareNoCase(entry->Name, wanted) == 0)) {
             list->SetSelectionMark(row);
             list->Select(row);
             list->EnsureVisible(row);

@@ -41,9 +41,11 @@ class CFileBrowserDialog : public platform::CDialog {
     // Selects the last filter with exactly this pattern; the first when none has it.
     void SetInitialFilter(std::u16string_view pattern);
     void SetTitle(std::u16string_view title);
+    // The name field's first text (Save As: the document's own name). Without
+    // one the field starts on the folder's first file.
+    void SetInitialName(std::u16string_view name) { InitialName = std::u16string(name); }
     // Off by default. On, confirming the name of a file that exists asks
-    // whether to replace it, and No keeps the dialog open: for Save As, where
-    // the name field starts on the folder's first file.
+    // whether to replace it, and No keeps the dialog open.
     void SetOverwritePrompt(bool on) { OverwritePrompt = on; }
 
     // The current folder, a backslash and the chosen name; false with an empty name.
@@ -102,5 +104,6 @@ class CFileBrowserDialog : public platform::CDialog {
     CFileEntry* Current = nullptr;
     int SortCol = 0;
     std::u16string ChosenName;
+    std::u16string InitialName;  // used by the first listing only
     bool OverwritePrompt = false;
 };

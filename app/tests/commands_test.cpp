@@ -195,8 +195,7 @@ TEST(FileCommands, SaveOfANewDocumentAsksForANameAndCancelForgetsTheFilter) {
 
 TEST(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
     AppFixture f;
-    // The name field starts on the folder's first file: confirming must not
-    // silently write over it.
+    // Confirming the name of a file that exists must not silently write over it.
     f.MakeFile("a.cpp", "old\n");
     ASSERT_TRUE(f.Start());
     std::string path;
@@ -214,6 +213,43 @@ TEST(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
         f.Run("key Ctrl+N\nanswer Save As...\n" + ChooseFile("a.cpp") + ask + "answer Yes\n"))
         << f.Failures();
     EXPECT_EQ(f.ReadFile("a.cpp"), "new");
+}
+
+TEST(FileCommands, SaveNameDialogsStartOnTheDocumentsOwnNameNeverANeighbours) {
+    // "a.cpp" is the folder's first file; every dialog is confirmed as it
+    // opens, so the file written is the name the field started with.
+    struct Case {
+        const char* what;
+        bool open;     // b.cpp is open (otherwise a new document)
+        bool deleted;  // b.cpp is deleted on disk before the save
+        const char* steps;
+        const char* written;  // the file that holds "x" afterwards
+    };
+    const Case cases[] = {
+        {"Save As of a new document", false, false, "key Ctrl+S\nanswer OK\n", "Untitled.cpp"},
+        {"Save As of an open file", true, false, "menu File>Save As...\nanswer OK\nanswer Yes\n",
+         "b.cpp"},
+        {"Save As after its file was deleted", true, true, "menu File>Save As...\nanswer OK\n",
+         "b.cpp"},
+        {"Save after its file was deleted", true, true, "key Ctrl+S\nanswer OK\n", "b.cpp"},
+        {"the save prompt's Yes after its file was deleted", true, true,
+         "key Ctrl+N\nanswer Yes\nanswer OK\n", "b.cpp"},
+        {"the save prompt's Save As... of a new document", false, false,
+         "key Ctrl+N\nanswer Save As...\nanswer OK\n", "Untitled.cpp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        f.MakeFile("a.cpp", "neighbour\n");
+        const std::u16string b = f.MakeFile("b.cpp", "");
+        ASSERT_TRUE(f.Start(c.open ? b : u""));
+        if (c.deleted)
+            ::unlink(f.Host("b.cpp").c_str());
+        ASSERT_TRUE(f.Run(std::string("type x\n") + c.steps)) << f.Failures();
+        EXPECT_EQ(f.ReadFile("a.cpp"), "neighbour\n");
+        EXPECT_EQ(f.ReadFile(c.written), "x");
+        ::unlink(f.Host("Untitled.cpp").c_str());
+    }
 }
 
 TEST(FileCommands, SavePromptSaveAsSavesBeforeTheNewDocument) {
