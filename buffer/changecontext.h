@@ -4,6 +4,7 @@
 // of the notification.
 
 #include <cstdint>
+#include <span>
 
 #include "buffer/textpos.h"
 
@@ -38,4 +39,21 @@ class DeletionContext : public ChangeContext {
   public:
     using ChangeContext::ChangeContext;
     void AdjustPos(TextPos& pos) const override;
+};
+
+// Ranges of equal length in one line, each replaced by a text of one length,
+// left to right in a single change. Positions move as they would across one
+// deletion and one insertion per range in turn: one inside a range or at its
+// end goes to the start of its new text. Start and End span the first range's
+// start to the end of the last new text. The starts are the old ones.
+class ReplacementContext : public ChangeContext {
+  public:
+    ReplacementContext(int line, std::span<const std::int32_t> starts, std::int32_t oldLength,
+                       std::int32_t newLength);
+    void AdjustPos(TextPos& pos) const override;
+
+  private:
+    std::span<const std::int32_t> Starts;
+    std::int32_t OldLength;
+    std::int32_t NewLength;
 };

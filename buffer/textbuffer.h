@@ -83,6 +83,14 @@ class CTextBuffer {
                   int& endLine, int& endChar);
     bool DeleteRange(CTextBufferView* sourceView, int startLine, int startChar, int endLine,
                      int endChar);
+    // Replaces in one line the ranges [s, s + length) of `starts` (ascending,
+    // not overlapping, length > 0) by `with`, which holds no CR, in one pass
+    // over the line and with one notification. Recorded as the deletion and
+    // insertion of each run of ranges, so undo and redo restore the line
+    // exactly, also where it holds CR characters between the ranges.
+    bool ReplaceInLine(CTextBufferView* sourceView, int line,
+                       const std::vector<std::int32_t>& starts, std::int32_t length,
+                       std::u16string_view with);
 
     // --- Content ---
     bool InitEmpty(int lineEndMode);
@@ -138,4 +146,5 @@ class CTextBuffer {
     int undoLimit_ = 1024;
     bool inUndoGroup_ = false;
     bool groupStartPending_ = false;
+    std::size_t lastGroupStart_ = 0;  // index of the newest record that starts a group
 };

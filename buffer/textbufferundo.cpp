@@ -15,6 +15,13 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
         if (savedPosition_ > undoPosition_) {
             savedPosition_ = -1;
         }
+        if (lastGroupStart_ >= undoRecords_.size()) {
+            lastGroupStart_ = undoRecords_.empty() ? 0 : undoRecords_.size() - 1;
+            while (lastGroupStart_ > 0 &&
+                   !(undoRecords_[lastGroupStart_].Kind & UNDO_GROUP_START)) {
+                --lastGroupStart_;
+            }
+        }
     }
     // Trim the oldest whole group. The saved position moves with the records,
     // so undo never reports an unsaved text as saved. The group this record
@@ -22,7 +29,11 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
     // few thousand lines) must stay undoable as a whole, so the list may pass
     // the limit until that action's group is no longer the only one.
     const bool joinsLastGroup = !groupStartPending_ && !undoRecords_.empty();
-    if (static_cast<int>(undoRecords_.size()) >= undoLimit_ && !undoRecords_.empty()) {
+    // Nothing to trim while the group being joined is the only one; knowing
+    // where it starts keeps a replacement of many thousand records linear.
+    const bool onlyJoinedGroup = joinsLastGroup && lastGroupStart_ == 0;
+    if (static_cast<int>(undoRecords_.size()) >= undoLimit_ && !undoRecords_.empty() &&
+        !onlyJoinedGroup) {
         std::size_t j = 1;
         while (j < undoRecords_.size() && !(undoRecords_[j].Kind & UNDO_GROUP_START)) {
             ++j;
@@ -31,6 +42,7 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
             j = 0;
         }
         undoRecords_.erase(undoRecords_.begin(), undoRecords_.begin() + static_cast<long>(j));
+        lastGroupStart_ = lastGroupStart_ >= j ? lastGroupStart_ - j : 0;
         if (savedPosition_ >= 0) {
             savedPosition_ -= static_cast<int>(j);
             if (savedPosition_ < 0) {
@@ -45,6 +57,7 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
     if (groupStartPending_ || undoRecords_.empty()) {
         groupStartPending_ = false;
         record.Kind |= UNDO_GROUP_START;
+        lastGroupStart_ = undoRecords_.size();
     }
     record.Start = start;
     record.End = end;

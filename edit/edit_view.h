@@ -55,6 +55,15 @@ class CEditView : public CTextView {
     // Replaces the selection by text and leaves the new text selected; false
     // when nothing was selected or the buffer refused the change.
     bool ReplaceSelection(std::u16string_view text);
+    // Replace All: with `selectionFirst` the selection is replaced first and
+    // the search goes on after its new text, else it starts at `from`; every
+    // later occurrence of `what` (flags as the search takes them, always
+    // downwards, never wrapping) is replaced by `with`. The same text and the
+    // same last selection as one Replace after another, but each line is
+    // rebuilt once, the view moves once at the end, and it is one undo step.
+    // False when nothing was replaced; `end` is the end of the last new text.
+    bool ReplaceAll(std::u16string_view what, std::u16string_view with, unsigned flags,
+                    bool selectionFirst, TextPos from, TextPos& end);
     bool HasSavedSelection() const { return SavedSelectionValid; }
 
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
@@ -78,6 +87,13 @@ class CEditView : public CTextView {
     bool BlockLines(int& first, int& last);
     // Inserts text typed at the caret (overwrite and selection rules applied).
     void InsertTyped(std::u16string_view text, bool merge);
+    // Replace All's two ways after the selection: one line at a time, or
+    // (when `with` holds a line break) one occurrence at a time. Each gives
+    // the last new text's ends and whether it replaced anything.
+    bool ReplaceInLines(std::u16string_view what, std::u16string_view with, unsigned flags,
+                        TextPos from, TextPos& s, TextPos& e);
+    bool ReplaceEachFound(std::u16string_view what, std::u16string_view with, unsigned flags,
+                          TextPos from, TextPos& s, TextPos& e);
 
     // --- fields
     bool Overwrite = false;

@@ -52,15 +52,24 @@ void CEditView::PasteCommand() {
 void CEditView::UndoCommand() {
     if (Buffer_ == nullptr || !Buffer_->HasUndo())
         return;
+    // A step may be a Replace All of many lines: the scroll bar follows once.
+    SetHorzScrollHold(true);
     TextPos pos;
-    if (Buffer_->UndoStep(pos))
+    const bool undone = Buffer_->UndoStep(pos);
+    SetHorzScrollHold(false);
+    UpdateHorzScrollBar(false);
+    if (undone)
         PlaceCaretAt(pos);
 }
 
 void CEditView::RedoCommand() {
     if (Buffer_ == nullptr || !Buffer_->HasRedo())
         return;
+    SetHorzScrollHold(true);
     TextPos pos;
-    if (Buffer_->RedoStep(pos))
+    const bool redone = Buffer_->RedoStep(pos);
+    SetHorzScrollHold(false);
+    UpdateHorzScrollBar(false);
+    if (redone)
         PlaceCaretAt(pos);
 }

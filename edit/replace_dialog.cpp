@@ -55,21 +55,29 @@ void CReplaceDialog::OnCancel() {
     EndDialog(platform::COMMAND_CANCEL);
 }
 
-bool CReplaceDialog::Search(bool silent) {
+unsigned CReplaceDialog::SearchFlags() const {
     unsigned flags = 0;
     if (MatchCase)
         flags |= SEARCH_MATCHCASE;
     if (WholeWord)
         flags |= SEARCH_WHOLEWORD;
-    if (View->SearchText(FindWhat, CurrentPos, flags, false, CurrentPos)) {
+    return flags;
+}
+
+bool CReplaceDialog::Search(bool silent) {
+    if (View->SearchText(FindWhat, CurrentPos, SearchFlags(), false, CurrentPos)) {
         View->SelectFound(CurrentPos, static_cast<int>(FindWhat.size()));
         return true;
     }
+    NotFound(silent);
+    return false;
+}
+
+void CReplaceDialog::NotFound(bool silent) {
     if (!silent)
         platform::ShowMessageBox(this, kTextNotFound, u"", platform::MessageButtons::Ok,
                                  platform::MessageIcon::None);
     StartPos = {0, 0};
-    return false;
 }
 
 bool CReplaceDialog::ReplaceFound() {
@@ -113,20 +121,25 @@ void CReplaceDialog::ReplaceAllCommand() {
     UpdateData(true);
     if (FindWhat.empty() || View == nullptr)
         return;
+    // From the current match to the end of the text, never wrapping. The
+    // first match is found without selecting it: the view moves once, when
+    // everything is replaced.
+    TextPos from;
     if (!Found) {
         CurrentPos = StartPos;
-        Found = Search(false);
-        if (!Found)
-            return;
-    }
-    // From the current match to the end of the text, never wrapping. A
-    // replacement the buffer refuses ends the run instead of finding the
-    // same match for ever.
-    do {
-        if (!ReplaceFound()) {
-            Found = false;
+        if (!View->SearchText(FindWhat, CurrentPos, SearchFlags(), false, from)) {
+            NotFound(false);
             return;
         }
-        Found = Search(true);
-    } while (Found);
+        CurrentPos = from;
+    }
+    TextPos end;
+    const bool replaced = View->ReplaceAll(FindWhat, ReplaceWith, SearchFlags(), Found, from, end);
+    Found = false;
+    if (!replaced)
+        return;  // the buffer refused: nothing to go on with
+    // Where a run of Replace presses ends: after the last new text, with the
+    // next search starting at the top.
+    CurrentPos = end;
+    StartPos = {0, 0};
 }

@@ -38,6 +38,9 @@ class CReplaceDialog : public platform::CDialog {
     // match. A miss (with a message unless silent) sends the next search
     // back to the top.
     bool Search(bool silent);
+    // Says "Text not found." unless silent, and sends the next search to the top.
+    void NotFound(bool silent);
+    unsigned SearchFlags() const;
     // Replaces the selected match and moves CurrentPos past the new text.
     bool ReplaceFound();
 

@@ -370,6 +370,47 @@ TEST(ViewCommands, JumpToLineGoesToTheLineWithTwoBelowItInView) {
     }
 }
 
+// Notes whether the wait cursor was up while the text changed.
+struct WaitCursorWatch : CTextBufferView {
+    int changes = 0;
+    int changesWithoutWaitCursor = 0;
+    void OnTextChanged(CTextBufferView*, const ChangeContext*, unsigned, int) override {
+        ++changes;
+        if (!platform::Application::Current().WaitCursorShown())
+            ++changesWithoutWaitCursor;
+    }
+};
+
+TEST(ViewCommands, ReplaceAllIsOneUndoAndOneRedoAndSavesWhatItShows) {
+    AppFixture f;
+    const std::string before = "foo x foo\r\nfoofoo\r\n\r\nfo o foo";
+    const std::string after = "barbaz x barbaz\r\nbarbazbarbaz\r\n\r\nfo o barbaz";
+    const std::u16string path = f.MakeFile("a.cpp", before);
+    ASSERT_TRUE(f.Start(path));
+    CTextBuffer& buffer = f.Doc().TextBuffer();
+    WaitCursorWatch watch;
+    buffer.AttachView(&watch);
+    ASSERT_TRUE(f.Run("key Ctrl+H\nset 8605 foo\nset 8609 barbaz\nanswer Replace All\nanswer OK\n"))
+        << f.Failures();
+    buffer.DetachView(&watch);
+    EXPECT_GT(watch.changes, 0);
+    EXPECT_EQ(watch.changesWithoutWaitCursor, 0);
+    EXPECT_FALSE(f.session.App().WaitCursorShown());
+    EXPECT_EQ(buffer.LineView(1), u"barbazbarbaz");
+
+    // One Undo takes it all back, one Redo does it all again.
+    ASSERT_TRUE(f.Run("key Ctrl+Z\n")) << f.Failures();
+    EXPECT_EQ(buffer.LineView(0), u"foo x foo");
+    EXPECT_EQ(buffer.LineView(3), u"fo o foo");
+    EXPECT_FALSE(buffer.HasUndo());
+    ASSERT_TRUE(f.Run("key Ctrl+Y\n")) << f.Failures();
+    EXPECT_FALSE(buffer.HasRedo());
+    ASSERT_TRUE(f.Run("key Ctrl+S\n")) << f.Failures();
+    EXPECT_EQ(f.ReadFile("a.cpp"), after);
+    // Redo leaves the caret after the last new text.
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{11, 3}));
+}
+
 TEST(ViewCommands, TypingAfterADialogOpenedByAKeyReachesTheText) {
     // The key that opened the dialog swallows only its own character.
     AppFixture f;

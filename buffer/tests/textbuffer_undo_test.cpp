@@ -209,3 +209,109 @@ TEST_F(UndoTest, ReadOnlyRefusesUndoAndRedoAndKeepsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// '#' stands for CR and '~' for LF inside a line.
+std::u16string WithBreakChars(std::u16string text) {
+    for (char16_t& c : text) {
+        c = c == u'#' ? u'\r' : c == u'~' ? u'\n' : c;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(UndoTest, ReplaceInLineIsOneChangeThatUndoesAndRedoesExactly) {
+    const struct {
+        std::u16string line;
+        std::vector<std::int32_t> starts;
+        std::int32_t length;
+        std::u16string with;
+        std::u16string result;
+    } cases[] = {
+        {u"foo foofoo x", {0, 4, 7}, 3, u"barbaz", u"barbaz barbazbarbaz x"},
+        {u"abab", {0, 2}, 2, u"", u""},
+        // CR and LF between the ranges stay characters of the line through
+        // undo and redo.
+        {u"a#b a~b#c", {2, 6}, 1, u"xy", u"a#xy a~xy#c"},
+        {u"#a#a#", {1, 3}, 1, u"", u"###"},
+    };
+    for (const auto& c : cases) {
+        Fill(buffer, {u"first", c.line, u"last"});
+        char16_t* text = buffer.WritableLineText(1);
+        const std::u16string line = WithBreakChars(c.line);
+        std::copy(line.begin(), line.end(), text);
+        view.calls.clear();
+        view.positions = {{0, 0}, {c.starts[0] + 1, 1}, {buffer.LineLength(1), 1}, {0, 2}};
+        const Strings before = Lines(buffer);
+        ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 1, c.starts, c.length, c.with));
+        const Strings after = {u"first", WithBreakChars(c.result), u"last"};
+        EXPECT_EQ(Lines(buffer), after);
+        ASSERT_EQ(view.calls.size(), 1u);
+        EXPECT_EQ(view.calls[0].hints, HINT_LENGTHS | HINT_SINGLELINE);
+        EXPECT_EQ(view.calls[0].line, 1);
+        // Inside the first range: to the start of its new text; the line's
+        // end stays the line's end; other lines do not move.
+        EXPECT_EQ(view.positions[0], (TextPos{0, 0}));
+        EXPECT_EQ(view.positions[1], (TextPos{c.starts[0], 1}));
+        EXPECT_EQ(view.positions[2], (TextPos{static_cast<int>(after[1].size()), 1}));
+        EXPECT_EQ(view.positions[3], (TextPos{0, 2}));
+
+        TextPos caret;
+        ASSERT_TRUE(buffer.UndoStep(caret));
+        EXPECT_EQ(Lines(buffer), before);
+        EXPECT_FALSE(buffer.HasUndo());
+        ASSERT_TRUE(buffer.RedoStep(caret));
+        EXPECT_EQ(Lines(buffer), after);
+        EXPECT_FALSE(buffer.HasRedo());
+    }
+}
+
+TEST_F(UndoTest, ReplaceInLineRefusesRangesItCannotTake) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> starts;
+        std::int32_t length;
+        std::u16string with;
+        bool readOnly;
+    } cases[] = {
+        {"overlapping", {0, 1}, 2, u"x", false},
+        {"out of order", {3, 0}, 1, u"x", false},
+        {"past the end", {4}, 3, u"x", false},
+        {"before the start", {-1}, 1, u"x", false},
+        {"empty ranges", {0}, 0, u"x", false},
+        {"a line break in the new text", {0}, 1, u"x\ry", false},
+        {"read-only", {0}, 1, u"x", true},
+    };
+    for (const auto& c : cases) {
+        Fill(buffer, {u"abcdef"});
+        buffer.SetReadOnlyFlag(c.readOnly);
+        view.calls.clear();
+        EXPECT_FALSE(buffer.ReplaceInLine(nullptr, 0, c.starts, c.length, c.with)) << c.name;
+        EXPECT_EQ(Lines(buffer), Strings{u"abcdef"}) << c.name;
+        EXPECT_TRUE(view.calls.empty()) << c.name;
+        EXPECT_FALSE(buffer.HasUndo()) << c.name;
+        buffer.SetReadOnlyFlag(false);
+    }
+    EXPECT_FALSE(buffer.ReplaceInLine(nullptr, 1, {0}, 1, u"x"));  // no such line
+}
+
+TEST_F(UndoTest, ManyReplacedLinesAreOneGroupBeyondTheLimit) {
+    // Replace All over more lines than the history holds records: one step.
+    Strings lines(1500, u"a rx b rx");
+    Fill(buffer, lines);
+    buffer.OpenUndoGroup(false);
+    for (int i = 0; i < 1500; ++i) {
+        ASSERT_TRUE(buffer.ReplaceInLine(nullptr, i, {2, 7}, 2, u"count"));
+    }
+    buffer.CloseUndoGroup();
+    EXPECT_EQ(buffer.UndoRecords().size(), 3000u);
+    EXPECT_EQ(Lines(buffer)[1499], u"a count b count");
+    TextPos caret;
+    ASSERT_TRUE(buffer.UndoStep(caret));
+    EXPECT_FALSE(buffer.HasUndo());
+    EXPECT_EQ(Lines(buffer), lines);
+    ASSERT_TRUE(buffer.RedoStep(caret));
+    EXPECT_EQ(Lines(buffer)[0], u"a count b count");
+}

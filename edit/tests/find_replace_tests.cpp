@@ -45,13 +45,17 @@ class FindReplaceTest : public EditTest {
             all += f + "\n";
         return all;
     }
-    int UndoSteps() {
+    // Undoes (or redoes) everything there is; the number of steps it took.
+    int StepsThrough(bool undo) {
         int steps = 0;
         TextPos caret;
-        while (buffer.HasUndo() && buffer.UndoStep(caret))
+        while (undo ? buffer.HasUndo() && buffer.UndoStep(caret)
+                    : buffer.HasRedo() && buffer.RedoStep(caret))
             ++steps;
         return steps;
     }
+    int UndoSteps() { return StepsThrough(true); }
+    int RedoSteps() { return StepsThrough(false); }
 };
 
 TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
@@ -62,9 +66,10 @@ TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
         int undoSteps;
     };
     const Case cases[] = {
-        {u"aaa", "set 8605 a\nset 8609 aa\n", u"aaaaaa", 6},
-        {u"abab", "set 8605 ab\n", u"", 2},  // nothing put in: one step each
-        {u"x ab\nab ab_ ab", "set 8605 ab\nset 8609 c\nset 8603 1\n", u"x c\nc ab_ c", 6},
+        // One step to undo, whatever the number of replacements.
+        {u"aaa", "set 8605 a\nset 8609 aa\n", u"aaaaaa", 1},
+        {u"abab", "set 8605 ab\n", u"", 1},
+        {u"x ab\nab ab_ ab", "set 8605 ab\nset 8609 c\nset 8603 1\n", u"x c\nc ab_ c", 1},
         {u"Ab aB", "set 8605 ab\nset 8609 -\nset 8604 1\n", u"Ab aB", 0},
     };
     for (const Case& c : cases) {
@@ -79,8 +84,104 @@ TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
         EXPECT_EQ(Text(), c.result);
         EXPECT_EQ(UndoSteps(), c.undoSteps);
         EXPECT_EQ(Text(), c.text);
+        // And one step to do it again.
+        EXPECT_EQ(RedoSteps(), c.undoSteps);
+        EXPECT_EQ(Text(), c.result);
     }
     EXPECT_EQ(session.Messages().size(), 1u);  // reaching the end says nothing
+}
+
+// What Replace All leaves behind, to compare it with one replacement after
+// another.
+struct ReplaceOutcome {
+    std::u16string text;
+    TextPos selectionFrom, selectionTo, caret, anchor, savedFrom, savedTo;
+    bool operator==(const ReplaceOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReplaceOutcome& o) {
+    return os << testing::PrintToString(o.text) << " selection " << o.selectionFrom << "-"
+              << o.selectionTo << " caret " << o.caret << " anchor " << o.anchor << " saved "
+              << o.savedFrom << "-" << o.savedTo;
+}
+
+TEST_F(FindReplaceTest, ReplaceAllLeavesWhatOneReplacementAfterAnotherLeaves) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* what;
+        const char16_t* with;
+        unsigned flags;
+        TextPos start;
+        bool selectionFirst;  // the first match found and selected beforehand
+        TextPos savedFrom, savedTo;
+    };
+    const Case cases[] = {
+        {u"aaa", u"a", u"aa", 0, {0, 0}, false, {0, 0}, {3, 0}},
+        {u"abab", u"ab", u"", 0, {0, 0}, true, {1, 0}, {4, 0}},
+        {u"foo foofoo foo\nfoo\n\nxfoo", u"foo", u"barbaz", 0, {5, 0}, false, {2, 0}, {7, 0}},
+        {u"foo foofoo foo\nfoo\n\nxfoo", u"FOO", u"x", 0, {0, 0}, true, {4, 0}, {3, 3}},
+        // The replacement holds the pattern: it is never searched again.
+        {u"aXa xa\nXX", u"x", u"xX", 0, {0, 0}, false, {2, 0}, {1, 1}},
+        {u"aXa xa\nXX", u"X", u"-", SEARCH_MATCHCASE, {1, 0}, false, {0, 1}, {2, 1}},
+        // Whole words: right after a replacement only what follows counts.
+        {u"-a-a x-a\n-a_ -a", u"-a", u"+", SEARCH_WHOLEWORD, {0, 0}, false, {3, 0}, {8, 0}},
+        {u"x ab\nab ab_ ab", u"ab", u"c", SEARCH_WHOLEWORD, {0, 0}, true, {0, 1}, {5, 1}},
+        // A line break in the replacement: the lines below move.
+        {u"ab ab\nab", u"ab", u"x\ry", 0, {0, 0}, false, {1, 0}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)) + " " +
+                     testing::PrintToString(std::u16string(c.what)));
+        const auto length = static_cast<int>(std::u16string_view(c.what).size());
+        auto begin = [&](TextPos& first) {
+            SetText(c.text);
+            view.SavedSelectionFrom = c.savedFrom;
+            view.SavedSelectionTo = c.savedTo;
+            view.SavedSelectionValid = true;
+            EXPECT_TRUE(view.SearchText(c.what, c.start, c.flags, false, first));
+            if (c.selectionFirst)
+                view.SelectFound(first, length);
+        };
+        auto outcome = [&] {
+            ReplaceOutcome o{Text()};
+            view.SelectedRange(o.selectionFrom, o.selectionTo);
+            o.caret = view.CaretPosition();
+            o.anchor = view.AnchorPos;
+            o.savedFrom = view.SavedSelectionFrom;
+            o.savedTo = view.SavedSelectionTo;
+            return o;
+        };
+
+        // One match found, selected and replaced after another.
+        TextPos at;
+        begin(at);
+        view.SelectFound(at, length);
+        TextPos lastEnd;
+        do {
+            ASSERT_TRUE(view.ReplaceSelection(c.with));
+            TextPos from;
+            view.SelectedRange(from, at);
+            lastEnd = at;
+        } while (view.SearchText(c.what, at, c.flags, false, at) && view.SelectFound(at, length));
+        const ReplaceOutcome expected = outcome();
+        ASSERT_NE(expected.text, c.text);
+
+        TextPos from;
+        begin(from);
+        TextPos end;
+        ASSERT_TRUE(view.ReplaceAll(c.what, c.with, c.flags, c.selectionFirst, from, end));
+        EXPECT_EQ(outcome(), expected);
+        EXPECT_EQ(end, lastEnd);
+
+        // One step back to the text as it was, one step forward again.
+        TextPos caret;
+        ASSERT_TRUE(buffer.UndoStep(caret));
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_FALSE(buffer.HasUndo());
+        ASSERT_TRUE(buffer.RedoStep(caret));
+        EXPECT_EQ(Text(), expected.text);
+        EXPECT_FALSE(buffer.HasRedo());
+    }
 }
 
 TEST_F(FindReplaceTest, FindNextFindsOverlapsAndWrapsOnlyAfterAMiss) {
