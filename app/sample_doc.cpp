@@ -60,6 +60,14 @@ void CSampleDoc::ChooseLanguage(std::u16string_view path) {
     CSourceTextView::ChooseLanguage(path);
 }
 
+void CSampleDoc::RecolourViews() {
+    // Other rules: the views' parse states from the first line on are stale.
+    for (platform::CView* view : Views()) {
+        if (auto* textView = dynamic_cast<CTextView*>(view))
+            textView->OnTextChanged(nullptr, nullptr, HINT_SINGLELINE, 0);
+    }
+}
+
 void CSampleDoc::ClearContents() {
     Buffer.ReleaseAll();
 }
@@ -82,6 +90,11 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     ChooseLanguage(path);
     platform::SetLastError(platform::ErrNone);
     if (Buffer.LoadTextFile(path, LINEEND_DETECT)) {
+        // A file its name does not place may name its interpreter on a "#!" line.
+        const int languageByName = SourceLanguage;
+        CSourceTextView::ChooseLanguage(path, Buffer.LineView(0));
+        if (SourceLanguage != languageByName)
+            RecolourViews();
         SetPathName(path);
         RefreshCaption();
         return true;
@@ -113,13 +126,8 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     }
     const int languageBefore = SourceLanguage;
     ChooseLanguage(path);
-    if (SourceLanguage != languageBefore) {
-        // Other rules: the views' parse states from the first line on are stale.
-        for (platform::CView* view : Views()) {
-            if (auto* textView = dynamic_cast<CTextView*>(view))
-                textView->OnTextChanged(nullptr, nullptr, HINT_SINGLELINE, 0);
-        }
-    }
+    if (SourceLanguage != languageBefore)
+        RecolourViews();
     platform::SetLastError(platform::ErrNone);
     if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
         SetPathName(path);

@@ -29,6 +29,8 @@ class CSampleDoc : public platform::CDocument {
 
     // Sets the program-wide SourceLanguage from the extension of `path`.
     static void ChooseLanguage(std::u16string_view path);
+    // Tells the views that the colouring rules changed.
+    void RecolourViews();
 
     void ClearContents() override;
     bool InitNewDocument() override;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/system/charclass.h"
 #include "syntax/basic_keywords.h"
+#include "syntax/char_scan.h"
 #include "syntax/markup_parser.h"
+#include "syntax/ruled_parser.h"
 
 // clang-format off
 const std::u16string_view kCKeywords[] = {
@@ -95,7 +93,10 @@ bool IsKeyword(char16_t* text, int length) {
             return true;
         case PlainText:
             return false;
-        default:  // CFamily, and the C rules for any unknown value as in the parser
+        default:
+            if (IsRuledLanguage(SourceLanguage))
+                return IsRuledKeyword(SourceLanguage, text, length);
+            // CFamily, and the C rules for any unknown value as in the parser
             return IsCKeyword(text, length);
     }
 }
@@ -272,42 +273,9 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
     return t[n - 1] == u'\\' ? s : (s & PS_BLOCK_COMMENT);
 }
 
-// Index of the first of t[from..n-1] that is one of the given characters, or n.
-// Sixteen bytes at a time where the processor has the instructions for it.
-struct CharSet {
-    char16_t c[5];
-};
-
-inline int FindFirstOf(const char16_t* t, int from, int n, const CharSet& set) {
-    int i = from;
-#if defined(__SSE2__)
-    const __m128i s0 = _mm_set1_epi16(static_cast<short>(set.c[0]));
-    const __m128i s1 = _mm_set1_epi16(static_cast<short>(set.c[1]));
-    const __m128i s2 = _mm_set1_epi16(static_cast<short>(set.c[2]));
-    const __m128i s3 = _mm_set1_epi16(static_cast<short>(set.c[3]));
-    const __m128i s4 = _mm_set1_epi16(static_cast<short>(set.c[4]));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        __m128i m = _mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1));
-        m = _mm_or_si128(m, _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_cmpeq_epi16(v, s3)));
-        m = _mm_or_si128(m, _mm_cmpeq_epi16(v, s4));
-        const int mask = _mm_movemask_epi8(m);
-        if (mask != 0)
-            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    }
-#endif
-    for (; i < n; ++i) {
-        const char16_t c = t[i];
-        if (c == set.c[0] || c == set.c[1] || c == set.c[2] || c == set.c[3] || c == set.c[4]) {
-            return i;
-        }
-    }
-    return n;
-}
-
-constexpr CharSet Only(char16_t c) {
-    return {{c, c, c, c, c}};
-}
+using syntax_scan::CharSet;
+using syntax_scan::FindFirstOf;
+using syntax_scan::Only;
 
 // Characters that can change the state in code and on a preprocessor line;
 // the state-only pass skips everything else.
@@ -419,6 +387,9 @@ uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourB
         case PlainText:
             return ColourLineFor<PlainText>(source, state, line, blocks, blockCount, room);
         default:
+            if (IsRuledLanguage(SourceLanguage))
+                return ColourRuledLine(SourceLanguage, source, state, line, blocks, blockCount,
+                                       room);
             return ColourLineFor<CFamily>(source, state, line, blocks, blockCount, room);
     }
 }

@@ -46,8 +46,38 @@ constexpr uint32_t PS_IN_TAG = 0x04;
 constexpr uint32_t PS_ATTR_STRING = 0x08;
 constexpr uint32_t PS_ENTITY = 0x10;
 
-// Values of SourceLanguage.
-enum : int { CFamily = 0, Basic = 1, Markup = 2, PlainText = 3 };
+// Values of SourceLanguage: the editor's four, then the languages coloured by
+// rule tables (syntax/ruled_parser.h), whose states use bits 0x100 and up.
+enum : int {
+    CFamily = 0,
+    Basic = 1,
+    Markup = 2,
+    PlainText = 3,
+    // C-family shape: // and /* */ comments, quoted literals, numbers.
+    JavaScript = 4,
+    TypeScript = 5,
+    Go = 6,
+    Rust = 7,
+    Kotlin = 8,
+    Swift = 9,
+    ObjectiveC = 10,
+    Css = 11,
+    // '#' comments.
+    Python = 12,
+    Shell = 13,
+    Perl = 14,
+    Ruby = 15,
+    CMake = 16,
+    Makefile = 17,
+    Yaml = 18,
+    Toml = 19,
+    Dockerfile = 20,
+    // Shapes of their own.
+    Json = 21,
+    Sql = 22,
+    Markdown = 23,
+    kLanguageCount = 24,
+};
 
 // The language every parser call colours by; chosen from the file name by the
 // document. CFamily at start-up. User-interface thread only.

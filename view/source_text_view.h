@@ -5,16 +5,16 @@
 
 #include <string_view>
 
+#include "syntax/language_table.h"
 #include "view/text_view.h"
-
-// The source language of a path: the text after the last '.' anywhere in the
-// path, in lower case, looked up in the extension table; CFamily otherwise.
-int SourceLanguageForPath(std::u16string_view path);
 
 class CSourceTextView : public CTextView {
   public:
-    // Sets the program-wide SourceLanguage from the path's extension.
+    // Sets the program-wide SourceLanguage from the path's extension or name.
     static void ChooseLanguage(std::u16string_view path);
+    // The same, with a "#!" first line deciding for a path that names no
+    // language.
+    static void ChooseLanguage(std::u16string_view path, std::u16string_view firstLine);
 
     std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
                              int room) override;

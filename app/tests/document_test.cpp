@@ -32,7 +32,7 @@ TEST(Document, NewDocumentIsOneEmptyLineInTheEditorFontWithoutMargin) {
     EXPECT_EQ(f.View().Style() & CTextView::kWindowStyle, CTextView::kWindowStyle);
 }
 
-TEST(Document, LanguageFollowsTheExtensionOfTheFileNameOnly) {
+TEST(Document, LanguageFollowsTheExtensionOrNameOfTheLastComponent) {
     AppFixture f;
     ASSERT_TRUE(f.Start());
     const struct {
@@ -40,8 +40,9 @@ TEST(Document, LanguageFollowsTheExtensionOfTheFileNameOnly) {
         int language;
     } cases[] = {
         {u"\\My Documents\\README.TXT", PlainText},
-        {u"\\Storage\\src.old\\makefile", CFamily},
-        {u"\\notes.txt\\main", CFamily},  // a folder's dot is not the file's
+        {u"\\Storage\\src.old\\makefile", Makefile},
+        {u"\\Storage\\v1.0\\demo", CFamily},  // a dot in a folder's name is no extension
+        {u"\\notes.txt\\main", CFamily},
         {u"\\v1.0\\page.htm", Markup},
         {u"\\a\\form.Bas", Basic},
         {u"\\a\\page.xml", Markup},
@@ -261,3 +262,21 @@ TEST(Document, MarkupFileIsColouredByTheMarkupRules) {
 }
 
 }  // namespace
+
+TEST(Document, AFileWithoutExtensionIsColouredByItsInterpreterLine) {
+    AppFixture f;
+    const std::u16string path =
+        f.MakeFile("tool", "#!/usr/bin/env python3\r\ndef main():\r\n    return 1\r\n");
+    ASSERT_TRUE(f.Start(path));
+    EXPECT_EQ(SourceLanguage, Python);
+    f.session.Settle();
+    bool defInBlue = false;
+    bool hashLineAsComment = false;
+    for (const platform::TextRun& run : f.session.App().Screen().Text().Runs()) {
+        defInBlue |= run.text.starts_with(u"def") && run.textColour == platform::Rgb(0, 0, 255);
+        hashLineAsComment |=
+            run.text.starts_with(u"#!") && run.textColour == platform::Rgb(0, 130, 0);
+    }
+    EXPECT_TRUE(defInBlue);
+    EXPECT_TRUE(hashLineAsComment);
+}

@@ -24,8 +24,12 @@ TEST(SourceLanguageForPath, ExtensionsChooseTheParser) {
         {u"\\web\\page.html", Markup},
         {u"\\web\\app.config", Markup},
         {u"\\src\\main.cpp", CFamily},
-        {u"\\Storage\\src.old\\makefile", CFamily},  // the last '.' of the whole path
+        {u"\\Storage\\src.old\\makefile", Makefile},
+        {u"\\Storage\\v1.0\\notes", CFamily},  // only the last component's extension counts
         {u"\\noextension", CFamily},
+        {u"\\src\\CMakeLists.txt", CMake},  // the name wins over ".txt"
+        {u"\\src\\app.JS", JavaScript},
+        {u"/home/me/Dockerfile.dev", Dockerfile},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SourceLanguageForPath(c.path), c.language);

@@ -1,0 +1,814 @@
+#include "syntax/ruled_parser.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/system/charclass.h"
+#include "syntax/char_scan.h"
+
+using syntax_scan::CharSet;
+using syntax_scan::Either;
+using syntax_scan::FindFirstOf;
+using syntax_scan::Only;
+
+namespace {
+
+// Keyword tables, sorted (checked below) and searched by halves. Tables of
+// case-insensitive languages are in lower case.
+// clang-format off
+constexpr std::u16string_view kJavaScriptWords[] = {
+    u"as", u"async", u"await", u"break", u"case", u"catch", u"class", u"const", u"continue",
+    u"debugger", u"default", u"delete", u"do", u"else", u"export", u"extends", u"false",
+    u"finally", u"for", u"from", u"function", u"get", u"if", u"import", u"in", u"instanceof",
+    u"let", u"new", u"null", u"of", u"return", u"set", u"static", u"super", u"switch", u"this",
+    u"throw", u"true", u"try", u"typeof", u"undefined", u"var", u"void", u"while", u"with",
+    u"yield"
+};
+constexpr std::u16string_view kTypeScriptWords[] = {
+    u"abstract", u"any", u"as", u"asserts", u"async", u"await", u"bigint", u"boolean", u"break",
+    u"case", u"catch", u"class", u"const", u"continue", u"debugger", u"declare", u"default",
+    u"delete", u"do", u"else", u"enum", u"export", u"extends", u"false", u"finally", u"for",
+    u"from", u"function", u"get", u"if", u"implements", u"import", u"in", u"infer",
+    u"instanceof", u"interface", u"is", u"keyof", u"let", u"module", u"namespace", u"never",
+    u"new", u"null", u"number", u"object", u"of", u"private", u"protected", u"public",
+    u"readonly", u"return", u"satisfies", u"set", u"static", u"string", u"super", u"switch",
+    u"symbol", u"this", u"throw", u"true", u"try", u"type", u"typeof", u"undefined", u"unique",
+    u"unknown", u"var", u"void", u"while", u"with", u"yield"
+};
+constexpr std::u16string_view kGoWords[] = {
+    u"any", u"append", u"bool", u"break", u"byte", u"cap", u"case", u"chan", u"close",
+    u"complex", u"complex128", u"complex64", u"const", u"continue", u"copy", u"default",
+    u"defer", u"delete", u"else", u"error", u"fallthrough", u"false", u"float32", u"float64",
+    u"for", u"func", u"go", u"goto", u"if", u"imag", u"import", u"int", u"int16", u"int32",
+    u"int64", u"int8", u"interface", u"iota", u"len", u"make", u"map", u"new", u"nil",
+    u"package", u"panic", u"print", u"println", u"range", u"real", u"recover", u"return",
+    u"rune", u"select", u"string", u"struct", u"switch", u"true", u"type", u"uint", u"uint16",
+    u"uint32", u"uint64", u"uint8", u"uintptr", u"var"
+};
+constexpr std::u16string_view kRustWords[] = {
+    u"Box", u"Err", u"None", u"Ok", u"Option", u"Result", u"Self", u"Some", u"String", u"Vec",
+    u"as", u"async", u"await", u"bool", u"break", u"char", u"const", u"continue", u"crate",
+    u"dyn", u"else", u"enum", u"extern", u"f32", u"f64", u"false", u"fn", u"for", u"i128",
+    u"i16", u"i32", u"i64", u"i8", u"if", u"impl", u"in", u"isize", u"let", u"loop", u"match",
+    u"mod", u"move", u"mut", u"pub", u"ref", u"return", u"self", u"static", u"str", u"struct",
+    u"super", u"trait", u"true", u"type", u"u128", u"u16", u"u32", u"u64", u"u8", u"union",
+    u"unsafe", u"use", u"usize", u"where", u"while"
+};
+constexpr std::u16string_view kKotlinWords[] = {
+    u"abstract", u"annotation", u"as", u"break", u"by", u"catch", u"class", u"companion",
+    u"const", u"constructor", u"continue", u"crossinline", u"data", u"do", u"else", u"enum",
+    u"external", u"false", u"final", u"finally", u"for", u"fun", u"get", u"if", u"import",
+    u"in", u"infix", u"init", u"inline", u"inner", u"interface", u"internal", u"is",
+    u"lateinit", u"noinline", u"null", u"object", u"open", u"operator", u"out", u"override",
+    u"package", u"private", u"protected", u"public", u"reified", u"return", u"sealed", u"set",
+    u"super", u"suspend", u"tailrec", u"this", u"throw", u"true", u"try", u"typealias", u"val",
+    u"var", u"vararg", u"when", u"where", u"while"
+};
+constexpr std::u16string_view kSwiftWords[] = {
+    u"Any", u"Self", u"as", u"associatedtype", u"async", u"await", u"break", u"case", u"catch",
+    u"class", u"continue", u"default", u"defer", u"deinit", u"do", u"else", u"enum",
+    u"extension", u"fallthrough", u"false", u"fileprivate", u"final", u"for", u"func", u"guard",
+    u"if", u"import", u"in", u"init", u"inout", u"internal", u"is", u"lazy", u"let",
+    u"mutating", u"nil", u"open", u"operator", u"override", u"private", u"protocol", u"public",
+    u"repeat", u"rethrows", u"return", u"self", u"static", u"struct", u"subscript", u"super",
+    u"switch", u"throw", u"throws", u"true", u"try", u"typealias", u"var", u"weak", u"where",
+    u"while"
+};
+constexpr std::u16string_view kObjectiveCWords[] = {
+    u"BOOL", u"Class", u"IMP", u"NO", u"SEL", u"YES", u"atomic", u"auto", u"autoreleasepool",
+    u"break", u"case", u"catch", u"char", u"class", u"const", u"continue", u"copy", u"default",
+    u"do", u"double", u"dynamic", u"else", u"encode", u"end", u"enum", u"extern", u"finally",
+    u"float", u"for", u"goto", u"id", u"if", u"implementation", u"import", u"inline",
+    u"instancetype", u"int", u"interface", u"long", u"nil", u"nonatomic", u"nonnull",
+    u"nullable", u"optional", u"package", u"private", u"property", u"protected", u"protocol",
+    u"public", u"readonly", u"readwrite", u"register", u"required", u"restrict", u"retain",
+    u"return", u"selector", u"self", u"short", u"signed", u"sizeof", u"static", u"strong",
+    u"struct", u"super", u"switch", u"synchronized", u"synthesize", u"throw", u"try",
+    u"typedef", u"union", u"unsigned", u"void", u"volatile", u"weak", u"while"
+};
+constexpr std::u16string_view kPythonWords[] = {
+    u"False", u"None", u"True", u"and", u"as", u"assert", u"async", u"await", u"break", u"case",
+    u"class", u"continue", u"def", u"del", u"elif", u"else", u"except", u"finally", u"for",
+    u"from", u"global", u"if", u"import", u"in", u"is", u"lambda", u"match", u"nonlocal",
+    u"not", u"or", u"pass", u"raise", u"return", u"self", u"try", u"while", u"with", u"yield"
+};
+constexpr std::u16string_view kShellWords[] = {
+    u"alias", u"break", u"case", u"cd", u"continue", u"declare", u"do", u"done", u"echo",
+    u"elif", u"else", u"esac", u"eval", u"exec", u"exit", u"export", u"fi", u"for", u"function",
+    u"if", u"in", u"local", u"printf", u"read", u"readonly", u"return", u"select", u"set",
+    u"shift", u"source", u"test", u"then", u"time", u"trap", u"unset", u"until", u"while"
+};
+constexpr std::u16string_view kPerlWords[] = {
+    u"and", u"cmp", u"continue", u"do", u"else", u"elsif", u"eq", u"for", u"foreach", u"ge",
+    u"gt", u"if", u"last", u"le", u"local", u"lt", u"my", u"ne", u"next", u"no", u"not", u"or",
+    u"our", u"package", u"print", u"redo", u"require", u"return", u"sub", u"unless", u"until",
+    u"use", u"while", u"xor"
+};
+constexpr std::u16string_view kRubyWords[] = {
+    u"BEGIN", u"END", u"alias", u"and", u"attr_accessor", u"attr_reader", u"attr_writer",
+    u"begin", u"break", u"case", u"class", u"def", u"defined", u"do", u"else", u"elsif", u"end",
+    u"ensure", u"extend", u"false", u"for", u"if", u"in", u"include", u"lambda", u"module",
+    u"next", u"nil", u"not", u"or", u"private", u"proc", u"protected", u"public", u"puts",
+    u"raise", u"redo", u"require", u"rescue", u"retry", u"return", u"self", u"super", u"then",
+    u"true", u"undef", u"unless", u"until", u"when", u"while", u"yield"
+};
+constexpr std::u16string_view kCMakeWords[] = {
+    u"add_compile_definitions", u"add_compile_options", u"add_custom_command",
+    u"add_custom_target", u"add_definitions", u"add_dependencies", u"add_executable",
+    u"add_library", u"add_subdirectory", u"add_test", u"and", u"break",
+    u"cmake_minimum_required", u"configure_file", u"continue", u"else", u"elseif",
+    u"enable_testing", u"endforeach", u"endfunction", u"endif", u"endmacro", u"endwhile",
+    u"false", u"file", u"find_library", u"find_package", u"find_path", u"find_program",
+    u"foreach", u"function", u"get_filename_component", u"if", u"include",
+    u"include_directories", u"install", u"interface", u"list", u"macro", u"message", u"not",
+    u"off", u"on", u"option", u"or", u"private", u"project", u"public", u"required", u"return",
+    u"set", u"set_property", u"set_target_properties", u"string", u"target_compile_definitions",
+    u"target_compile_features", u"target_compile_options", u"target_include_directories",
+    u"target_link_libraries", u"target_sources", u"true", u"unset", u"while"
+};
+constexpr std::u16string_view kMakefileWords[] = {
+    u"abspath", u"addprefix", u"addsuffix", u"basename", u"call", u"define", u"dir", u"else",
+    u"endef", u"endif", u"error", u"eval", u"export", u"filter", u"findstring", u"firstword",
+    u"foreach", u"ifdef", u"ifeq", u"ifndef", u"ifneq", u"include", u"info", u"join",
+    u"lastword", u"notdir", u"origin", u"override", u"patsubst", u"private", u"realpath",
+    u"shell", u"sinclude", u"sort", u"strip", u"subst", u"suffix", u"undefine", u"unexport",
+    u"value", u"vpath", u"warning", u"wildcard", u"word", u"wordlist", u"words"
+};
+constexpr std::u16string_view kYamlWords[] = {
+    u"false", u"no", u"null", u"off", u"on", u"true", u"yes"
+};
+constexpr std::u16string_view kTomlWords[] = {
+    u"false", u"inf", u"nan", u"true"
+};
+constexpr std::u16string_view kDockerfileWords[] = {
+    u"add", u"arg", u"as", u"cmd", u"copy", u"entrypoint", u"env", u"expose", u"from",
+    u"healthcheck", u"label", u"maintainer", u"onbuild", u"run", u"shell", u"stopsignal",
+    u"user", u"volume", u"workdir"
+};
+constexpr std::u16string_view kJsonWords[] = {
+    u"false", u"null", u"true"
+};
+constexpr std::u16string_view kSqlWords[] = {
+    u"add", u"all", u"alter", u"and", u"as", u"asc", u"avg", u"begin", u"between", u"bigint",
+    u"boolean", u"by", u"case", u"cast", u"char", u"check", u"column", u"commit", u"constraint",
+    u"count", u"create", u"cross", u"database", u"date", u"decimal", u"default", u"delete",
+    u"desc", u"distinct", u"drop", u"else", u"end", u"exists", u"false", u"float", u"foreign",
+    u"from", u"full", u"grant", u"group", u"having", u"if", u"in", u"index", u"inner",
+    u"insert", u"int", u"integer", u"intersect", u"into", u"is", u"join", u"key", u"left",
+    u"like", u"limit", u"max", u"min", u"not", u"null", u"numeric", u"offset", u"on", u"or",
+    u"order", u"outer", u"primary", u"real", u"references", u"revoke", u"right", u"rollback",
+    u"select", u"serial", u"set", u"smallint", u"sum", u"table", u"text", u"then", u"timestamp",
+    u"transaction", u"trigger", u"true", u"truncate", u"union", u"unique", u"update", u"values",
+    u"varchar", u"view", u"when", u"where", u"with"
+};
+// clang-format on
+
+struct Keywords {
+    const std::u16string_view* words;
+    int count;
+};
+
+template <std::size_t N>
+constexpr Keywords TableOf(const std::u16string_view (&words)[N]) {
+    static_assert(N > 0);
+    return {words, static_cast<int>(N)};
+}
+
+template <std::size_t N>
+constexpr bool Sorted(const std::u16string_view (&words)[N]) {
+    return std::is_sorted(std::begin(words), std::end(words));
+}
+static_assert(Sorted(kJavaScriptWords) && Sorted(kTypeScriptWords) && Sorted(kGoWords) &&
+              Sorted(kRustWords) && Sorted(kKotlinWords) && Sorted(kSwiftWords) &&
+              Sorted(kObjectiveCWords) && Sorted(kPythonWords) && Sorted(kShellWords) &&
+              Sorted(kPerlWords) && Sorted(kRubyWords) && Sorted(kCMakeWords) &&
+              Sorted(kMakefileWords) && Sorted(kYamlWords) && Sorted(kTomlWords) &&
+              Sorted(kDockerfileWords) && Sorted(kJsonWords) && Sorted(kSqlWords));
+
+// How a quote character behaves.
+struct Quote {
+    bool string = false;     // it opens a string at all
+    bool multiLine = false;  // the string may run over line ends
+    bool escapes = false;    // a backslash takes the next character with it
+};
+
+constexpr Quote kNoQuote{};
+constexpr Quote kLineQuote{true, false, true};      // "..." closed by the line end
+constexpr Quote kRawLineQuote{true, false, false};  // as above, without escapes
+constexpr Quote kSpanQuote{true, true, true};       // may span lines
+constexpr Quote kRawSpanQuote{true, true, false};   // may span lines, no escapes
+
+enum RuleFlags : unsigned {
+    kSlashComments = 1u << 0,       // "//" to the line end
+    kBlockComments = 1u << 1,       // "/* ... */", not nested
+    kHashComments = 1u << 2,        // '#' to the line end
+    kHashAfterBlank = 1u << 3,      // ... only at the line start or after a blank or operator
+    kHashFirstOnLine = 1u << 4,     // ... only as the first thing on the line
+    kHashNotAfterDollar = 1u << 5,  // "$#" is a variable
+    kDashComments = 1u << 6,        // "--" to the line end
+    kPreprocessor = 1u << 7,        // '#' first on the line starts a preprocessor line
+    kTripleQuotes = 1u << 8,        // """ and ''' open strings that span lines
+    kRawStrings = 1u << 9,          // r"...", r#"..."#, br"..."
+    kLifetimes = 1u << 10,          // 'a is a lifetime unless it is 'x' or '\...'
+    kQuoteAfterNonWord = 1u << 11,  // a quote right after a letter is a letter (it's)
+    kNumbers = 1u << 12,            // a word that starts with a digit
+};
+
+struct Rules {
+    unsigned flags;
+    Quote doubleQuote;
+    Quote singleQuote;
+    Quote backQuote;
+    Keywords keywords;
+    bool ignoreCase;
+    CharSet codeChars;  // what the state-only pass stops at in code
+};
+
+constexpr bool Has(const Rules& r, unsigned flag) {
+    return (r.flags & flag) != 0;
+}
+
+// The characters at which code can change its state under these rules.
+constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
+    char16_t chars[5] = {};
+    int count = 0;
+    auto add = [&](char16_t c) { chars[count++] = c; };
+    if ((flags & (kSlashComments | kBlockComments)) != 0)
+        add(u'/');
+    if ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0)
+        add(u'#');
+    if ((flags & kDashComments) != 0)
+        add(u'-');
+    if (dq.string)
+        add(u'"');
+    if (sq.string)
+        add(u'\'');
+    if (bq.string)
+        add(u'`');
+    if (count == 0)
+        add(u'\0');  // nothing in code changes the state; a NUL stop costs nothing
+    CharSet set{};
+    for (int k = 0; k < 5; ++k)
+        set.c[k] = chars[k < count ? k : count - 1];
+    return set;
+}
+
+constexpr Rules MakeRules(unsigned flags, Quote dq, Quote sq, Quote bq, Keywords words,
+                          bool ignoreCase = false) {
+    return {flags, dq, sq, bq, words, ignoreCase, CodeCharsOf(flags, dq, sq, bq)};
+}
+
+constexpr unsigned kCShape = kSlashComments | kBlockComments | kNumbers;
+constexpr unsigned kHashShape = kHashComments | kNumbers;
+constexpr Keywords kNoKeywords{nullptr, 0};
+
+// Indexed by language - JavaScript; Markdown has a scanner of its own.
+constexpr Rules kRules[] = {
+    /* JavaScript */ MakeRules(kCShape, kLineQuote, kLineQuote, kSpanQuote,
+                               TableOf(kJavaScriptWords)),
+    /* TypeScript */
+    MakeRules(kCShape, kLineQuote, kLineQuote, kSpanQuote, TableOf(kTypeScriptWords)),
+    /* Go */ MakeRules(kCShape, kLineQuote, kLineQuote, kRawSpanQuote, TableOf(kGoWords)),
+    /* Rust */
+    MakeRules(kCShape | kRawStrings | kLifetimes, kSpanQuote, kLineQuote, kNoQuote,
+              TableOf(kRustWords)),
+    /* Kotlin */
+    MakeRules(kCShape | kTripleQuotes, kLineQuote, kLineQuote, kNoQuote, TableOf(kKotlinWords)),
+    /* Swift */
+    MakeRules(kCShape | kTripleQuotes, kLineQuote, kNoQuote, kNoQuote, TableOf(kSwiftWords)),
+    /* ObjectiveC */
+    MakeRules(kCShape | kPreprocessor, kLineQuote, kLineQuote, kNoQuote, TableOf(kObjectiveCWords)),
+    /* Css */ MakeRules(kBlockComments, kLineQuote, kLineQuote, kNoQuote, kNoKeywords),
+    /* Python */
+    MakeRules(kHashShape | kTripleQuotes, kLineQuote, kLineQuote, kNoQuote, TableOf(kPythonWords)),
+    /* Shell */
+    MakeRules(kHashShape | kHashAfterBlank, kSpanQuote, kRawSpanQuote, kNoQuote,
+              TableOf(kShellWords)),
+    /* Perl */
+    MakeRules(kHashShape | kHashNotAfterDollar, kSpanQuote, kSpanQuote, kNoQuote,
+              TableOf(kPerlWords)),
+    /* Ruby */ MakeRules(kHashShape, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
+    /* CMake */ MakeRules(kHashShape, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords), true),
+    /* Makefile */ MakeRules(kHashShape, kLineQuote, kLineQuote, kNoQuote, TableOf(kMakefileWords)),
+    /* Yaml */
+    MakeRules(kHashShape | kHashAfterBlank | kQuoteAfterNonWord, kLineQuote, kRawLineQuote,
+              kNoQuote, TableOf(kYamlWords), true),
+    /* Toml */
+    MakeRules(kHashShape | kTripleQuotes, kLineQuote, kRawLineQuote, kNoQuote, TableOf(kTomlWords)),
+    /* Dockerfile */
+    MakeRules(kHashShape | kHashFirstOnLine, kLineQuote, kRawLineQuote, kNoQuote,
+              TableOf(kDockerfileWords), true),
+    /* Json */ MakeRules(kNumbers, kLineQuote, kNoQuote, kNoQuote, TableOf(kJsonWords)),
+    /* Sql */
+    MakeRules(kDashComments | kBlockComments | kNumbers, kRawLineQuote, kRawSpanQuote, kNoQuote,
+              TableOf(kSqlWords), true),
+};
+static_assert(std::size(kRules) == Markdown - JavaScript);
+
+// ASCII answered here, the rest by the platform, as in the C-family parser.
+inline bool IsWordChar(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    return platform::IsAlnum(c);
+}
+
+inline bool IsBlank(char16_t c) {
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return platform::IsSpace(c);
+}
+
+inline bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool InTable(const Keywords& table, bool ignoreCase, const char16_t* text, int length) {
+    if (table.count == 0 || length <= 0)
+        return false;
+    constexpr int kLongest = 40;  // no keyword is longer
+    if (length > kLongest)
+        return false;
+    char16_t lowered[kLongest];
+    if (ignoreCase) {
+        for (int k = 0; k < length; ++k) {
+            const char16_t c = text[k];
+            if (c >= 0x80)
+                return false;
+            lowered[k] = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+        }
+        text = lowered;
+    }
+    const std::u16string_view word(text, static_cast<std::size_t>(length));
+    return std::binary_search(table.words, table.words + table.count, word);
+}
+
+inline uint32_t OpenOf(uint32_t s) {
+    return s & RS_OPEN_MASK;
+}
+
+inline uint32_t WithOpen(uint32_t s, uint32_t open) {
+    return (s & ~(RS_OPEN_MASK | RS_HASH_MASK)) | open;
+}
+
+inline int ColourOfState(uint32_t s) {
+    switch (OpenOf(s)) {
+        case RS_BLOCK_COMMENT:
+            return CLR_COMMENT;
+        case RS_DOUBLE_QUOTED:
+        case RS_SINGLE_QUOTED:
+        case RS_BACK_QUOTED:
+        case RS_TRIPLE_DOUBLE:
+        case RS_TRIPLE_SINGLE:
+        case RS_RAW_STRING:
+            return CLR_STRING;
+        case RS_FENCE:
+        case RS_TILDE_FENCE:
+            return CLR_PREPROCESSOR;
+        default:
+            return (s & RS_PREPROCESSOR) ? CLR_PREPROCESSOR : CLR_TEXT;
+    }
+}
+
+// Blocks for the painting pass: one per position at most (a later colour at
+// the same position replaces the earlier one, as the painter would show it),
+// none for a colour that does not change.
+class Painter {
+  public:
+    Painter(ColourBlock* blocks, int& count, int room)
+        : blocks_(blocks), count_(count), room_(room) {}
+    void Set(int pos, int colour) {
+        if (blocks_ == nullptr || count_ < 0)
+            return;
+        if (count_ > 0 && blocks_[count_ - 1].CharPos == pos) {
+            blocks_[count_ - 1].ColourIndex = colour;
+            current_ = colour;
+            return;
+        }
+        if (colour == current_ || count_ >= room_)
+            return;
+        if (count_ > 0 && blocks_[count_ - 1].CharPos > pos)
+            return;
+        blocks_[count_++] = ColourBlock{pos, colour};
+        current_ = colour;
+    }
+
+  private:
+    ColourBlock* blocks_;
+    int& count_;
+    int room_;
+    int current_ = -1;
+};
+
+// What is still open after the line: strings that may span lines and block
+// comments stay; a line string or a preprocessor line stays only when the
+// line ends in an escaping backslash.
+uint32_t CarriedState(const Rules& r, uint32_t s, bool escapedEnd) {
+    uint32_t keep = s;
+    if (!escapedEnd)
+        keep &= ~RS_PREPROCESSOR;
+    const Quote* quote = nullptr;
+    switch (OpenOf(s)) {
+        case RS_DOUBLE_QUOTED:
+            quote = &r.doubleQuote;
+            break;
+        case RS_SINGLE_QUOTED:
+            quote = &r.singleQuote;
+            break;
+        case RS_BACK_QUOTED:
+            quote = &r.backQuote;
+            break;
+        default:
+            return keep;
+    }
+    if (quote->multiLine || (quote->escapes && escapedEnd))
+        return keep;
+    return WithOpen(keep, 0);
+}
+
+// True when a '#' at i starts a comment under the rules.
+bool HashStartsComment(const Rules& r, const char16_t* t, int i) {
+    if (Has(r, kHashNotAfterDollar) && i > 0 && t[i - 1] == u'$')
+        return false;
+    if (Has(r, kHashAfterBlank) && i > 0) {
+        const char16_t before = t[i - 1];
+        return IsBlank(before) || before == u';' || before == u'|' || before == u'&' ||
+               before == u'(';
+    }
+    return true;
+}
+
+// The start of a raw string r"..." / r#"..."# / br"..." whose quote is at i,
+// and its '#' count; -1 when the quote opens no raw string.
+int RawStringStart(const char16_t* t, int i, int& hashes) {
+    int j = i - 1;
+    hashes = 0;
+    while (j >= 0 && t[j] == u'#') {
+        ++hashes;
+        --j;
+    }
+    if (j < 0 || t[j] != u'r')
+        return -1;
+    if (j == 0 || !IsWordChar(t[j - 1]))
+        return j;
+    if (t[j - 1] == u'b' && (j == 1 || !IsWordChar(t[j - 2])))
+        return j - 1;
+    return -1;
+}
+
+// A Rust quote at i opens a character literal ('x', '\n', a pair) rather than
+// naming a lifetime or label ('a).
+bool OpensCharLiteral(const char16_t* t, int i, int n) {
+    if (i + 1 >= n)
+        return false;
+    if (t[i + 1] == u'\\')
+        return true;
+    const bool pair = t[i + 1] >= 0xD800 && t[i + 1] <= 0xDBFF;
+    const int close = i + (pair ? 3 : 2);
+    return close < n && t[close] == u'\'';
+}
+
+template <bool Paint>
+uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
+                  int& blockCount, int room) {
+    // Only this parser's bits mean anything here; an open value it never
+    // writes counts as closed.
+    s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK;
+    if (OpenOf(s) > RS_RAW_STRING)
+        s = WithOpen(s, 0);
+    const int n = source.LineLength(line);
+    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    if (t == nullptr)
+        return CarriedState(r, s, false);
+
+    Painter paint(blocks, blockCount, room);
+    if constexpr (Paint)
+        paint.Set(0, ColourOfState(s));
+
+    bool atStart = OpenOf(s) == 0 && !(s & RS_PREPROCESSOR);
+    bool escapedEnd = false;
+    int i = 0;
+
+    auto open = [&](int at, uint32_t what, int colour) {
+        if constexpr (Paint)
+            paint.Set(at, colour);
+        s = WithOpen(s, what);
+    };
+    auto close = [&](int after) {
+        s = WithOpen(s, 0);
+        i = after;
+        if constexpr (Paint)
+            paint.Set(after, ColourOfState(s));
+    };
+    // The rest of the line is a comment.
+    auto lineComment = [&](int at) {
+        if constexpr (Paint)
+            paint.Set(at, CLR_COMMENT);
+        return WithOpen(0, 0);
+    };
+
+    while (i < n) {
+        const uint32_t what = OpenOf(s);
+        if (what == RS_BLOCK_COMMENT) {
+            int j = i;
+            for (;;) {
+                j = FindFirstOf(t, j, n, Only(u'/'));
+                if (j == n || (j - 1 >= i && t[j - 1] == u'*'))
+                    break;
+                ++j;
+            }
+            if (j == n)
+                break;
+            close(j + 1);
+            continue;
+        }
+        if (what != 0) {
+            // Inside a string: find its end.
+            char16_t q = u'"';
+            bool escapes = true;
+            bool triple = false;
+            switch (what) {
+                case RS_SINGLE_QUOTED:
+                    q = u'\'';
+                    escapes = r.singleQuote.escapes;
+                    break;
+                case RS_BACK_QUOTED:
+                    q = u'`';
+                    escapes = r.backQuote.escapes;
+                    break;
+                case RS_TRIPLE_DOUBLE:
+                    triple = true;
+                    escapes = r.doubleQuote.escapes;
+                    break;
+                case RS_TRIPLE_SINGLE:
+                    q = u'\'';
+                    triple = true;
+                    escapes = r.singleQuote.escapes;
+                    break;
+                case RS_RAW_STRING:
+                    escapes = false;
+                    break;
+                default:
+                    escapes = r.doubleQuote.escapes;
+                    break;
+            }
+            const int hashes = static_cast<int>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
+            int j = i;
+            bool closed = false;
+            while (j < n) {
+                j = FindFirstOf(t, j, n, escapes ? Either(q, u'\\') : Only(q));
+                if (j == n)
+                    break;
+                if (t[j] == u'\\') {
+                    if (j == n - 1)
+                        escapedEnd = true;
+                    j += 2;
+                    continue;
+                }
+                if (triple) {
+                    if (j + 2 < n && t[j + 1] == q && t[j + 2] == q) {
+                        close(j + 3);
+                        closed = true;
+                        break;
+                    }
+                    ++j;
+                    continue;
+                }
+                if (what == RS_RAW_STRING) {
+                    int k = 0;
+                    while (k < hashes && j + 1 + k < n && t[j + 1 + k] == u'#')
+                        ++k;
+                    if (k < hashes) {
+                        ++j;
+                        continue;
+                    }
+                    close(j + 1 + hashes);
+                    closed = true;
+                    break;
+                }
+                close(j + 1);
+                closed = true;
+                break;
+            }
+            if (!closed)
+                break;
+            continue;
+        }
+
+        // Code, or a preprocessor line.
+        if (atStart) {
+            const char16_t c = t[i];
+            if (IsBlank(c)) {
+                ++i;
+                continue;
+            }
+            atStart = false;
+            if (c == u'#') {
+                if (Has(r, kPreprocessor)) {
+                    open(i, 0, CLR_PREPROCESSOR);
+                    s |= RS_PREPROCESSOR;
+                    ++i;
+                    continue;
+                }
+                if (Has(r, kHashFirstOnLine))
+                    return lineComment(i);
+            }
+        }
+        if (s & RS_PREPROCESSOR) {
+            i = FindFirstOf(t, i, n, Only(u'/'));
+            if (i == n)
+                break;
+        } else if constexpr (!Paint) {
+            i = FindFirstOf(t, i, n, r.codeChars);
+            if (i == n)
+                break;
+        }
+        const char16_t c = t[i];
+        const char16_t next = i + 1 < n ? t[i + 1] : u'\0';
+        if (c == u'/' && next == u'/' && Has(r, kSlashComments))
+            return lineComment(i);
+        if (c == u'/' && next == u'*' && Has(r, kBlockComments)) {
+            open(i, RS_BLOCK_COMMENT, CLR_COMMENT);
+            i += 2;
+            continue;
+        }
+        if (s & RS_PREPROCESSOR) {
+            ++i;
+            continue;
+        }
+        if (c == u'#' && Has(r, kHashComments) && !Has(r, kHashFirstOnLine) &&
+            HashStartsComment(r, t, i))
+            return lineComment(i);
+        if (c == u'-' && next == u'-' && Has(r, kDashComments))
+            return lineComment(i);
+        if ((c == u'"' && r.doubleQuote.string) || (c == u'\'' && r.singleQuote.string)) {
+            const bool dq = c == u'"';
+            if (!dq && Has(r, kLifetimes) && !OpensCharLiteral(t, i, n)) {
+                ++i;
+                continue;
+            }
+            if (Has(r, kQuoteAfterNonWord) && i > 0 && IsWordChar(t[i - 1])) {
+                ++i;
+                continue;
+            }
+            if (Has(r, kTripleQuotes) && next == c && i + 2 < n && t[i + 2] == c) {
+                open(i, dq ? RS_TRIPLE_DOUBLE : RS_TRIPLE_SINGLE, CLR_STRING);
+                i += 3;
+                continue;
+            }
+            int hashes = 0;
+            const int raw = dq && Has(r, kRawStrings) ? RawStringStart(t, i, hashes) : -1;
+            if (raw >= 0) {
+                open(raw, RS_RAW_STRING, CLR_STRING);
+                s |= static_cast<uint32_t>(std::min(hashes, 255)) << RS_HASH_SHIFT;
+            } else {
+                open(i, dq ? RS_DOUBLE_QUOTED : RS_SINGLE_QUOTED, CLR_STRING);
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'`' && r.backQuote.string) {
+            open(i, RS_BACK_QUOTED, CLR_STRING);
+            ++i;
+            continue;
+        }
+        if constexpr (Paint) {
+            if (IsWordChar(c)) {
+                int end = i + 1;
+                while (end < n && IsWordChar(t[end]))
+                    ++end;
+                if (Has(r, kNumbers) && IsAsciiDigit(c)) {
+                    // 1.5, 1e-5 and 0x1F as one number.
+                    while (end < n) {
+                        const char16_t d = t[end];
+                        const bool sign =
+                            (d == u'+' || d == u'-') && (t[end - 1] == u'e' || t[end - 1] == u'E');
+                        if ((d == u'.' || sign) && end + 1 < n && IsAsciiDigit(t[end + 1])) {
+                            end += 2;
+                        } else if (IsWordChar(d)) {
+                            ++end;
+                        } else {
+                            break;
+                        }
+                    }
+                    paint.Set(i, CLR_NUMBER);
+                    paint.Set(end, CLR_TEXT);
+                } else if (InTable(r.keywords, r.ignoreCase, t + i, end - i)) {
+                    paint.Set(i, CLR_KEYWORD);
+                    paint.Set(end, CLR_TEXT);
+                }
+                i = end;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (n > 0 && t[n - 1] == u'\\' && OpenOf(s) == 0)
+        escapedEnd = true;  // a preprocessor line continued
+    return CarriedState(r, s, escapedEnd);
+}
+
+// Markdown: headings and fenced code blocks by line, code spans inside a line.
+template <bool Paint>
+uint32_t ScanMarkdownLine(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
+                          int& blockCount, int room) {
+    const int n = source.LineLength(line);
+    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    const uint32_t fence = OpenOf(s) == RS_FENCE || OpenOf(s) == RS_TILDE_FENCE ? OpenOf(s) : 0;
+    Painter paint(blocks, blockCount, room);
+    if (t == nullptr) {
+        return fence;
+    }
+    int k = 0;
+    while (k < n && k < 3 && t[k] == u' ')
+        ++k;
+    auto runOf = [&](char16_t c) {
+        int j = k;
+        while (j < n && t[j] == c)
+            ++j;
+        return j - k;
+    };
+    if (fence != 0) {
+        if constexpr (Paint)
+            paint.Set(0, CLR_PREPROCESSOR);
+        const char16_t c = fence == RS_FENCE ? u'`' : u'~';
+        const int run = runOf(c);
+        if (run >= 3) {
+            int j = k + run;
+            while (j < n && IsBlank(t[j]))
+                ++j;
+            if (j == n)
+                return 0;  // the closing fence
+        }
+        return fence;
+    }
+    if (k < n && (t[k] == u'`' || t[k] == u'~') && runOf(t[k]) >= 3) {
+        if constexpr (Paint)
+            paint.Set(0, CLR_PREPROCESSOR);
+        return t[k] == u'`' ? RS_FENCE : RS_TILDE_FENCE;
+    }
+    if constexpr (Paint) {
+        const int hashes = runOf(u'#');
+        if (hashes >= 1 && hashes <= 6 &&
+            (k + hashes == n || t[k + hashes] == u' ' || t[k + hashes] == u'\t')) {
+            paint.Set(0, CLR_KEYWORD);
+            return 0;
+        }
+        paint.Set(0, CLR_TEXT);
+        // A code span: a run of backquotes closed by a run of the same length.
+        int i = 0;
+        while (i < n) {
+            i = FindFirstOf(t, i, n, Only(u'`'));
+            if (i == n)
+                break;
+            int open = i;
+            while (i < n && t[i] == u'`')
+                ++i;
+            const int length = i - open;
+            int j = i;
+            bool closed = false;
+            while (j < n) {
+                j = FindFirstOf(t, j, n, Only(u'`'));
+                if (j == n)
+                    break;
+                int end = j;
+                while (end < n && t[end] == u'`')
+                    ++end;
+                if (end - j == length) {
+                    paint.Set(open, CLR_STRING);
+                    paint.Set(end, CLR_TEXT);
+                    i = end;
+                    closed = true;
+                    break;
+                }
+                j = end;
+            }
+            if (!closed)
+                i = open + length;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsRuledKeyword(int language, const char16_t* text, int length) {
+    if (!IsRuledLanguage(language) || language == Markdown || text == nullptr)
+        return false;
+    const Rules& r = kRules[language - JavaScript];
+    return InTable(r.keywords, r.ignoreCase, text, length);
+}
+
+uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int line,
+                         ColourBlock* blocks, int& blockCount, int room) {
+    if (language == Markdown) {
+        return blocks != nullptr
+                   ? ScanMarkdownLine<true>(source, state, line, blocks, blockCount, room)
+                   : ScanMarkdownLine<false>(source, state, line, blocks, blockCount, room);
+    }
+    if (!IsRuledLanguage(language))
+        return 0;
+    const Rules& r = kRules[language - JavaScript];
+    return blocks != nullptr ? ScanLine<true>(r, source, state, line, blocks, blockCount, room)
+                             : ScanLine<false>(r, source, state, line, blocks, blockCount, room);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Colouring of the languages described by rule tables rather than by a parser
+// of their own: the C-family shape (JavaScript, Go, Rust, ...), the '#'-comment
+// shape (Python, shell, YAML, ...), JSON, SQL and Markdown.
+
+#include <cstdint>
+
+#include "syntax/colour_model.h"
+#include "syntax/line_source.h"
+
+// Parse states of the ruled languages, in bits the editor's own parsers never
+// use. Bits 8..11 say what is open at the line end; bit 12 a preprocessor line
+// continued by a backslash; bits 16..23 the '#' count of a raw string.
+constexpr uint32_t RS_OPEN_MASK = 0x0F00;
+constexpr uint32_t RS_BLOCK_COMMENT = 0x0100;
+constexpr uint32_t RS_DOUBLE_QUOTED = 0x0200;
+constexpr uint32_t RS_SINGLE_QUOTED = 0x0300;
+constexpr uint32_t RS_BACK_QUOTED = 0x0400;
+constexpr uint32_t RS_TRIPLE_DOUBLE = 0x0500;
+constexpr uint32_t RS_TRIPLE_SINGLE = 0x0600;
+constexpr uint32_t RS_RAW_STRING = 0x0700;
+constexpr uint32_t RS_FENCE = 0x0800;        // Markdown ``` block
+constexpr uint32_t RS_TILDE_FENCE = 0x0900;  // Markdown ~~~ block
+constexpr uint32_t RS_PREPROCESSOR = 0x1000;
+constexpr uint32_t RS_HASH_SHIFT = 16;
+constexpr uint32_t RS_HASH_MASK = 0xFF0000;
+
+// True for the languages the rule tables colour.
+inline bool IsRuledLanguage(int language) {
+    return language >= JavaScript && language < kLanguageCount;
+}
+
+// Colours one line of a ruled language; arguments and result as
+// ColourCFamilyLine. The state-only call (blocks null) returns the same state
+// as the painting call.
+uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int line,
+                         ColourBlock* blocks, int& blockCount, int room);
+
+// Whether a word is in the language's keyword table (case-insensitive for
+// SQL, CMake, Dockerfile and YAML).
+bool IsRuledKeyword(int language, const char16_t* text, int length);
