@@ -4,7 +4,7 @@
 #include "app/main_frame.h"
 #include "app/tessel_app.h"
 #include "buffer/lineend.h"
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
@@ -108,14 +108,26 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     return false;
 }
 
-std::u16string SaveFailureText(std::uint32_t lastError) {
-    if (lastError == platform::ErrAccessDenied)
-        return u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nPerhaps the read-only "
-               u"flag is set?";
-    std::u16string text = u"Error ";
-    for (char c : std::to_string(lastError))
-        text += static_cast<char16_t>(c);
-    return text + u"\r\nThe file was not saved.";
+std::u16string SaveFailureText(std::uint32_t lastError, std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"\\/");
+    const std::u16string folder(slash == std::u16string_view::npos  ? std::u16string_view(u"\\")
+                                : slash == 0 ? path.substr(0, 1)
+                                             : path.substr(0, slash));
+    if (lastError == platform::ErrAccessDenied) {
+        const std::u16string_view denied = u"Error: Access denied.\r\n\r\nThe file was not saved.";
+        // The read-only hint only where it is the cause; otherwise what was refused.
+        platform::FileAttributes dir;
+        if (IsReadOnlyFile(path))
+            return std::u16string(denied) + u"\r\nPerhaps the read-only flag is set?";
+        if (platform::GetFileAttributes(folder, dir) && dir.readOnly)
+            return platform::FormatMessageText(u"%1\r\nThe folder %2 cannot be written to.",
+                                               {denied, folder});
+        return std::u16string(denied);
+    }
+    if (lastError == platform::ErrPathNotFound)
+        return platform::FormatMessageText(
+            u"The folder %1 does not exist.\r\nThe file was not saved.", {folder});
+    return platform::ErrorText(lastError) + u"\r\nThe file was not saved.";
 }
 
 bool CSampleDoc::StoreDocument(std::u16string_view path) {
@@ -139,7 +151,7 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     const std::uint32_t error = platform::LastError();
     if (platform::CWinApp* app = platform::CWinApp::Current())
         app->EndWaitCursor();
-    platform::ShowUserMessage(SaveFailureText(error));
+    platform::ShowUserMessage(SaveFailureText(error, path));
     return false;
 }
 

@@ -54,5 +54,5 @@ class CSampleDoc : public platform::CDocument {
     platform::FontDescription Font;
 };
 
-// The messages a failed save shows.
-std::u16string SaveFailureText(std::uint32_t lastError);
+// The message a failed save to `path` shows: what failed, in words.
+std::u16string SaveFailureText(std::uint32_t lastError, std::u16string_view path);

@@ -6,7 +6,7 @@
 #include "app/sample_view.h"
 #include "dialogs/file_browser_dialog.h"
 #include "platform/framework/doc_template.h"
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/framework/save_prompt.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"

@@ -1,6 +1,7 @@
 #include "project/projectmanager.h"
 
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/replacing_file.h"
@@ -23,15 +24,6 @@ std::u16string RemoveAll(std::u16string text, std::u16string_view what) {
     }
     out.append(text, pos, std::u16string::npos);
     return out;
-}
-
-std::u16string WriteErrorText(std::uint32_t error, std::u16string_view path) {
-    std::u16string text = error == platform::ErrDiskFull
-                              ? u"Disk full while accessing "
-                              : u"An unexpected error occurred while accessing ";
-    text += path;
-    text += u".";
-    return text;
 }
 
 }  // namespace
@@ -199,7 +191,7 @@ bool ProjectManager::Save() const {
         const std::uint32_t error = platform::LastError();
         file.Discard();
         platform::SetLastError(error);
-        platform::ShowUserMessage(WriteErrorText(error, path_));
+        platform::ShowUserMessage(platform::FileErrorText(error, path_));
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "view/bare_frame.h"
 
 #include "buffer/lineend.h"
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/ui/application.h"

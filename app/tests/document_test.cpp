@@ -11,6 +11,8 @@
 
 #include "app/tests/app_fixture.h"
 #include "platform/system/codepage.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
 #include "syntax/colour_model.h"
 
 namespace {
@@ -144,18 +146,40 @@ TEST(Document, SaveFailureNamesTheErrorAndKeepsTextFlagAndPath) {
         << f.Failures();
     EXPECT_FALSE(stored);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].rfind(u"Error ", 0), 0u);
-    EXPECT_NE(f.messages[0].find(u"\r\nThe file was not saved."), std::u16string::npos);
+    EXPECT_EQ(f.messages[0], u"The folder " + f.Device("no/such/dir") +
+                                 u" does not exist.\r\nThe file was not saved.");
     EXPECT_TRUE(f.Doc().IsModified());
     EXPECT_EQ(f.Doc().PathName(), path);
     EXPECT_EQ(f.ReadFile("a.cpp"), "x\n");
+
+    // A full disk says so in words and leaves the old file whole.
+    platform::SetWriteFaultAfter(1, platform::ErrDiskFull);
+    ASSERT_TRUE(f.RunWith([&] { stored = f.Doc().StoreDocument(path); }, "answer OK\n"))
+        << f.Failures();
+    platform::SetWriteFaultAfter(-1, platform::ErrNone);
+    EXPECT_FALSE(stored);
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_EQ(f.messages[1], u"The disk is full.\r\nThe file was not saved.");
+    EXPECT_EQ(f.ReadFile("a.cpp"), "x\n");
 }
 
-TEST(Document, SaveFailureTexts) {
-    EXPECT_EQ(SaveFailureText(5),
-              u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nPerhaps the read-only "
-              u"flag is set?");
-    EXPECT_EQ(SaveFailureText(112), u"Error 112\r\nThe file was not saved.");
+TEST(Document, SaveFailureTextsSayWhatFailed) {
+    const struct {
+        std::uint32_t error;
+        const char16_t* path;
+        const char16_t* text;
+    } cases[] = {
+        {platform::ErrDiskFull, u"\\a\\b.cpp", u"The disk is full.\r\nThe file was not saved."},
+        {platform::ErrPathNotFound, u"\\a\\b.cpp",
+         u"The folder \\a does not exist.\r\nThe file was not saved."},
+        {platform::ErrPathNotFound, u"\\b.cpp",
+         u"The folder \\ does not exist.\r\nThe file was not saved."},
+        {platform::ErrSharingViolation, u"\\a\\b.cpp",
+         u"The file is in use by another program.\r\nThe file was not saved."},
+        {9999, u"\\a\\b.cpp", u"Error 9999\r\nThe file was not saved."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveFailureText(c.error, c.path), c.text) << c.error;
 }
 
 // Root may write anything: the read-only cases run as an ordinary user.
@@ -201,8 +225,17 @@ TEST(Document, SavingOverAReadOnlyFileIsRefusedAndAccessDeniedIsNamed) {
             << f.Failures();
         EXPECT_FALSE(stored);
         ASSERT_EQ(f.messages.size(), 2u);
-        EXPECT_EQ(f.messages[1], SaveFailureText(5));
+        // The file is not read-only: the folder is what refused.
+        EXPECT_EQ(f.messages[1], u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nThe "
+                                 u"folder " +
+                                     f.Device("locked") + u" cannot be written to.");
         EXPECT_EQ(f.Doc().PathName(), path);
+
+        // A file that is read-only to the user but whose attribute check passed
+        // (it became read-only after the check) keeps the read-only hint.
+        EXPECT_EQ(SaveFailureText(platform::ErrAccessDenied, ro),
+                  u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nPerhaps the "
+                  u"read-only flag is set?");
     });
 }
 

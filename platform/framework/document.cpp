@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/doc_template.h"
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/framework/save_prompt.h"
 #include "platform/framework/view.h"
 #include "platform/system/errors.h"

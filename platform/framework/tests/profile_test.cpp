@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/framework/profile.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/errors.h"

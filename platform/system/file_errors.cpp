@@ -1,6 +1,7 @@
-#include "platform/framework/file_errors.h"
+#include "platform/system/file_errors.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "platform/system/errors.h"
 
@@ -76,6 +77,54 @@ std::u16string FileErrorText(std::uint32_t deviceError, std::u16string_view path
             break;
     }
     return FormatMessageText(format, {path});
+}
+
+std::u16string ErrorText(std::uint32_t deviceError) {
+    switch (deviceError) {
+        case ErrFileNotFound:
+            return u"The file was not found.";
+        case ErrPathNotFound:
+            return u"The folder does not exist.";
+        case ErrTooManyOpenFiles:
+            return u"Too many files are open.";
+        case ErrAccessDenied:
+            return u"Access was denied.";
+        case ErrInvalidHandle:
+            return u"The file was not open.";
+        case ErrNotEnoughMemory:
+            return u"There is not enough memory.";
+        case ErrInvalidData:
+            return u"The data is not valid.";
+        case ErrNotSameDevice:
+            return u"The file cannot be moved to another disk.";
+        case ErrWriteFault:
+            return u"The device could not be written.";
+        case ErrReadFault:
+            return u"The device could not be read.";
+        case ErrSharingViolation:
+            return u"The file is in use by another program.";
+        case ErrFileExists:
+        case ErrAlreadyExists:
+            return u"The file already exists.";
+        case ErrDiskFull:
+            return u"The disk is full.";
+        case ErrInvalidName:
+            return u"The file name is not valid.";
+        case ErrFilenameTooLong:
+            return u"The file name is too long.";
+        case ErrDirNotEmpty:
+            return u"The folder is not empty.";
+        case ErrFileTooLarge:
+            return u"The file is too large.";
+        case ErrCantResolveFilename:
+            return u"The file's links lead round in a circle.";
+        default: {
+            std::u16string text = u"Error ";
+            for (char c : std::to_string(deviceError))
+                text += static_cast<char16_t>(c);
+            return text;
+        }
+    }
 }
 
 }  // namespace platform

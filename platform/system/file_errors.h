@@ -1,6 +1,6 @@
 #pragma once
-// The framework's texts for a file that could not be opened, read or written,
-// by the device's error number, with the path in place of %1.
+// Texts for a file that could not be opened, read or written, by the
+// device's error number.
 
 #include <cstdint>
 #include <initializer_list>
@@ -9,7 +9,12 @@
 
 namespace platform {
 
+// The framework's standard text, with the path in place of %1.
 std::u16string FileErrorText(std::uint32_t deviceError, std::u16string_view path);
+
+// What happened, in a sentence of its own ("The disk is full."); a number
+// without a known meaning gives "Error N".
+std::u16string ErrorText(std::uint32_t deviceError);
 
 // Replaces %1, %2, ... in `format` by the arguments in order.
 std::u16string FormatMessageText(std::u16string_view format,
