@@ -65,7 +65,12 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
     if (!cl.snapshotPath.empty()) {
         session.Settle();
         if (!session.Snapshot(cl.snapshotPath)) {
-            err << "tessel: cannot write the snapshot " << cl.snapshotPath << "\n";
+            // The step's failure says why ("snapshot: cannot write OUT: it is not a regular file").
+            const std::vector<std::string>& failures = session.Failures();
+            err << "tessel: "
+                << (failures.empty() ? "cannot write the snapshot " + cl.snapshotPath
+                                     : failures.back())
+                << "\n";
             status = 1;
         }
     } else {

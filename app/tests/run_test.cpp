@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/demo/demo_program.h"
@@ -118,6 +120,49 @@ TEST_F(Run, SnapshotWritesAPictureOfTheChosenSize) {
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->Dimensions(), (platform::Size{300, 200}));
     EXPECT_EQ(RunDemo({"--snapshot", (dir / "no" / "such" / "x.png").string()}), 1);
+}
+
+TEST_F(Run, SnapshotsRefuseWhatIsNotAFileAndWriteThroughLinks) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    Write("target.png", "old");
+    fs::create_symlink(dir / "target.png", dir / "link.png");
+    struct Case {
+        std::string out;
+        int status;
+        std::string said;  // in the error output
+    };
+    const Case cases[] = {
+        {(dir / "fifo").string(), 1, "it is not a regular file"},
+        {(dir / "folder").string(), 1, "it is a folder"},
+        {(dir / "none" / "x.png").string(), 1, "The folder does not exist."},
+        {(dir / "link.png").string(), 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (bool script : {false, true}) {
+            SCOPED_TRACE(c.out + (script ? " (script step)" : " (--snapshot)"));
+            err.str("");
+            const int status =
+                script ? RunDemo({"--script", Write("shot.txt", "snapshot " + c.out + "\n")})
+                       : RunDemo({"--snapshot", c.out});
+            EXPECT_EQ(status, c.status) << err.str();
+            if (!c.said.empty()) {
+                EXPECT_NE(err.str().find("cannot write " + c.out + ": " + c.said),
+                          std::string::npos)
+                    << err.str();
+            }
+        }
+    }
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_TRUE(platform::ReadPng((dir / "target.png").string()));
+    // Nothing but what the test made is left in the folder.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"fifo", "folder", "link.png", "shot.txt", "target.png"}));
 }
 
 TEST_F(Run, HelpVersionAndBadOptions) {

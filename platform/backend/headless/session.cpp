@@ -255,12 +255,14 @@ bool Session::Execute(const Step& step, std::string& error) {
                 return false;
             }
             return true;
-        case StepKind::Snapshot:
-            if (!WritePng(app_->ComposedScreen(), step.path)) {
-                error = "snapshot: cannot write " + step.path;
+        case StepKind::Snapshot: {
+            std::string why;
+            if (!WritePng(app_->ComposedScreen(), step.path, &why)) {
+                error = "snapshot: cannot write " + step.path + ": " + why;
                 return false;
             }
             return true;
+        }
         case StepKind::ExpectCaption: {
             std::u16string caption = Caption();
             if (caption != step.text) {

@@ -2,17 +2,34 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/system/codepage.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
+#include "platform/system/replacing_file.h"
 
 namespace platform {
 
-bool WritePng(const Bitmap& bitmap, const std::string& hostPath) {
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || hostPath.empty())
+bool WritePng(const Bitmap& bitmap, const std::string& hostPath, std::string* why) {
+    auto fail = [why](std::string text) {
+        if (why)
+            *why = std::move(text);
         return false;
+    };
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return fail("there is no picture");
+    if (hostPath.empty())
+        return fail("no file name");
+    // A device, a pipe or a folder keeps what it is: only a regular file (or a
+    // new name) becomes a picture. A link is written through to its target.
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     std::vector<unsigned char> rgb(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 3);
     const Pixel* in = bitmap.Pixels();
     for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
@@ -26,18 +43,20 @@ bool WritePng(const Bitmap& bitmap, const std::string& hostPath) {
     image.width = static_cast<png_uint_32>(bitmap.Width());
     image.height = static_cast<png_uint_32>(bitmap.Height());
     image.format = PNG_FORMAT_RGB;
-    // Written beside the target and renamed, so a failure leaves no half file.
-    const std::string temp = hostPath + ".tmp" + std::to_string(::getpid());
-    const bool ok = png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    std::vector<unsigned char> bytes;
+    bool ok = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+    }
     png_image_free(&image);
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), hostPath.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
+    if (!ok)
+        return fail("the picture could not be encoded");
+    // Written like a document: a new version beside the file, in place when complete.
+    ReplacingFile out;
+    if (!out.OpenHost(hostPath) || !out.Write(bytes.data(), size) || !out.Commit())
+        return fail(ToUtf8(ErrorText(LastError())));
     return true;
 }
 
