@@ -114,6 +114,7 @@ void CTesselApp::RegisterFileTypes() {
         {u"tessel_header_file\\Shell\\Open\\Command", command},
         {u"tessel_header_file\\DefaultIcon", icon(u"102")},
         {u".dsp", u"tessel_project_file"},
+        {u".vcxproj", u"tessel_project_file"},
         {u".csp", u"tessel_project_file"},
         {u"tessel_project_file", u"Tessel Project File"},
         {u"tessel_project_file\\Shell\\Open\\Command", command},

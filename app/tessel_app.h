@@ -20,7 +20,7 @@ class CSampleView;
 inline constexpr std::u16string_view kTemplateString =
     u"Tessel\n\nPellum\n\n\nPellum.Document\nPellum Document";
 inline constexpr std::u16string_view kProjectFilesFilter =
-    u"*.csproj;*.vbproj;*.vcproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
+    u"*.csproj;*.vbproj;*.vcproj;*.vcxproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
 
 class CTesselApp : public platform::CWinApp {
   public:
@@ -33,7 +33,7 @@ class CTesselApp : public platform::CWinApp {
     // True when another copy runs (its window captioned "Tessel") and has
     // been brought to the front.
     bool ActivateRunningInstance();
-    // The associations of .c, .cpp, .rc, .h, .dsp and .csp, written to the
+    // The associations of .c, .cpp, .rc, .h, .dsp, .vcxproj and .csp, written to the
     // settings store's classes root; a failed entry is skipped.
     void RegisterFileTypes();
     static bool WriteRegistryString(platform::SettingsRoot root, std::u16string_view key,

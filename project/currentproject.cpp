@@ -47,6 +47,8 @@ ProjectKind ProjectKindOf(std::u16string_view path) {
         return ProjectKind::Dsp;
     if (ext == u"csproj" || ext == u"vbproj" || ext == u"vcproj")
         return ProjectKind::Xml;
+    if (ext == u"vcxproj")
+        return ProjectKind::Vcx;
     if (ext == u"vbp")
         return ProjectKind::Vbp;
     if (ext == u"ebp")
@@ -64,6 +66,8 @@ std::u16string_view ProjectTypeOf(ProjectKind kind) {
             return u"DSP";
         case ProjectKind::Xml:
             return u"CSPROJ";
+        case ProjectKind::Vcx:
+            return u"VCXPROJ";
         case ProjectKind::Vbp:
             return u"VBP";
         case ProjectKind::Ebp:
@@ -126,9 +130,9 @@ ProjectOpenResult CurrentProject::OpenProject(std::u16string_view path) {
     project.Clear();
     project.SetProjectType(ProjectTypeOf(kind));
     project.SetProjectPath(path);
-    bool ok = kind == ProjectKind::Dsp   ? project.ImportDspProject()
-              : kind == ProjectKind::Xml ? project.ImportXmlProject()
-                                         : project.ImportVbProject();
+    bool ok = kind == ProjectKind::Dsp                               ? project.ImportDspProject()
+              : kind == ProjectKind::Xml || kind == ProjectKind::Vcx ? project.ImportXmlProject()
+                                                                     : project.ImportVbProject();
     if (!ok) {
         platform::ShowUserMessage(u"Error loading project file.");
         return ProjectOpenResult::Failed;

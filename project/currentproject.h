@@ -16,12 +16,13 @@ enum class ProjectKind {
     Csp,   // csp: the program's own project file
     Dsp,   // dsp, vcp
     Xml,   // csproj, vbproj, vcproj
+    Vcx,   // vcxproj
     Vbp,   // vbp
     Ebp,   // ebp
 };
 
 ProjectKind ProjectKindOf(std::u16string_view path);
-// The project type text set for a kind: "CSP", "DSP", "CSPROJ", "VBP", "EBP";
+// The project type text set for a kind: "CSP", "DSP", "CSPROJ", "VCXPROJ", "VBP", "EBP";
 // empty for None.
 std::u16string_view ProjectTypeOf(ProjectKind kind);
 

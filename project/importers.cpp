@@ -1,11 +1,15 @@
-// The desktop project importers: each scans its file line by line for a few
-// markers and appends the files it finds to the project.
+// The desktop project importers: the text formats are scanned line by line
+// for a few markers; the XML formats are read by XmlProjectImporter.
 
-#include "platform/system/charclass.h"
+#include <algorithm>
+#include <string>
+
+#include "platform/system/codepage.h"
 #include "platform/system/debug.h"
 #include "platform/system/splitpath.h"
 #include "project/projectlinereader.h"
 #include "project/projectmanager.h"
+#include "project/xmlprojectimporter.h"
 
 namespace {
 
@@ -13,10 +17,6 @@ bool Contains(std::u16string_view line, std::u16string_view what) {
     return line.find(what) != std::u16string_view::npos;
 }
 
-// Pictures, icons and cursors are resources, not sources to edit.
-bool IsExcluded(std::u16string_view line) {
-    return Contains(line, u".bmp") || Contains(line, u".ico") || Contains(line, u".cur");
-}
 
 void TraceEntry(std::u16string_view path) {
     std::u16string text = u"\r\n";
@@ -37,21 +37,50 @@ std::u16string_view BasicEntryPath(std::u16string_view line, std::u16string_view
 
 }  // namespace
 
-void ProjectManager::AddGroup(std::u16string_view name) {
-    groupItems_.SetAt(name, nullptr);
-    groupStates_.SetAt(name, u"0");
+bool IsPictureResource(std::u16string_view text) {
+    return Contains(text, u".bmp") || Contains(text, u".ico") || Contains(text, u".cur");
 }
 
-void ProjectManager::TakeSourceEntry(std::u16string_view line, bool stripQuotes) {
+void ProjectManager::AddGroup(std::u16string_view key, std::u16string_view name,
+                              std::u16string_view parent) {
+    groupItems_.SetAt(key, nullptr);
+    groupStates_.SetAt(key, u"0");
+    groupPlaces_.SetAt(key, {std::u16string(name), std::u16string(parent)});
+}
+
+std::u16string ProjectManager::OpenGroup(std::u16string_view name, std::u16string_view parent) {
+    std::u16string key(name);
+    GroupPlace place;
+    if (groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name)) {
+        // Named after the parent, "Header Files\\Win32"; the parent's name
+        // rather than its key, so deep nesting does not make ever longer keys.
+        GroupPlace parentPlace;
+        groupPlaces_.Lookup(parent, parentPlace);
+        const std::u16string base = parentPlace.name + u'\\' + std::u16string(name);
+        key = base;
+        // Further groups of the same names take the next free number.
+        for (unsigned& next = groupNumbers_[base];
+             groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name);) {
+            next = std::max(next, 1u) + 1;
+            key = base + u" (" + platform::FromUtf8(std::to_string(next)) + u")";
+        }
+    }
+    if (!groupPlaces_.Contains(key)) {
+        AddGroup(key, name, parent);
+    }
+    return key;
+}
+
+void ProjectManager::TakeSourceEntry(std::u16string_view line) {
     constexpr std::u16string_view kMarker = u"SOURCE=";
     std::size_t at = line.find(kMarker);
-    if (at == std::u16string_view::npos || IsExcluded(line)) {
+    if (at == std::u16string_view::npos || IsPictureResource(line)) {
         return;
     }
     std::u16string_view path = line.substr(at + kMarker.size());
     // Paths with blanks are written in double quotes; without them the file
     // can be opened later.
-    if (stripQuotes && !path.empty() && path.front() == u'"') {
+    if (!path.empty() && path.front() == u'"') {
         path.remove_prefix(1);
         path = path.substr(0, path.find(u'"'));
     }
@@ -71,14 +100,13 @@ void ProjectManager::OpenDspGroup(std::u16string_view line) {
     }
     std::u16string name(line.substr(quote + 1));
     name.pop_back();  // the closing quote
-    AddGroup(name);
-    groupStack_.push_back(std::move(name));
+    groupStack_.push_back(OpenGroup(name, groupStack_.empty() ? u"" : groupStack_.back()));
 }
 
 void ProjectManager::HandleDspLine(std::u16string_view line) {
     if (!groupStack_.empty()) {
         // Inside a group every line is a candidate.
-        TakeSourceEntry(line, true);
+        TakeSourceEntry(line);
         if (Contains(line, u"# Begin Group")) {
             OpenDspGroup(line);
         }
@@ -88,40 +116,13 @@ void ProjectManager::HandleDspLine(std::u16string_view line) {
     } else if (Contains(line, u"# Begin Group")) {
         OpenDspGroup(line);
     } else if (inFile_) {
-        TakeSourceEntry(line, true);
+        TakeSourceEntry(line);
         if (Contains(line, u"# End Source File")) {
             inFile_ = false;
         }
     } else if (Contains(line, u"# Begin Source File")) {
         inFile_ = true;
     }
-}
-
-void ProjectManager::HandleXmlLine(std::u16string_view line) {
-    constexpr std::u16string_view kRelPath = u"RelPath = ";
-    if (!Contains(line, kRelPath)) {
-        return;
-    }
-    std::u16string text;
-    text.reserve(line.size());
-    for (std::size_t pos = 0;;) {
-        std::size_t hit = line.find(kRelPath, pos);
-        if (hit == std::u16string_view::npos) {
-            text.append(line.substr(pos));
-            break;
-        }
-        text.append(line.substr(pos, hit - pos));
-        text.append(u"SOURCE=");
-        pos = hit + kRelPath.size();
-    }
-    std::u16string clean;
-    clean.reserve(text.size());
-    for (char16_t c : text) {
-        if (c != u'"' && (!clean.empty() || !platform::IsSpace(c))) {
-            clean.push_back(c);
-        }
-    }
-    TakeSourceEntry(clean, false);
 }
 
 void ProjectManager::HandleVbLine(std::u16string_view line) {
@@ -139,7 +140,7 @@ void ProjectManager::HandleVbLine(std::u16string_view line) {
     } else {
         return;
     }
-    if (IsExcluded(line)) {
+    if (IsPictureResource(line)) {
         return;
     }
     TraceEntry(path);
@@ -159,19 +160,17 @@ bool ProjectManager::ImportDspProject() {
 bool ProjectManager::ImportXmlProject() {
     platform::DebugOutput(std::u16string_view(u"Parsing Project File\r\n"));
     groupStack_.clear();
-    ProjectLineReader reader;
-    bool ok = reader.ReadFile(path_, [this](std::u16string_view line) { HandleXmlLine(line); });
-    groupStack_.clear();
-    return ok;
+    XmlProjectImporter importer(*this);
+    return importer.Import();
 }
 
 bool ProjectManager::ImportVbProject() {
     platform::DebugOutput(std::u16string_view(u"Parsing VB Project File\r\n"));
     groupStack_.clear();
-    AddGroup(u"Forms");
-    AddGroup(u"Modules");
+    OpenGroup(u"Forms", u"");
+    OpenGroup(u"Modules", u"");
     if (type_ == u"VBP") {
-        AddGroup(u"Class Modules");
+        OpenGroup(u"Class Modules", u"");
     }
     ProjectLineReader reader;
     bool ok = reader.ReadFile(path_, [this](std::u16string_view line) { HandleVbLine(line); });

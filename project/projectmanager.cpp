@@ -28,6 +28,11 @@ std::u16string RemoveAll(std::u16string text, std::u16string_view what) {
 
 }  // namespace
 
+bool HasDriveLetter(std::u16string_view path) {
+    return path.size() >= 2 && path[1] == u':' &&
+           ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+}
+
 std::u16string DisplayNameOf(std::u16string_view path) {
     std::size_t start = path.size();
     while (start > 0 && !IsPathSeparator(path[start - 1])) {
@@ -71,12 +76,19 @@ void ProjectManager::Clear() {
     items_->RemoveAll();
     groupItems_.RemoveAll();
     groupStates_.RemoveAll();
+    groupPlaces_.RemoveAll();
+    groupNumbers_.clear();
 }
 
 void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group) {
+    AddEntry(path, DisplayNameOf(path), group);
+}
+
+void ProjectManager::AddEntry(std::u16string_view path, std::u16string_view filename,
+                              std::u16string_view group) {
     auto item = std::make_unique<CProjectItem>();
     item->SetPathname(path);
-    item->SetFilename(DisplayNameOf(path));
+    item->SetFilename(filename);
     item->SetGroupname(group);
     items_->AddTail(std::move(item));
 }
@@ -122,7 +134,13 @@ std::u16string ProjectManager::ResolvePath(std::u16string_view pathname) const {
             from = end + 1;
         }
     };
-    take(folder_);
+    if (HasDriveLetter(pathname)) {
+        return std::u16string(pathname);  // not on this system; shown as written
+    }
+    // A rooted path ("\\work\\a.cpp", "/home/me/a.cpp") stands for itself.
+    if (pathname.empty() || (pathname.front() != u'\\' && pathname.front() != u'/')) {
+        take(folder_);
+    }
     take(pathname);
     std::u16string path;
     for (const std::u16string_view part : parts) {

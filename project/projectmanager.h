@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "project/object.h"
@@ -21,6 +22,13 @@ class ProjectManager : public CObject {
     using GroupItemTable = CStringMap<void*>;
     // Group name -> "1" when its node is expanded, else "0".
     using GroupStateTable = CStringMap<std::u16string>;
+    // Where a group stands: the text its node shows and the key of the group
+    // it is nested in (empty at top level).
+    struct GroupPlace {
+        std::u16string name;
+        std::u16string parent;
+    };
+    using GroupPlaceTable = CStringMap<GroupPlace>;
 
     ProjectManager();
     ~ProjectManager() override;
@@ -48,18 +56,33 @@ class ProjectManager : public CObject {
     const GroupItemTable& GetGroupItems() const { return groupItems_; }
     GroupStateTable& GetGroupStates() { return groupStates_; }
     const GroupStateTable& GetGroupStates() const { return groupStates_; }
+    const GroupPlaceTable& GetGroupPlaces() const { return groupPlaces_; }
     // Names of the groups open during an import, innermost last; empty otherwise.
     const std::vector<std::u16string>& GetGroupStack() const { return groupStack_; }
 
-    // Removes all items and empties both group tables.
+    // Removes all items and empties the group tables.
     void Clear();
+
+    // For the importers: opens the group `name` nested in the group keyed
+    // `parent` (empty for top level) and returns its key, under which the
+    // group tables and the entries' Groupname know it. The key is the name
+    // itself, unless a group of that name already stands under another
+    // parent: then it is the parent's name, a backslash and the name
+    // ("Header Files\\Win32"), numbered when that is taken too, so same-named
+    // groups in different places stay apart.
+    std::u16string OpenGroup(std::u16string_view name, std::u16string_view parent);
+    // Appends an imported entry: its path, the name shown for it and its group key.
+    void AddEntry(std::u16string_view path, std::u16string_view filename,
+                  std::u16string_view group);
     // Appends an item for the full path at top level.
     void AddFile(std::u16string_view path);
     // Removes the first item whose Pathname is `path` (case-sensitive); false if none.
     bool RemoveFile(std::u16string_view path);
 
     // The full path of an entry's Pathname: itself in a "CSP" project; in an
-    // imported one relative to the project folder, each "..\\" going up a level.
+    // imported one relative to the project folder, each "..\\" going up a
+    // level. A rooted path is taken as it is; so is a path with a drive
+    // letter, which cannot exist here (HasDriveLetter).
     std::u16string ResolvePath(std::u16string_view pathname) const;
 
     // Writes the project file at the project path. A file that cannot be
@@ -76,11 +99,10 @@ class ProjectManager : public CObject {
 
   private:
     void AddItem(std::u16string_view path, std::u16string_view group);
-    void AddGroup(std::u16string_view name);
-    void TakeSourceEntry(std::u16string_view line, bool stripQuotes);
+    void AddGroup(std::u16string_view key, std::u16string_view name, std::u16string_view parent);
+    void TakeSourceEntry(std::u16string_view line);
     void OpenDspGroup(std::u16string_view line);
     void HandleDspLine(std::u16string_view line);
-    void HandleXmlLine(std::u16string_view line);
     void HandleVbLine(std::u16string_view line);
 
     std::u16string type_;
@@ -91,7 +113,17 @@ class ProjectManager : public CObject {
     bool inFile_ = false;
     GroupItemTable groupItems_;
     GroupStateTable groupStates_;
+    GroupPlaceTable groupPlaces_;
+    // Import only: the last number given to a group key that came up again.
+    std::unordered_map<std::u16string, unsigned> groupNumbers_;
 };
+
+// Pictures, icons and cursors are resources, not sources to edit: true when
+// the text holds ".bmp", ".ico" or ".cur" anywhere (case-sensitive).
+bool IsPictureResource(std::u16string_view text);
+
+// "C:\\..." and the like: a path of another system's disks.
+bool HasDriveLetter(std::u16string_view path);
 
 // The name shown for a path: its last component (after the last backslash,
 // slash or colon), extension included.

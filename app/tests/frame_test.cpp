@@ -26,6 +26,7 @@ TEST(StartUp, WritesTheFileTypesNamingTheRealProgram) {
         {u".rc", u"tessel_file"},
         {u".h", u"tessel_header_file"},
         {u".dsp", u"tessel_project_file"},
+        {u".vcxproj", u"tessel_project_file"},
         {u".csp", u"tessel_project_file"},
         {u"tessel_file", u"Tessel File"},
         {u"tessel_header_file", u"Tessel Header File"},

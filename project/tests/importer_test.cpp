@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "message_log.h"
 #include "platform/system/devicepath.h"
 #include "project/currentproject.h"
 #include "project/projectlinereader.h"
@@ -36,6 +38,19 @@ std::vector<std::pair<std::u16string, std::u16string>> Groups(const ProjectManag
         out.emplace_back(name, state);
     });
     EXPECT_EQ(out.size(), project.GetGroupStates().GetCount());
+    return out;
+}
+
+// Each group: its key, the name its node shows and its parent's key.
+using Place = std::tuple<std::u16string, std::u16string, std::u16string>;
+
+std::vector<Place> Places(const ProjectManager& project) {
+    std::vector<Place> out;
+    project.GetGroupItems().ForEach([&](const std::u16string& key, void*) {
+        ProjectManager::GroupPlace place;
+        EXPECT_TRUE(project.GetGroupPlaces().Lookup(key, place)) << platform::ToUtf8(key);
+        out.emplace_back(key, place.name, place.parent);
+    });
     return out;
 }
 
@@ -101,6 +116,33 @@ TEST(DspImport, VisualCppProjectWithNestedGroups) {
                                                                       {u"Resource Files", u"0"}}));
 }
 
+TEST(DspImport, SameNamedGroupsInDifferentPlacesStayApart) {
+    TestFolder dir;
+    auto current = Import(dir.Write("apart.dsp",
+                                    "# Begin Group \"Source Files\"\r\n"
+                                    "# Begin Group \"Win32\"\r\n"
+                                    "SOURCE=.\\win32\\Window.cpp\r\n"
+                                    "# End Group\r\n"
+                                    "# End Group\r\n"
+                                    "# Begin Group \"Header Files\"\r\n"
+                                    "# Begin Group \"Win32\"\r\n"
+                                    "SOURCE=.\\win32\\Window.h\r\n"
+                                    "# End Group\r\n"
+                                    "# End Group\r\n"
+                                    "# Begin Group \"Source Files\"\r\n"  // the same group again
+                                    "SOURCE=.\\more.cpp\r\n"
+                                    "# End Group\r\n"));
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u".\\win32\\Window.cpp", u"Window.cpp", u"Win32"},
+                                  {u".\\win32\\Window.h", u"Window.h", u"Header Files\\Win32"},
+                                  {u".\\more.cpp", u"more.cpp", u"Source Files"}}));
+    EXPECT_EQ(Places(*current->Get()),
+              (std::vector<Place>{{u"Header Files\\Win32", u"Win32", u"Header Files"},
+                                  {u"Win32", u"Win32", u"Source Files"},
+                                  {u"Source Files", u"Source Files", u""},
+                                  {u"Header Files", u"Header Files", u""}}));
+}
+
 TEST(DspImport, EmbeddedVisualCppProject) {
     auto current = Import(Fixture("Tool.vcp"));
     EXPECT_EQ(current->Get()->GetProjectType(), u"DSP");
@@ -132,26 +174,165 @@ TEST(DspImport, OddGroupAndSourceLines) {
                                   {u"a.c SOURCE=b.c", u"a.c SOURCE=b.c", u"Outer"}}));
 }
 
-TEST(XmlImport, DotNetProjects) {
-    auto cs = Import(Fixture("Viewer.csproj"));
-    EXPECT_EQ(cs->Get()->GetProjectType(), u"CSPROJ");
-    EXPECT_EQ(Entries(*cs->Get()),
-              (std::vector<Entry>{{u"AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
-                                  {u"MainForm.cs", u"MainForm.cs", u""},
-                                  {u"MainForm.resx", u"MainForm.resx", u""},
-                                  {u"Util\\TextHelpers.cs", u"TextHelpers.cs", u""}}));
-    EXPECT_TRUE(cs->Get()->GetGroupItems().IsEmpty());
+TEST(XmlImport, ProjectFilesAsTheToolsWriteThem) {
+    struct Case {
+        const char* fixture;
+        const char16_t* type;
+        std::vector<Entry> entries;
+        std::vector<Place> groups;
+    };
+    // Both Engine projects: a Win32 group in Source Files and one in Header
+    // Files, in the table's order.
+    const std::vector<Place> engineGroups = {{u"Header Files\\Win32", u"Win32", u"Header Files"},
+                                             {u"Win32", u"Win32", u"Source Files"},
+                                             {u"Source Files", u"Source Files", u""},
+                                             {u"Header Files", u"Header Files", u""},
+                                             {u"Resource Files", u"Resource Files", u""}};
+    const std::vector<Case> cases = {
+        {"Viewer.csproj",  // VS.NET 2003; RelPath with or without blanks round '='
+         u"CSPROJ",
+         {{u"AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
+          {u"MainForm.cs", u"MainForm.cs", u""},
+          {u"MainForm.resx", u"MainForm.resx", u""},
+          {u"Util\\TextHelpers.cs", u"TextHelpers.cs", u""},
+          {u"Unspaced.cs", u"Unspaced.cs", u""}},
+         {}},
+        {"Reports.vbproj",
+         u"CSPROJ",
+         {{u"AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
+          {u"Module1.vb", u"Module1.vb", u""},
+          {u"..\\Shared\\ReportWriter.vb", u"ReportWriter.vb", u""}},
+         {}},
+        {"Portal.csproj",  // a one-line Folder, a linked file, a web reference folder
+         u"CSPROJ",
+         {{u"Global.asax", u"Global.asax", u""},
+          {u"Global.asax.cs", u"Global.asax.cs", u""},
+          {u"..\\Shared\\Common.cs", u"Common.cs", u""}},
+         {}},
+        {"Native.vcproj",  // Visual C++ .NET 2003
+         u"CSPROJ",
+         {{u".\\Native.cpp", u"Native.cpp", u"Source Files"},
+          {u".\\stdafx.cpp", u"stdafx.cpp", u"Source Files"},
+          {u".\\stdafx.h", u"stdafx.h", u"Header Files"}},
+         {{u"Source Files", u"Source Files", u""}, {u"Header Files", u"Header Files", u""}}},
+        {"Engine.vcproj",  // Visual C++ 2008: configurations, nested filters, Windows-1252
+         u"CSPROJ",
+         {{u".\\Engine.cpp", u"Engine.cpp", u"Source Files"},
+          {u".\\R\u00e9sum\u00e9.cpp", u"R\u00e9sum\u00e9.cpp", u"Source Files"},
+          {u".\\stdafx.cpp", u"stdafx.cpp", u"Source Files"},
+          {u".\\win32\\Window.cpp", u"Window.cpp", u"Win32"},
+          {u".\\Engine.h", u"Engine.h", u"Header Files"},
+          {u"C:\\Work\\Abs.h", u"Abs.h", u"Header Files"},
+          {u".\\win32\\Window.h", u"Window.h", u"Header Files\\Win32"},
+          {u".\\Engine.rc", u"Engine.rc", u"Resource Files"},
+          {u".\\ReadMe.txt", u"ReadMe.txt", u""}},
+         engineGroups},
+        {"Engine.vcxproj",  // Visual C++ 2017, groups from Engine.vcxproj.filters
+         u"VCXPROJ",
+         {{u"Engine.h", u"Engine.h", u"Header Files"},
+          {u"stdafx.h", u"stdafx.h", u"Header Files"},
+          {u"win32\\Window.h", u"Window.h", u"Header Files\\Win32"},
+          {u"Engine.cpp", u"Engine.cpp", u"Source Files"},
+          {u"stdafx.cpp", u"stdafx.cpp", u"Source Files"},
+          {u"win32\\Window.cpp", u"Window.cpp", u"Win32"},
+          {u"..\\Shared\\Log.cpp", u"Log.cpp", u"Source Files"},
+          {u"Engine.rc", u"Engine.rc", u"Resource Files"},
+          {u"ReadMe.txt", u"ReadMe.txt", u""}},
+         engineGroups},
+        {"Editor.csproj",  // MSBuild 3.5: item children, a Link, references and folders
+         u"CSPROJ",
+         {{u"MainForm.cs", u"MainForm.cs", u""},
+          {u"MainForm.Designer.cs", u"MainForm.Designer.cs", u""},
+          {u"Program.cs", u"Program.cs", u""},
+          {u"Properties\\AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
+          {u"..\\Shared\\Common.cs", u"Common.cs", u""},
+          {u"MainForm.resx", u"MainForm.resx", u""},
+          {u"Help\\index.htm", u"index.htm", u""},
+          {u"app.config", u"app.config", u""}},
+         {}},
+        {"Billing.vbproj",  // MSBuild 4.0 saved as UTF-16
+         u"CSPROJ",
+         {{u"Invoice.vb", u"Invoice.vb", u""},
+          {u"My Project\\AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
+          {u"My Project\\Application.Designer.vb", u"Application.Designer.vb", u""},
+          {u"My Project\\Application.myapp", u"Application.myapp", u""}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        auto current = Import(Fixture(c.fixture));
+        EXPECT_EQ(current->Get()->GetProjectType(), c.type);
+        EXPECT_EQ(Entries(*current->Get()), c.entries);
+        EXPECT_EQ(Places(*current->Get()), c.groups);
+        Groups(*current->Get());  // every group is also in the state table, "0"
+    }
+}
 
-    auto vb = Import(Fixture("Reports.vbproj"));
-    EXPECT_EQ(Entries(*vb->Get()),
-              (std::vector<Entry>{{u"AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
-                                  {u"Module1.vb", u"Module1.vb", u""},
-                                  {u"..\\Shared\\ReportWriter.vb", u"ReportWriter.vb", u""}}));
+TEST(XmlImport, SdkStyleProjectListsTheFilesOfItsFolder) {
+    TestFolder dir;
+    for (const char* folder : {"Services", "Sub", "Sub/bin", "bin", "bin/Debug", "obj", ".vs"}) {
+        std::filesystem::create_directories(dir.Host(folder));
+    }
+    for (const char* file : {"Program.cs", "Notes.txt", "Services/Clock.cs", "Sub/bin/Keep.cs",
+                             "bin/Debug/Gen.cs", "obj/Gen.AssemblyInfo.cs", ".vs/Cache.cs"}) {
+        dir.Write(file, "class X {}\n");
+    }
+    auto current =
+        Import(dir.Write("Modern.csproj",
+                         "<Project Sdk=\"Microsoft.NET.Sdk\">\r\n"
+                         "  <PropertyGroup>\r\n"
+                         "    <OutputType>Exe</OutputType>\r\n"
+                         "    <TargetFramework>net8.0</TargetFramework>\r\n"
+                         "  </PropertyGroup>\r\n"
+                         "  <ItemGroup>\r\n"
+                         "    <None Include=\"README.md\" />\r\n"
+                         "    <Compile Include=\"..\\Shared\\Common.cs\" Link=\"Common.cs\" />\r\n"
+                         "    <Compile Include=\"Program.cs\" />\r\n"
+                         "  </ItemGroup>\r\n"
+                         "</Project>\r\n"));
+    // The folder's sources in name order (bin and obj of the project and
+    // hidden folders left out), then the project's other items.
+    EXPECT_EQ(Entries(*current->Get()),
+              (std::vector<Entry>{{u"Services\\Clock.cs", u"Clock.cs", u""},
+                                  {u"Sub\\bin\\Keep.cs", u"Keep.cs", u""},
+                                  {u"README.md", u"README.md", u""},
+                                  {u"..\\Shared\\Common.cs", u"Common.cs", u""},
+                                  {u"Program.cs", u"Program.cs", u""}}));
+}
 
-    // Visual C++ .NET names its files with RelativePath, which is not taken.
-    auto vc = Import(Fixture("Native.vcproj"));
-    EXPECT_EQ(vc->Get()->GetProjectType(), u"CSPROJ");
-    EXPECT_EQ(vc->Get()->ItemCount(), 0u);
+TEST(XmlImport, DamagedFilesFailAndKeepWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"cut.vcproj",
+         "<VisualStudioProject><Files><Filter Name=\"Source Files\">"
+         "<File RelativePath=\"a.cpp\"/><File RelativePath=\"b.c",
+         {{u"a.cpp", u"a.cpp", u"Source Files"}}},
+        {"binary.csproj", "\x01\x02\xff\xfe\x00garbage"s, {}},
+        {"empty.csproj", "", {}},
+        {"unbalanced.csproj", "<Project><ItemGroup><Compile Include=\"x.cs\"></ItemGroup>", {}},
+    };
+    TestFolder dir;
+    MessageLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.texts.clear();
+        CurrentProject current;
+        EXPECT_EQ(current.OpenProject(dir.Write(c.name, c.bytes)), ProjectOpenResult::Failed);
+        EXPECT_EQ(Entries(*current.Get()), c.entries);
+        EXPECT_EQ(log.texts, std::vector<std::u16string>{u"Error loading project file."});
+    }
+    // A damaged filters file beside a sound .vcxproj fails the import too.
+    dir.Write("Broken.vcxproj.filters", "<Project><ItemGroup>");
+    CurrentProject current;
+    EXPECT_EQ(current.OpenProject(dir.Write("Broken.vcxproj",
+                                            "<Project><ItemGroup><ClCompile Include=\"m.cpp\" />"
+                                            "</ItemGroup></Project>")),
+              ProjectOpenResult::Failed);
+    EXPECT_EQ(Entries(*current.Get()), (std::vector<Entry>{{u"m.cpp", u"m.cpp", u""}}));
 }
 
 TEST(VbImport, VisualBasicProject) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "message_log.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
@@ -13,16 +14,6 @@
 #include "test_folder.h"
 
 namespace {
-
-// Collects the messages shown to the user during a test.
-class MessageLog {
-  public:
-    MessageLog() {
-        platform::SetMessageSink([this](std::u16string_view text) { texts.emplace_back(text); });
-    }
-    ~MessageLog() { platform::SetMessageSink(nullptr); }
-    std::vector<std::u16string> texts;
-};
 
 std::vector<std::u16string> Pathnames(const ProjectManager& project) {
     std::vector<std::u16string> out;
@@ -230,14 +221,14 @@ TEST(ProjectOpen, ByExtension) {
     EXPECT_FALSE(current.Exists());
 
     const std::pair<const char*, const char16_t*> kinds[] = {
-        {"A.VBP", u"VBP"},       {"a.ebp", u"EBP"},       {"a.dsp", u"DSP"},
-        {"a.vcp", u"DSP"},       {"a.csproj", u"CSPROJ"}, {"a.vbproj", u"CSPROJ"},
-        {"a.VcProj", u"CSPROJ"},
+        {"A.VBP", u"VBP"},       {"a.ebp", u"EBP"},         {"a.dsp", u"DSP"},
+        {"a.vcp", u"DSP"},       {"a.csproj", u"CSPROJ"},   {"a.vbproj", u"CSPROJ"},
+        {"a.VcProj", u"CSPROJ"}, {"a.vcxproj", u"VCXPROJ"},
     };
     for (const auto& [name, type] : kinds) {
         SCOPED_TRACE(name);
         log.texts.clear();
-        const bool xml = std::u16string_view(type) == u"CSPROJ";
+        const bool xml = std::u16string_view(type).ends_with(u"PROJ");
         std::u16string path = dir.Write(name, xml ? "<Project />\r\n" : "");
         ASSERT_EQ(current.OpenProject(path), ProjectOpenResult::Opened);
         EXPECT_EQ(current.Get()->GetProjectType(), type);

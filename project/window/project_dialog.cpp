@@ -47,6 +47,18 @@ platform::DialogTemplate ProjectTemplate() {
     return t;
 }
 
+// A group node's data: the key the project's group tables know it by, which
+// differs from its text where same-named groups stand in different places.
+struct GroupKey {
+    std::u16string key;
+};
+
+std::u16string GroupKeyOf(const platform::TreeView& tree, TreeItem item) {
+    const std::any* data = tree.GetItemData(item);
+    const GroupKey* group = data != nullptr ? std::any_cast<GroupKey>(data) : nullptr;
+    return group != nullptr ? group->key : tree.GetItemText(item);
+}
+
 const std::u16string* PathnameOf(const platform::TreeView& tree, TreeItem item) {
     const std::any* data = tree.GetItemData(item);
     return data != nullptr ? std::any_cast<std::u16string>(data) : nullptr;
@@ -155,14 +167,41 @@ void CProjectDialog::FillTree() {
     CProjectTreeCtrl* tree = Tree();
     tree->SetRedraw(false);
 
-    // One node per group, in the table's order; the table keeps the node so
-    // the group's files can be put beneath it.
+    // One node per group, in the table's order, a nested group under its
+    // parent's node (made first when it comes later in the table); the table
+    // keeps the node so the group's files can be put beneath it.
     ProjectManager::GroupItemTable& groups = Project->GetGroupItems();
+    const ProjectManager::GroupPlaceTable& places = Project->GetGroupPlaces();
     std::vector<std::u16string> names;
     groups.ForEach([&names](const std::u16string& name, void*) { names.push_back(name); });
+    std::vector<std::u16string> chain;
     for (const std::u16string& name : names) {
-        TreeItem node = tree->InsertItem(name, PROJECT_IMAGE_FOLDER, PROJECT_IMAGE_FOLDER);
-        groups.SetAt(name, node);
+        // The group and those of its ancestors that have no node yet, innermost first.
+        chain.clear();
+        for (std::u16string key = name; chain.size() <= names.size();) {
+            void* node = nullptr;
+            if (!groups.Lookup(key, node) || node != nullptr) {
+                break;
+            }
+            chain.push_back(key);
+            ProjectManager::GroupPlace place;
+            if (!places.Lookup(key, place) || place.parent.empty()) {
+                break;
+            }
+            key = place.parent;
+        }
+        for (std::size_t i = chain.size(); i-- > 0;) {
+            ProjectManager::GroupPlace place;
+            const bool placed = places.Lookup(chain[i], place);
+            void* parent = nullptr;
+            if (placed && !place.parent.empty()) {
+                groups.Lookup(place.parent, parent);
+            }
+            TreeItem node = tree->InsertItem(placed ? place.name : chain[i], PROJECT_IMAGE_FOLDER,
+                                             PROJECT_IMAGE_FOLDER, static_cast<TreeItem>(parent));
+            tree->SetItemData(node, GroupKey{chain[i]});
+            groups.SetAt(chain[i], node);
+        }
     }
 
     for (std::size_t i = 0; i < Project->ItemCount(); ++i) {
@@ -239,7 +278,7 @@ bool CProjectDialog::OnNotify(platform::Window* child, int code) {
             const int image = expand ? PROJECT_IMAGE_OPEN_FOLDER : PROJECT_IMAGE_FOLDER;
             tree->SetItemImage(node, image, image);
             if (tree->ItemHasChildren(node) && Project != nullptr) {
-                Project->GetGroupStates().SetAt(tree->GetItemText(node), expand ? u"1" : u"0");
+                Project->GetGroupStates().SetAt(GroupKeyOf(*tree, node), expand ? u"1" : u"0");
             }
             return true;
         }
@@ -292,7 +331,15 @@ void CProjectDialog::OpenSelected() {
         }
     }
 
-    platform::CDocument* document = app != nullptr ? app->OpenDocumentFile(path) : nullptr;
+    platform::CDocument* document = nullptr;
+    if (HasDriveLetter(path)) {
+        // Written on another system; the open would only miss a folder.
+        platform::ShowUserMessage(path +
+                                  u" cannot be found: a path with a drive letter names a disk "
+                                  u"of the computer the project was made on.");
+    } else if (app != nullptr) {
+        document = app->OpenDocumentFile(path);
+    }
     if (document != nullptr && frame != nullptr) {
         frame->SetCaption(document->Title());
     }

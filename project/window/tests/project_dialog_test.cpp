@@ -198,6 +198,10 @@ TEST(ProjectWindow, ResolvesEntryPathsAgainstTheProjectFolder) {
         {u"CSPROJ", u"src/util.cs", u"\\A\\B\\proj\\src\\util.cs"},
         // ".." inside the path goes up from where it stands.
         {u"DSP", u"sub\\..\\a.cpp", u"\\A\\B\\proj\\a.cpp"},
+        // Rooted paths stand for themselves; a drive letter is kept as written.
+        {u"DSP", u"\\work\\Abs.cpp", u"\\work\\Abs.cpp"},
+        {u"CSPROJ", u"/work/src/../Abs.cpp", u"\\work\\Abs.cpp"},
+        {u"VCXPROJ", u"C:\\Work\\Abs.cpp", u"C:\\Work\\Abs.cpp"},
         {u"DSP", u".\\..\\lib\\b.cpp", u"\\A\\B\\lib\\b.cpp"},
         // Never above the root.
         {u"DSP", u"..\\..\\..\\..\\..\\c.cpp", u"\\c.cpp"},
@@ -313,6 +317,68 @@ TEST(ProjectWindow, ADoubleTapOpensAFileAndAMissingFileStillEndsWithOk) {
     // The failed file is not kept in the list; what was there is.
     ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), kept);
+}
+
+// A fixture project file copied into the test's folder.
+std::u16string CopyFixture(Fixture& f, const std::string& name, const std::string& to) {
+    std::ifstream in(std::string(TESSEL_PROJECT_FIXTURES) + "/" + name, std::ios::binary);
+    return f.Write(to, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(ProjectWindow, NestedFiltersStandUnderTheirParentsAndOpenTheirFiles) {
+    Fixture f;
+    CopyFixture(f, "Engine.vcxproj.filters", "work/Engine/Engine.vcxproj.filters");
+    const std::u16string project = CopyFixture(f, "Engine.vcxproj", "work/Engine/Engine.vcxproj");
+    const std::u16string header = f.Write("work/Engine/win32/Window.h", "#pragma once\n");
+    ASSERT_EQ(f.current.OpenProject(project), ProjectOpenResult::Opened);
+    {
+        // Opening the inner Win32 of Header Files is kept under its own key.
+        ProbedDialog expand;
+        EXPECT_EQ(
+            f.Show(expand, "key Right\nkey Down\nkey Down\nkey Down\nkey Right\nkey Escape\n"),
+            COMMAND_CANCEL);
+        const ProjectManager::GroupStateTable& states = f.current.Get()->GetGroupStates();
+        for (const auto& [key, state] :
+             {std::pair<std::u16string, std::u16string>{u"Header Files", u"1"},
+              {u"Header Files\\Win32", u"1"},
+              {u"Win32", u"0"},
+              {u"Source Files", u"0"}}) {
+            std::u16string got;
+            EXPECT_TRUE(states.Lookup(key, got));
+            EXPECT_EQ(got, state) << testing::PrintToString(key);
+        }
+    }
+    std::string outline;
+    ProbedDialog dialog;
+    dialog.probes = {[&](ProbedDialog& d) { outline = Outline(d.Tree()); }};
+    // Type-ahead finds the header inside the inner group; Enter opens it.
+    EXPECT_EQ(f.Show(dialog, "key F12\nkey W\nkey I\nkey N\nkey D\nkey O\nkey W\nkey Enter\n"),
+              COMMAND_OK);
+    // Two Win32 groups, each under its own parent, sorted in with the files.
+    EXPECT_EQ(outline,
+              "Header Files+[1]\n  Engine.h[2]\n  stdafx.h[2]\n  Win32+[1]\n    Window.h[2]\n"
+              "Source Files[0]\n  Engine.cpp[2]\n  Log.cpp[2]\n  stdafx.cpp[2]\n"
+              "  Win32[0]\n    Window.cpp[2]\n"
+              "Resource Files[0]\n  Engine.rc[2]\n"
+              "ReadMe.txt[2]\n");
+    EXPECT_EQ(dialog.OpenedPath(), header);
+    ASSERT_NE(dialog.OpenedDocument(), nullptr);
+    EXPECT_EQ(dialog.OpenedDocument()->PathName(), header);
+}
+
+TEST(ProjectWindow, ADriveLetterPathIsSaidNotToBeFound) {
+    Fixture f;
+    ASSERT_EQ(f.current.OpenProject(CopyFixture(f, "Engine.vcproj", "work/Engine.vcproj")),
+              ProjectOpenResult::Opened);
+    ProbedDialog dialog;
+    EXPECT_EQ(f.Show(dialog,
+                     "key A\nkey B\nkey S\nkey Enter\n"
+                     "expect-message C:\\\\Work\\\\Abs.h cannot be found: a path with a "
+                     "drive letter names a disk of the computer the project was made on.\n"
+                     "answer OK\n"),
+              COMMAND_OK);
+    EXPECT_EQ(dialog.OpenedPath(), u"C:\\Work\\Abs.h");
+    EXPECT_EQ(dialog.OpenedDocument(), nullptr);
 }
 
 TEST(ProjectWindow, TypeAheadKeepsANodeThatStillMatches) {
