@@ -23,6 +23,7 @@ fuzzers=(
   "dsp_import_fuzz|project/tests/fixtures/*.dsp project/tests/fixtures/*.vcp|dsp.dict|70000"
   "xml_import_fuzz|project/tests/fixtures/*proj|xml.dict|70000"
   "vb_import_fuzz|project/tests/fixtures/*.vbp project/tests/fixtures/*.ebp|vb.dict|70000"
+  "vcx_import_fuzz|project/tests/fixtures/*.vcxproj|xml.dict|70000"
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%%|*}"); done
@@ -56,7 +57,20 @@ many_inputs() {  # fuzzer name, folder
       } >"$2/many-items.csp"
       ;;
     dsp_import_fuzz) { printf '# Begin Group "G"\n'; repeat 7500 'SOURCE=a\n'; } >"$2/many.dsp" ;;
-    xml_import_fuzz) repeat 5500 'RelPath = a\n' >"$2/many.csproj" ;;
+    xml_import_fuzz)
+      { printf '<p>'; repeat 4300 '<a RelPath="a"/>'; printf '</p>'; } >"$2/many.csproj"
+      { printf '<p>'; repeat 1700 '<Filter Name="a"><File RelativePath="a"/>'; } >"$2/nested.vcproj"
+      ;;
+    vcx_import_fuzz)
+      {
+        printf '<Project><ItemGroup>'
+        repeat 3000 '<None Include="a"/>'
+        printf '</ItemGroup></Project>\0--filters--\0<Project><ItemGroup>'
+        repeat 650 '<Filter Include="a\\a"/>'
+        repeat 250 '<None Include="a"><Filter>a</Filter></None>'
+        printf '</ItemGroup></Project>'
+      } >"$2/many.vcxproj"
+      ;;
     vb_import_fuzz) repeat 11500 'Form=\n' >"$2/many.vbp" ;;
   esac
 }
@@ -68,6 +82,11 @@ for f in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   # shellcheck disable=SC2086  # the seed patterns are meant to expand
   cp $seeds "$corpus/"
+  if [[ $name == vcx_import_fuzz ]]; then  # each project with its filters file
+    for p in project/tests/fixtures/*.vcxproj; do
+      { cat "$p"; printf '\0--filters--\0'; cat "$p.filters"; } >"$corpus/$(basename "$p").pair"
+    done
+  fi
   log="$logs/$name.log"
   mkdir -p "$scratch/$name-big"
   many_inputs "$name" "$scratch/$name-big"

@@ -1,6 +1,7 @@
 // Runs one desktop project importer on arbitrary bytes, read from a scratch
 // file as the program reads a real project file. TESSEL_IMPORT_KIND picks the
-// importer: 0 .dsp, 1 .csproj, 2 .vbp.
+// importer: 0 .dsp, 1 .csproj, 2 .vbp, 3 .vcxproj, whose input holds the
+// project file and, after the first kFiltersMark, its .vcxproj.filters file.
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "memory_bound.h"
 #include "platform/system/devicepath.h"
@@ -24,12 +26,16 @@ namespace {
 std::string g_hostPath;
 std::u16string g_devicePath;
 
+constexpr std::string_view kFiltersMark = "\0--filters--\0";
+
 const char* FileName() {
     switch (TESSEL_IMPORT_KIND) {
         case 0:
             return "fuzz.dsp";
         case 1:
             return "fuzz.csproj";
+        case 3:
+            return "fuzz.vcxproj";
         default:
             return "fuzz.vbp";
     }
@@ -52,11 +58,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(g_hostPath.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fclose(file) != 0) {
         std::abort();
     }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string filters = g_hostPath + ".filters";
+    std::remove(filters.c_str());
+    if (TESSEL_IMPORT_KIND == 3) {
+        if (std::size_t mark = bytes.find(kFiltersMark); mark != std::string_view::npos) {
+            WriteFile(filters, bytes.substr(mark + kFiltersMark.size()));
+            bytes = bytes.substr(0, mark);
+        }
+    }
+    WriteFile(g_hostPath, bytes);
     MemoryBound bound(size);
     ProjectManager project;
     project.SetProjectPath(g_devicePath);
@@ -70,14 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             project.SetProjectType(u"CSPROJ");
             ok = project.ImportXmlProject();
             break;
+        case 3:
+            project.SetProjectType(u"VCXPROJ");
+            ok = project.ImportXmlProject();
+            break;
         default:
             project.SetProjectType(size % 2 ? u"VBP" : u"EBP");
             ok = project.ImportVbProject();
             break;
     }
-    // The file is there and readable, so the import must succeed, and every
-    // entry must have its three keys.
-    if (!ok || !project.GetGroupStack().empty()) {
+    // The file is there and readable, so a line-based import must succeed;
+    // an XML file may be malformed. Every entry must have its three keys.
+    const bool xml = TESSEL_IMPORT_KIND == 1 || TESSEL_IMPORT_KIND == 3;
+    if ((!ok && !xml) || !project.GetGroupStack().empty()) {
         std::abort();
     }
     bound.Check("an import");
