@@ -17,6 +17,7 @@ void CTextView::ScrollVertTo(int newTop) {
         ScrollPixels(0, LineHeight() * (old - newTop));
         UpdateNow();
     }
+    PlaceCaret();  // the caret is drawn on its own line, or clipped away
     UpdateVertScrollBar(true);
 }
 
@@ -119,6 +120,7 @@ void CTextView::OnVScroll(int code, int position) {
             FirstVisibleLine = top;
             ScrollPixels(0, LineHeight() * (old - top));
             UpdateNow();
+            PlaceCaret();
         }
     }
     UpdateVertScrollBar(true);
@@ -154,6 +156,7 @@ void CTextView::ScrollLineUp() {
     --FirstVisibleLine;
     if (HasWindow())
         ScrollPixels(0, LineHeight());
+    PlaceCaret();
     UpdateVertScrollBar(true);
 }
 
@@ -163,5 +166,6 @@ void CTextView::ScrollLineDown() {
     ++FirstVisibleLine;
     if (HasWindow())
         ScrollPixels(0, -LineHeight());
+    PlaceCaret();
     UpdateVertScrollBar(true);
 }

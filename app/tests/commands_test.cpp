@@ -411,6 +411,48 @@ TEST(ViewCommands, ReplaceAllIsOneUndoAndOneRedoAndSavesWhatItShows) {
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{11, 3}));
 }
 
+TEST(ViewCommands, TheCaretIsDrawnOnItsOwnLineAfterEveryScrollThatLeavesItWhereItIs) {
+    enum class Way { Key, Wheel, Bar };
+    const struct {
+        Way way;
+        int lines;  // the rows each scroll moves the text
+    } cases[] = {{Way::Key, 1}, {Way::Wheel, 3}, {Way::Bar, 1}};
+    for (const auto& c : cases) {
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("many.cpp", Lines(100))));
+        ASSERT_TRUE(f.Run("key Down\nkey Down\nkey Down\nkey Down\nkey Down\n")) << f.Failures();
+        f.session.Settle();
+        const platform::Rect before = f.session.App().CaretScreenRect();
+        ASSERT_GT(before.Height(), 0);
+        const platform::Rect view = f.View().ScreenRect();
+        auto scroll = [&] {
+            if (c.way == Way::Key)
+                return f.Run("key Ctrl+Down\n");
+            if (c.way == Way::Wheel) {
+                platform::InputEvent wheel;
+                wheel.kind = platform::InputKind::Wheel;
+                wheel.wheel = -1;
+                wheel.point = {(view.left + view.right) / 2, (view.top + view.bottom) / 2};
+                f.session.Backend().Queue(wheel);
+                return f.Run("wait 10\n");
+            }
+            // As the bar delivers it: through the window.
+            platform::Window& window = f.View();
+            return f.RunWith([&] { window.OnVScroll(platform::SCROLL_LINEDOWN, 0); }, "");
+        };
+        ASSERT_TRUE(scroll()) << f.Failures();
+        f.session.Settle();
+        EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 5}));
+        const platform::Rect after = f.session.App().CaretScreenRect();
+        EXPECT_EQ(after.top, before.top - c.lines * f.View().LineHeight()) << int(c.way);
+        // Scrolled past its line, the caret is not drawn over other text.
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(scroll()) << f.Failures();
+        f.session.Settle();
+        EXPECT_EQ(f.session.App().CaretScreenRect().Height(), 0) << int(c.way);
+    }
+}
+
 TEST(ViewCommands, TypingAfterADialogOpenedByAKeyReachesTheText) {
     // The key that opened the dialog swallows only its own character.
     AppFixture f;
