@@ -29,7 +29,7 @@ enum class LoopResult {
 };
 
 class Application {
-public:
+  public:
     // The window system over `backend`, which must outlive it. Only one
     // exists at a time; Current() finds it.
     explicit Application(Backend& backend);
@@ -83,6 +83,9 @@ public:
 
     // --- keyboard and mouse state
     unsigned Modifiers() const { return modifiers_; }
+    // Counts every key event taken from the backend (down, up, character),
+    // wherever it went: who sees only some of them can tell that others came.
+    std::uint64_t KeySequence() const { return keySequence_; }
     bool IsKeyDown(int key) const;  // Shift, Ctrl and Alt
     bool IsMouseButtonDown() const { return mouseDown_; }
 
@@ -145,7 +148,7 @@ public:
     void Unregister(Window& window);
     void BringToTop(Window& topLevel);
 
-private:
+  private:
     struct Posted {
         WindowId target;
         Message message;
@@ -223,7 +226,7 @@ private:
 
 // Shows the wait cursor for its lifetime (nested uses count).
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;

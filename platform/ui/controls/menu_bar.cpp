@@ -588,10 +588,19 @@ bool MenuBar::ChooseByText(std::u16string_view popup, std::u16string_view item,
     return true;
 }
 
+namespace {
+
+std::uint64_t KeyCount() {
+    return Application::Exists() ? Application::Current().KeySequence() : 0;
+}
+
+}  // namespace
+
 bool MenuBar::HandleMenuKey(const Message& message) {
     if (message.kind == MessageKind::KeyDown) {
         if (message.key == VK_ALT && message.modifiers == MOD_ALT) {
             altPending_ = true;
+            altSequence_ = KeyCount();
             return false;
         }
         altPending_ = false;
@@ -601,7 +610,11 @@ bool MenuBar::HandleMenuKey(const Message& message) {
         return false;
     }
     if (message.kind == MessageKind::KeyUp && message.key == VK_ALT) {
-        const bool open = altPending_ && !PopupOpen();
+        // Only an Alt pressed and released alone: when any other key came
+        // between (Alt+1, Alt+Backspace), Alt was a modifier, even if that
+        // key went elsewhere and this bar never saw it.
+        const bool alone = KeyCount() - altSequence_ <= 1;
+        const bool open = altPending_ && alone && !PopupOpen();
         altPending_ = false;
         if (open)
             return OpenPopup(0, true);

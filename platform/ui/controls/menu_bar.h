@@ -108,6 +108,7 @@ class MenuBar : public Window {
     bool pressedInside_ = false;
     bool toolTips_ = false;
     bool altPending_ = false;
+    std::uint64_t altSequence_ = 0;  // the window system's key count at that Alt
     WindowId focusBefore_ = 0;
 };
 
