@@ -271,11 +271,7 @@ void CFileBrowserDialog::Layout() {
         list->Move(
             {client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
     }
-}
-
-void CFileBrowserDialog::OnSize(platform::Size client) {
-    CDialog::OnSize(client);
-    Layout();
+    FitColumns();
 }
 
 void CFileBrowserDialog::FitColumns() {
@@ -284,8 +280,15 @@ void CFileBrowserDialog::FitColumns() {
         return;
     // The device's widths as the least; wider where a text or a header needs it.
     static const int kWidths[] = {114, 52, 100, 115};
+    int widths[4], total = 0;
+    for (int column = kColName; column <= kColType; ++column) {
+        widths[column] = list->FittingColumnWidth(column, kWidths[column]);
+        total += widths[column];
+    }
+    // Room left over goes to the names, the column most often cut.
+    widths[kColName] += std::max(0, list->ClientRect().Width() - total);
     for (int column = kColName; column <= kColType; ++column)
-        list->SetColumnWidth(column, list->FittingColumnWidth(column, kWidths[column]));
+        list->SetColumnWidth(column, widths[column]);
 }
 
 void CFileBrowserDialog::ApplyFilter() {

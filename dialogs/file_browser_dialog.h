@@ -76,7 +76,7 @@ class CFileBrowserDialog : public platform::CDialog {
     bool OnCommand(int command, platform::Window* from) override;
     bool OnNotify(platform::Window* child, int code) override;
     void OnOK() override;
-    void OnSize(platform::Size client) override;
+    void LayoutControls() override { Layout(); }
 
   private:
     // What a typed name stands for: a file (Folder, Leaf), a folder gone into, or a refusal shown.

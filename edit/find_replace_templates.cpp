@@ -1,6 +1,6 @@
 // Templates 8601 (Find) and 8602 (Replace). Find fills the screen and closes
-// once it has found; Replace is a box centred over its owner, so the text it
-// works on stays in sight behind it.
+// once it has found; Replace is a box centred over its owner, as wide as it,
+// so the text it works on stays in sight behind it.
 
 #include "edit/find_replace_templates.h"
 
@@ -44,7 +44,8 @@ platform::DialogTemplate ReplaceTemplate() {
     t.fontFace = u"Tahoma";
     t.fontPoints = 8;
     t.fullScreen = false;
-    t.titleOk = true;  // OK in the title bar closes it; there is no OK or Cancel button
+    t.fillWidth = true;  // the fields take the screen's width; the text stays in sight below
+    t.titleOk = true;    // OK in the title bar closes it; there is no OK or Cancel button
     t.controls = {
         {-1, ControlKind::Static, u"Fi&nd what:", {4, 8, 74, 24}, 0},
         {IDC_FIND_WHAT, ControlKind::Edit, u"", {76, 6, 236, 26}, 0},

@@ -10,11 +10,96 @@
 
 #include "app/app_resources.h"
 #include "app/tests/app_fixture.h"
+#include "dialogs/dialog_templates.h"
 #include "edit/find_replace_templates.h"
 #include "platform/system/codepage.h"
+#include "platform/ui/controls/control.h"
+#include "platform/ui/controls/dialog.h"
 #include "platform/ui/controls/menu_resource.h"
 
 namespace {
+
+// A dialog of one of the program's templates that notes where its controls
+// stand each time it lays them out.
+class LayoutWatch : public platform::Dialog {
+  public:
+    using Dialog::Dialog;
+    struct Placed {
+        platform::ControlKind kind;
+        int id;
+        std::u16string text;
+        int textWidth;  // of the text as drawn, without access marks
+        platform::Rect rect;
+    };
+    struct Layout {
+        platform::Rect client, window;
+        std::vector<Placed> controls;
+    };
+    std::vector<Layout> layouts;
+
+  protected:
+    void LayoutControls() override {
+        Dialog::LayoutControls();
+        Layout l{ClientRect(), WindowRect(), {}};
+        for (const auto& c : Controls()) {
+            if (c->Kind() == platform::ControlKind::SipPref)
+                continue;
+            const std::u16string plain = platform::StripAccessMarks(c->Text());
+            l.controls.push_back({c->Kind(), c->ControlId(), c->Text(),
+                                  c->GetFont().TextExtent(plain).width, c->WindowRect()});
+        }
+        layouts.push_back(std::move(l));
+    }
+};
+
+TEST(Dialogs, EveryDialogFillsTheRoomItIsGivenAndFollowsAResize) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    RegisterFindReplaceTemplates();
+    RegisterDialogTemplates();
+    using platform::ControlKind;
+    const int ids[] = {IDD_FIND, IDD_REPLACE, IDD_JUMP_TO_LINE, IDD_OPTIONS, IDD_OUTLINE};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        LayoutWatch d(id);
+        ASSERT_TRUE(f.RunWith([&] { d.DoModal(); }, "resize 640 400\nkey Escape\nresize 480 640\n"))
+            << f.Failures();
+        ASSERT_FALSE(d.layouts.empty());
+        if (id == IDD_REPLACE) {
+            // A box over the text, as wide as the screen less a margin; it keeps its place.
+            EXPECT_EQ(d.layouts.front().window.Width(), 480 - 16);
+        } else {
+            // The full-screen ones are laid out again for the new size.
+            EXPECT_EQ(d.layouts.front().window, (platform::Rect{0, 0, 480, 640}));
+            EXPECT_EQ(d.layouts.back().window, (platform::Rect{0, 0, 640, 400}));
+        }
+        for (const LayoutWatch::Layout* l : {&d.layouts.front(), &d.layouts.back()}) {
+            int reach = 0;
+            for (const auto& c : l->controls) {
+                SCOPED_TRACE(platform::ToUtf8(c.text));
+                EXPECT_GE(c.rect.left, 0);
+                EXPECT_LE(c.rect.right, l->client.right);
+                EXPECT_LE(c.rect.bottom, l->client.bottom);
+                if (c.kind == ControlKind::Static && c.id == -1) {
+                    EXPECT_GE(c.rect.Width(), c.textWidth);  // no label is cut
+                }
+                if (c.kind != ControlKind::Edit && c.kind != ControlKind::ListBox)
+                    continue;
+                reach = std::max(reach, c.rect.right);
+                for (const auto& other : l->controls) {
+                    if (&other != &c) {
+                        EXPECT_FALSE(other.rect.Intersects(c.rect)) << platform::ToUtf8(other.text);
+                    }
+                }
+                if (c.kind == ControlKind::ListBox) {
+                    EXPECT_EQ(c.rect.bottom, l->client.bottom - 4);  // the outline fills it
+                }
+            }
+            // The fields reach across: to the right margin, or to a spin control there.
+            EXPECT_GE(reach, l->client.right - 4 - 15);
+        }
+    }
+}
 
 TEST(StartUp, WritesTheFileTypesNamingTheRealProgram) {
     AppFixture f;

@@ -1,5 +1,6 @@
 // The file browser dialog over a real folder tree in a temporary folder.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -578,6 +579,48 @@ TEST_F(FileBrowserTest, ValuesThatCannotBeReadShowAsNothingAndUnusableNamesSaySo
         RunDialog(b, "key Escape\n", [&] { rows = cells(b); });
         EXPECT_EQ(rows, (std::vector<std::u16string>{u"sub|||Folder", u"f.txt|||TXT File"}));
     });
+}
+
+TEST_F(FileBrowserTest, ColumnsShowTheirWholeTextsAndTheListFollowsAResize) {
+    File("a-rather-long-file-name-that-the-device-column-would-cut.txt", 1234567);
+    // 12/28/26 12:59 PM local time: the widest date text there is.
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 28;
+    when.tm_hour = 12;
+    when.tm_min = 59;
+    when.tm_isdst = -1;
+    const std::time_t t = std::mktime(&when);
+    const std::string file = host + "/a-rather-long-file-name-that-the-device-column-would-cut.txt";
+    const struct timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    std::vector<int> needed, widths;
+    platform::Rect listAfter, client;
+    auto note = [&] {
+        auto* list = b.ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        needed.clear();
+        widths.clear();
+        for (int c = 0; c < 4; ++c) {
+            needed.push_back(list->GetFont().TextExtent(list->GetItemText(0, c)).width);
+            widths.push_back(list->ColumnWidth(c));
+        }
+        listAfter = list->WindowRect();
+        client = b.ClientRect();
+    };
+    b.beforeOk = note;
+    EXPECT_EQ(RunDialog(b, "resize 640 400\nanswer OK\nresize 480 640\n"), platform::COMMAND_OK);
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_EQ(CFileBrowserDialog::DateText(t), u"12/28/26 12:59 PM");
+    for (int c = 1; c < 4; ++c)  // the name column also holds the row's image
+        EXPECT_GE(widths[c], needed[c] + 4) << c;
+    EXPECT_GE(widths[0], needed[0] + 4 + 16);
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(listAfter.right, client.right - 4);
+    EXPECT_EQ(listAfter.bottom, client.bottom - 4);
 }
 
 }  // namespace

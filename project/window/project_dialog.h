@@ -85,6 +85,7 @@ class CProjectDialog : public platform::CDialog {
     void OnCancel() override;
     void OnDestroy() override;
     std::unique_ptr<platform::Control> MakeControl(const platform::ControlTemplate& entry) override;
+    void LayoutControls() override { Layout(); }
 
   private:
     CProjectTreeCtrl* Tree() const;

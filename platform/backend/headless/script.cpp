@@ -64,6 +64,7 @@ constexpr Keyword kKeywords[] = {
     {"expect-message", StepKind::ExpectMessage},
     {"expect-text", StepKind::ExpectText},
     {"expect-caret", StepKind::ExpectCaret},
+    {"resize", StepKind::Resize},
 };
 
 }  // namespace
@@ -235,6 +236,13 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
             if (!ParseInt(NextWord(rest), step.x) || !ParseInt(NextWord(rest), step.y) ||
                 !Trim(rest).empty()) {
                 error = "expect-caret needs X Y (character and line, from 0)";
+                return false;
+            }
+            return true;
+        case StepKind::Resize:
+            if (!ParseInt(NextWord(rest), step.x) || !ParseInt(NextWord(rest), step.y) ||
+                step.x < 1 || step.y < 1 || !Trim(rest).empty()) {
+                error = "resize needs W H in pixels";
                 return false;
             }
             return true;

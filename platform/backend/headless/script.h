@@ -26,6 +26,7 @@ enum class StepKind {
     ExpectMessage,  // expect-message TEXT
     ExpectText,     // expect-text TEXT
     ExpectCaret,    // expect-caret X Y
+    Resize,         // resize W H: the window is made W x H device pixels
 };
 
 struct Step {
@@ -33,7 +34,7 @@ struct Step {
     int line = 0;            // line in the script, 1-based; 0 for steps made in code
     KeyCombo key;            // Key
     unsigned modifiers = 0;  // mouse steps
-    int x = 0, y = 0;        // mouse steps, ExpectCaret (character, line)
+    int x = 0, y = 0;        // mouse steps, ExpectCaret (character, line), Resize (W, H)
     int ms = 0;              // Wait
     int id = 0;              // Set
     std::u16string text;     // Type, Answer, Set, Expect*; Menu: the popup's text

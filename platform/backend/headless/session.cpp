@@ -194,6 +194,12 @@ bool Session::Execute(const Step& step, std::string& error) {
                 backend_.Queue(e);
             }
             return true;
+        case StepKind::Resize: {
+            InputEvent e{InputKind::Resize};
+            e.size = {step.x, step.y};
+            backend_.Queue(e);
+            return true;
+        }
         case StepKind::Press:
             QueueMouse(InputKind::MouseDown, step.x, step.y, step.modifiers);
             return true;

@@ -218,7 +218,10 @@ Rect Dialog::PlaceOnScreen() const {
         return area;
     }
     // Centred over the owner, kept on the screen.
-    const int w = std::min(template_.rect.Width(), area.Width());
+    int w = std::min(template_.rect.Width(), area.Width());
+    if (template_.fillWidth) {
+        w = std::max(w, area.Width() - 16);
+    }
     const int h = std::min(template_.rect.Height() + kTitleBarHeight + 2, area.Height());
     return Rect::FromSize({area.left + (area.Width() - w) / 2, area.top + (area.Height() - h) / 2},
                           {w, h});
@@ -292,8 +295,140 @@ bool Dialog::OnCreate() {
             previous = c.get();
         }
         controls_.push_back(std::move(c));
+        entries_.push_back(static_cast<std::size_t>(&entry - template_.controls.data()));
     }
     return true;
+}
+
+namespace {
+
+// Controls that take whatever width (or height) they are given.
+bool Stretches(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Edit:
+        case ControlKind::ComboBox:
+        case ControlKind::ListBox:
+        case ControlKind::ListView:
+        case ControlKind::TreeView:
+        case ControlKind::CheckBox:
+        case ControlKind::Static:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsList(ControlKind kind) {
+    return kind == ControlKind::ListBox || kind == ControlKind::ListView ||
+           kind == ControlKind::TreeView;
+}
+
+bool SameRow(const Rect& a, const Rect& b) {
+    return a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void Dialog::OnSize(Size client) {
+    Window::OnSize(client);
+    if (!controls_.empty())
+        LayoutControls();
+}
+
+void Dialog::LayoutControls() {
+    const Rect client = ClientRect();
+    const int w = template_.rect.Width(), h = template_.rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const int dx = std::max(0, client.Width() - w);
+    const int dy = std::max(0, client.Height() - h);
+    const Font& font = FontFor(template_.fontFace, template_.fontPoints);
+    const std::size_t n = controls_.size();
+    auto entry = [&](std::size_t i) -> const ControlTemplate& {
+        return template_.controls[entries_[i]];
+    };
+
+    // How much each label needs beyond its template width; labels of one
+    // column (same left and right) keep one width, so their fields line up.
+    std::vector<int> grow(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ControlTemplate& e = entry(i);
+        if (e.kind != ControlKind::Static || e.text.empty() || (e.style & STYLE_NOPREFIX) != 0 ||
+            e.text.find(u'\n') != std::u16string::npos)
+            continue;
+        grow[i] = std::max(0, font.TextExtent(StripAccessMarks(e.text)).width + 2 - e.rect.Width());
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (entry(j).kind == ControlKind::Static && entry(j).rect.left == entry(i).rect.left &&
+                entry(j).rect.right == entry(i).rect.right && grow[j] > grow[i])
+                grow[i] = grow[j];
+        }
+    }
+    // What follows a grown label on its row moves right by as much.
+    std::vector<int> shift(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (grow[i] == 0)
+            continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j != i && SameRow(entry(j).rect, entry(i).rect) &&
+                entry(j).rect.left >= entry(i).rect.right)
+                shift[j] = std::max(shift[j], grow[i]);
+        }
+    }
+
+    const int margin = 4;
+    std::vector<Rect> rects(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ControlTemplate& e = entry(i);
+        if (e.kind == ControlKind::SipPref)
+            continue;
+        const Rect t = e.rect;
+        Rect r = t;
+        if (Stretches(e.kind)) {
+            r.left = t.left + shift[i];
+            r.right = t.right + grow[i] + shift[i] + (t.right > w / 2 ? dx : 0);
+            // Never past the right margin the template gave it.
+            r.right =
+                std::max(r.left + 1, std::min(r.right, client.right - std::max(0, w - t.right)));
+        } else if (e.kind == ControlKind::Button || e.kind == ControlKind::DefaultButton) {
+            // Push buttons spread over the width, keeping their share of it.
+            auto spread = [&](int x) {
+                return margin +
+                       (x - margin) * (client.Width() - 2 * margin) / std::max(1, w - 2 * margin);
+            };
+            if (dx > 0) {
+                r.left = spread(t.left);
+                r.right = spread(t.right);
+            }
+        } else {
+            const int move = shift[i] + ((e.kind == ControlKind::UpDown ||
+                                          e.kind == ControlKind::BitmapButton) &&
+                                                 t.left > w / 2
+                                             ? dx
+                                             : 0);
+            r.left += move;
+            r.right += move;
+        }
+        if (IsList(e.kind) && t.bottom > h / 2)
+            r.bottom = std::max(r.top + 1, t.bottom + dy);
+        rects[i] = r;
+    }
+    // A spin control stands at the right margin, its field reaching up to it.
+    for (std::size_t i = 1; i < n; ++i) {
+        if (dx > 0 && entry(i).kind == ControlKind::UpDown &&
+            entry(i - 1).kind == ControlKind::Edit && entry(i).rect.left > w / 2) {
+            const int width = rects[i].Width();
+            rects[i].right = client.right - margin;
+            rects[i].left = rects[i].right - width;
+            rects[i - 1].right = rects[i].left;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (entry(i).kind != ControlKind::SipPref && controls_[i]->Exists() &&
+            controls_[i]->WindowRect() != rects[i])
+            controls_[i]->Move(rects[i]);
+    }
 }
 
 bool Dialog::OnInitDialog() {
@@ -364,8 +499,9 @@ int Dialog::DoModal(Window* owner) {
     ModalStack().push_back(this);
     bool created = Create(nullptr, PlaceOnScreen(), DialogStyle(), template_.caption);
     if (created) {
-        // The controls were laid out for the template's size; a full-screen
-        // dialog keeps them where they are.
+        // The controls were laid out for the template's size; they take the
+        // room the dialog really has.
+        LayoutControls();
         if (OnInitDialog()) {
             NextTabStop(false);
         }
@@ -378,6 +514,7 @@ int Dialog::DoModal(Window* owner) {
     }
     TakeDown();
     controls_.clear();
+    entries_.clear();
     if (Window* o = app.Find(ownerId)) {
         o->Enable(ownerEnabled);
         o->Invalidate();

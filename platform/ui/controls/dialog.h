@@ -126,6 +126,16 @@ class Dialog : public Window {
     virtual unsigned DialogStyle() const;
     // Where the dialog goes on the screen.
     virtual Rect PlaceOnScreen() const;
+    // Places the controls for the client area the dialog has now: before
+    // OnInitDialog and again after every size change. The base stretches the
+    // template's layout: labels get the width their text needs (and so do the
+    // other labels of their column), pushing what follows on their row; fields,
+    // lists, check boxes and wide labels that reach into the right half grow
+    // with the width, lists that reach into the lower half with the height;
+    // bitmap buttons and spin controls there move with the width, and push
+    // buttons spread over it.
+    virtual void LayoutControls();
+    void OnSize(Size client) override;
 
   private:
     bool OwnsFocus() const;
@@ -137,6 +147,7 @@ class Dialog : public Window {
     DialogTemplate template_;
     bool haveTemplate_ = true;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::size_t> entries_;  // the template entry of each control
     Window* owner_ = nullptr;
     bool ended_ = false;
     int result_ = COMMAND_CANCEL;

@@ -64,6 +64,9 @@ struct DialogTemplate {
     int fontPoints = 8;
     bool fullScreen = true;  // fills the main window's client area
     bool titleOk = true;     // the OK button in the title bar
+    // A box (not full-screen) as wide as its owner less a small margin, its
+    // height the template's: for a dialog whose fields want the width.
+    bool fillWidth = false;
     std::vector<ControlTemplate> controls;
 };
 
