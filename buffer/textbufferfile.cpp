@@ -8,13 +8,11 @@
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
-#include "platform/system/notify.h"
 #include "platform/system/replacing_file.h"
 
 namespace {
 
 constexpr std::size_t kBlockSize = 32768;
-constexpr std::size_t kLongLineLimit = 2048;
 constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
 constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
 constexpr int kMaxLines = (1 << 30) + (1 << 29);  // well below INT_MAX, checked once a block
@@ -82,18 +80,30 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
         return false;
     }
 
+    // The first line end decides the mode, wherever it is: a first line
+    // longer than a block (a minified script, a one-line dump) is read whole
+    // first, with the byte after its LF. A file without a LF is one line.
+    std::string head;
     int mode = lineEndMode;
     if (mode == LINEEND_DETECT) {
-        const void* lf = std::memchr(block.get(), '\n', got);
-        const std::size_t firstLf = lf ? static_cast<const char*>(lf) - block.get() : got;
-        if (firstLf > kLongLineLimit) {
-            InitEmpty(LINEEND_CRLF);
-            platform::ShowUserMessage(
-                u"Tessel is unable to open files that contain more than 2048 characters on a "
-                u"single line.");
-            return false;
+        if (got == kBlockSize && std::memchr(block.get(), '\n', got) == nullptr) {
+            head.assign(block.get(), got);
+            bool lfSeen = false;
+            while (got == kBlockSize && !(lfSeen && head.back() != '\n')) {
+                if (head.size() > kMaxLineBytes) {
+                    platform::SetLastError(platform::ErrNotEnoughMemory);
+                    return false;
+                }
+                if (!file.Read(block.get(), kBlockSize, got)) {
+                    return false;
+                }
+                lfSeen = lfSeen || std::memchr(block.get(), '\n', got) != nullptr;
+                head.append(block.get(), got);
+            }
+            mode = DetectMode(head.data(), head.size());
+        } else {
+            mode = DetectMode(block.get(), got);
         }
-        mode = DetectMode(block.get(), got);
     }
     mode = ValidMode(mode);
     const Separator sep = kSeparators[mode];
@@ -118,9 +128,9 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     // With a two-byte separator: the previous block ended with a matched first
     // separator byte.
     bool matched = false;
-    for (;;) {
-        const char* data = block.get();
-        const char* end = data + got;
+    for (bool fromHead = !head.empty();; fromHead = false) {
+        const char* data = fromHead ? head.data() : block.get();
+        const char* end = data + (fromHead ? head.size() : got);
         const char* lineStart = data;
         const char* scan = data;
         if (matched && scan < end) {

@@ -76,6 +76,17 @@ struct AppFixture {
         std::ofstream(Host(name), std::ios::binary) << bytes;
         return Device(name);
     }
+    // A file that is there but cannot be read, even by root: every read of
+    // this process's own memory at offset 0 fails.
+    std::u16string MakeUnreadableFile(const std::string& name) {
+        EXPECT_EQ(::symlink("/proc/self/mem", Host(name).c_str()), 0);
+        return Device(name);
+    }
+    bool UnreadableFileIntact(const std::string& name) const {
+        char target[64] = {};
+        return ::readlink(Host(name).c_str(), target, sizeof target - 1) > 0 &&
+               std::string(target) == "/proc/self/mem";
+    }
     std::string ReadFile(const std::string& name) const {
         std::ifstream in(Host(name), std::ios::binary);
         std::stringstream s;

@@ -41,13 +41,43 @@ TEST(FileCommands, OpenShowsTheFileUnderItsOwnNameAndRemembersIt) {
     EXPECT_TRUE(f.messages.empty());
 }
 
+TEST(FileCommands, FilesWithLongFirstLinesOpenAndSaveBackWithTheEdit) {
+    // A minified script (no line break at all) and a one-line dump with
+    // LF-ended lines after it, both far beyond 2,048 bytes on the first line.
+    std::string script;
+    for (int i = 0; i < 8000; ++i)
+        script += "var a" + std::to_string(i) + "=" + std::to_string(i) + ";";
+    const std::string dump = "INSERT INTO t VALUES " + std::string(60000, '7') + ";\nSELECT 1;\n";
+    const struct {
+        std::string name;
+        std::string bytes;
+        int lines;
+        std::string shown;  // the start of the first line, on the screen
+    } cases[] = {{"min.js", script, 1, "var a0=0;var a1=1;"},
+                 {"dump.sql", dump, 3, "INSERT INTO t VALUES 777"}};
+    for (const auto& c : cases) {
+        AppFixture f;
+        const std::u16string path = f.MakeFile(c.name, c.bytes);
+        ASSERT_TRUE(f.Start(path));
+        // Opened from the file dialog too, over the first.
+        ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile(c.name))) << c.name << ": " << f.Failures();
+        EXPECT_TRUE(f.messages.empty()) << c.name;
+        EXPECT_EQ(f.Doc().PathName(), path) << c.name;
+        EXPECT_EQ(f.Doc().TextBuffer().LineCount(), c.lines) << c.name;
+        EXPECT_TRUE(f.Run("expect-text " + c.shown + "\n")) << c.name << ": " << f.Failures();
+        ASSERT_TRUE(f.Run("key Ctrl+Home\ntype //\nkey Ctrl+S\n"))
+            << c.name << ": " << f.Failures();
+        EXPECT_EQ(f.ReadFile(c.name), "//" + c.bytes) << c.name;
+    }
+}
+
 TEST(FileCommands, FailedOpensAndFoldersNeverEnterTheRecentFiles) {
     AppFixture f;
     const std::u16string kept = f.MakeFile("kept.cpp", "k\n");
-    f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");  // exists, but the open fails
+    f.MakeUnreadableFile("bad.cpp");  // exists, but the open fails
     ASSERT_TRUE(f.Start(kept));
     ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);
-    for (const char* name : {"gone.cpp", "long.cpp"}) {
+    for (const char* name : {"gone.cpp", "bad.cpp"}) {
         ASSERT_TRUE(f.Run("key Ctrl+O\n" + ChooseFile(name) + "answer OK\n")) << f.Failures();
         EXPECT_EQ(f.app.RecentFiles()->Size(), 1u) << name;
         EXPECT_EQ(f.app.RecentFiles()->Entry(0), kept) << name;

@@ -105,17 +105,17 @@ TEST(Document, FileTheBufferRefusesLeavesANewDocumentSoItsPathIsNeverSavedOver) 
     AppFixture f;
     ASSERT_TRUE(f.Start());
     const std::u16string good = f.MakeFile("good.cpp", "kept\n");
-    const std::u16string bad = f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");
+    const std::u16string bad = f.MakeUnreadableFile("bad.cpp");
     ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "")) << f.Failures();
     ASSERT_EQ(f.Doc().PathName(), good);
     ASSERT_TRUE(f.RunWith([&] { EXPECT_EQ(f.app.OpenDocumentFile(bad), nullptr); }, "answer OK\n"))
         << f.Failures();
-    EXPECT_EQ(f.messages.size(), 1u);  // the buffer's own message, once
+    EXPECT_EQ(f.messages.size(), 1u);  // why it failed, once
     EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
     EXPECT_TRUE(f.Doc().PathName().empty());
     EXPECT_FALSE(f.Doc().IsModified());
     EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 1);
-    EXPECT_EQ(f.ReadFile("long.cpp").size(), 3001u);
+    EXPECT_TRUE(f.UnreadableFileIntact("bad.cpp"));
 }
 
 TEST(Document, AfterAFailedOpenTheViewStandsOnTheEmptyText) {
@@ -125,7 +125,7 @@ TEST(Document, AfterAFailedOpenTheViewStandsOnTheEmptyText) {
     for (int i = 0; i < 100; ++i)
         many += "line " + std::to_string(i) + "\n";
     const std::u16string good = f.MakeFile("many.cpp", many);
-    const std::u16string bad = f.MakeFile("long.cpp", std::string(3000, 'x') + "\n");
+    const std::u16string bad = f.MakeUnreadableFile("bad.cpp");
     ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\n")) << f.Failures();
     ASSERT_GT(f.View().CaretPosition().y, 90);
     ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(bad); }, "answer OK\ntype ab\n"))

@@ -226,24 +226,61 @@ TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
     EXPECT_EQ(Lines(buffer), (Strings{first, u"e", u"bbbbbbfg"}));
 }
 
-TEST_F(FileTest, LongFirstLineIsRefusedWithMessage) {
-    Write("long.txt", std::string(1500, 'a') + "\r" + std::string(1499, 'b'));
-    EXPECT_FALSE(buffer.LoadTextFile(Device("long.txt"), LINEEND_DETECT));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0],
-              u"Tessel is unable to open files that contain more than 2048 characters on a "
-              u"single line.");
-    EXPECT_TRUE(buffer.IsReady());
-    EXPECT_EQ(Lines(buffer), (Strings{u""}));
-    EXPECT_EQ(buffer.LineEndMode(), LINEEND_CRLF);
-
-    Write("edge.txt", std::string(2048, 'a') + "\nb");  // LF at offset 2048 is still fine
-    buffer.ReleaseAll();
-    EXPECT_TRUE(buffer.LoadTextFile(Device("edge.txt"), LINEEND_DETECT));
-    Write("over.txt", std::string(2049, 'a') + "\nb");
-    buffer.ReleaseAll();
-    EXPECT_FALSE(buffer.LoadTextFile(Device("over.txt"), LINEEND_DETECT));
-    EXPECT_EQ(messages.size(), 2u);
+TEST_F(FileTest, LongFirstLinesOpenAndSaveBackByteForByte) {
+    // The first line end decides the mode wherever it stands, also beyond
+    // the first 32768-byte block; without any LF the file is one line.
+    const std::string a(1500, 'a'), b(1499, 'b'), big(40000, 'x'), huge(100000, 'y');
+    const struct {
+        const char* name;
+        std::string bytes;
+        int mode;
+        Strings lines;
+    } cases[] = {
+        {"cr only",
+         a + "\r" + b,
+         LINEEND_CRLF,
+         {std::u16string(1500, u'a') + u"\r" + std::u16string(1499, u'b')}},
+        {"lf at 2048",
+         std::string(2048, 'a') + "\nb",
+         LINEEND_LF,
+         {std::u16string(2048, u'a'), u"b"}},
+        {"lf at 2049",
+         std::string(2049, 'a') + "\nb",
+         LINEEND_LF,
+         {std::u16string(2049, u'a'), u"b"}},
+        {"lf beyond the first block",
+         big + "\nb\n",
+         LINEEND_LF,
+         {std::u16string(40000, u'x'), u"b", u""}},
+        {"cr lf beyond the first block",
+         big + "\r\nb\nc\r\n",
+         LINEEND_CRLF,
+         {std::u16string(40000, u'x'), u"b\nc", u""}},
+        {"lf cr beyond the first block",
+         big + "\n\rb",
+         LINEEND_LFCR,
+         {std::u16string(40000, u'x'), u"b"}},
+        // The LF ends the second block; the CR after it is in the third.
+        {"lf cr across blocks",
+         std::string(65535, 'z') + "\n\rq",
+         LINEEND_LFCR,
+         {std::u16string(65535, u'z'), u"q"}},
+        {"no line break", huge, LINEEND_CRLF, {std::u16string(100000, u'y')}},
+        {"cr lf in a later block",
+         huge + "\r\n",
+         LINEEND_CRLF,
+         {std::u16string(100000, u'y'), u""}},
+    };
+    for (const auto& c : cases) {
+        Write("long.txt", c.bytes);
+        buffer.ReleaseAll();
+        ASSERT_TRUE(buffer.LoadTextFile(Device("long.txt"), LINEEND_DETECT)) << c.name;
+        EXPECT_EQ(buffer.LineEndMode(), c.mode) << c.name;
+        EXPECT_EQ(Lines(buffer), c.lines) << c.name;
+        ASSERT_TRUE(buffer.StoreTextFile(Device("long.out"), LINEEND_DETECT, true)) << c.name;
+        EXPECT_EQ(Read("long.out"), c.bytes) << c.name;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FileTest, MissingFileFailsQuietlyAndLeavesBufferReleased) {
