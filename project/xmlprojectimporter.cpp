@@ -76,7 +76,9 @@ void XmlProjectImporter::TakeItem(std::u16string_view include, std::u16string_vi
         }
         const std::u16string_view path = Trim(include.substr(from, end - from));
         const std::u16string_view shown = link.empty() ? path : link;
-        Take(path, shown, groups_.empty() ? std::u16string_view() : groups_.back());
+        Take(path, shown,
+             folders_ ? FolderGroupOf(shown)
+                      : (groups_.empty() ? std::u16string() : groups_.back()));
         from = end + 1;
     }
 }
@@ -139,33 +141,45 @@ void XmlProjectImporter::End(std::u16string_view) {
     }
 }
 
-std::u16string XmlProjectImporter::GroupOfFilter(std::u16string_view filter) {
-    // "Source Files\\Win32" is the group Win32 under the filter "Source
-    // Files", which the file declares before it; one group per filter, so a
-    // long path costs no more than its length.
-    while (filter.ends_with(u'\\')) {
-        filter.remove_suffix(1);
+std::u16string XmlProjectImporter::GroupOfPath(std::u16string_view path) {
+    // "Source Files\\Win32" is the group Win32 under "Source Files", which
+    // comes first; one group per path, so a long path costs no more than its
+    // length. A path whose parent is no group stands at top level whole.
+    std::u16string clean(path);
+    std::replace(clean.begin(), clean.end(), u'/', u'\\');
+    while (clean.ends_with(u'\\')) {
+        clean.pop_back();
     }
-    const std::u16string path = PathKey(filter);
-    if (path.empty()) {
+    const std::u16string key = PathKey(clean);
+    if (key.empty()) {
         return {};
     }
-    if (auto known = filterGroups_.find(path); known != filterGroups_.end()) {
+    if (auto known = pathGroups_.find(key); known != pathGroups_.end()) {
         return known->second;
     }
-    const std::size_t cut = filter.rfind(u'\\');
-    std::u16string parent;
-    if (cut != std::u16string_view::npos) {
-        auto above = filterGroups_.find(PathKey(filter.substr(0, cut)));
-        if (above != filterGroups_.end()) {
-            parent = above->second;
-        }
+    const std::size_t cut = clean.rfind(u'\\');
+    auto above = cut == std::u16string::npos ? pathGroups_.end()
+                                             : pathGroups_.find(PathKey(clean.substr(0, cut)));
+    std::u16string group =
+        above == pathGroups_.end()
+            ? project_.OpenGroup(clean, u"")
+            : project_.OpenGroup(std::u16string_view(clean).substr(cut + 1), above->second);
+    pathGroups_.emplace(key, group);
+    return group;
+}
+
+std::u16string XmlProjectImporter::FolderGroupOf(std::u16string_view shown) {
+    // The folders of the project's own tree; a file from outside it (a
+    // rooted path, one up with "..") stands at top level.
+    if (shown.empty() || shown.front() == u'\\' || shown.front() == u'/' || HasDriveLetter(shown) ||
+        shown.starts_with(u"..")) {
+        return {};
     }
-    const std::u16string_view name =
-        cut == std::u16string_view::npos ? filter : filter.substr(cut + 1);
-    std::u16string key = project_.OpenGroup(name, parent);
-    filterGroups_.emplace(path, key);
-    return key;
+    while (shown.starts_with(u".\\") || shown.starts_with(u"./")) {
+        shown.remove_prefix(2);
+    }
+    const std::size_t cut = shown.find_last_of(u"\\/");
+    return cut == std::u16string_view::npos ? std::u16string() : GroupOfPath(shown.substr(0, cut));
 }
 
 bool XmlProjectImporter::ReadFilters(const std::u16string& path) {
@@ -187,7 +201,7 @@ bool XmlProjectImporter::ReadFilters(const std::u16string& path) {
             inFilter = name == u"Filter" && depth == itemDepth + 1;
         } else if (!open.empty() && open.back() == u"ItemGroup" && value != nullptr) {
             if (name == u"Filter") {
-                GroupOfFilter(*value);  // declared, perhaps without files
+                GroupOfPath(*value);  // declared, perhaps without files
             } else {
                 inItem = true;
                 itemDepth = depth;
@@ -207,7 +221,7 @@ bool XmlProjectImporter::ReadFilters(const std::u16string& path) {
             const std::u16string_view name = Trim(filter);
             auto found = entriesByPath_.find(PathKey(Trim(include)));
             if (!name.empty() && found != entriesByPath_.end()) {
-                const std::u16string group = GroupOfFilter(name);
+                const std::u16string group = GroupOfPath(name);
                 for (std::size_t at : found->second) {
                     entries_[at].group = group;
                 }
@@ -271,7 +285,7 @@ void XmlProjectImporter::ScanProjectFolder(std::u16string_view extension) {
     entries_.clear();
     entriesByPath_.clear();
     for (const Entry& entry : found) {
-        Take(entry.path, entry.path, entry.group);
+        Take(entry.path, entry.path, FolderGroupOf(entry.path));
     }
     for (const Entry& entry : listedItems) {
         entries_.push_back(entry);
@@ -298,6 +312,12 @@ bool XmlProjectImporter::Import() {
             pending_.link += text;
         }
     };
+    std::u16string extension(platform::ExtensionOf(path));
+    for (char16_t& c : extension) {
+        c = platform::ToLower(c);
+    }
+    // C# and Basic projects show the folders their files lie in.
+    folders_ = extension == u"csproj" || extension == u"vbproj";
     XmlProjectReader reader;
     const bool read = reader.ReadFile(path, handlers) == XmlProjectReader::Result::Read;
     groups_.clear();
@@ -305,10 +325,6 @@ bool XmlProjectImporter::Import() {
     if (!read) {
         Flush();
         return false;
-    }
-    std::u16string extension(platform::ExtensionOf(path));
-    for (char16_t& c : extension) {
-        c = platform::ToLower(c);
     }
     bool ok = true;
     if (extension == u"vcxproj") {

@@ -5,8 +5,9 @@
 //  - Visual C++ 2002-2008 (.vcproj): File elements with RelativePath, grouped
 //    by their Filter elements, nested filters as nested groups;
 //  - MSBuild projects (.csproj, .vbproj, .vcxproj): the Include of the file
-//    items of an ItemGroup, a Link child or attribute giving the shown name;
-//    the groups of a .vcxproj come from the .vcxproj.filters file beside it;
+//    items of an ItemGroup, a Link child or attribute giving the shown name,
+//    grouped by their folders; the groups of a .vcxproj come from the
+//    .vcxproj.filters file beside it;
 //  - SDK-style projects (<Project Sdk="...">), which list no sources: the
 //    files below the project folder with the language's extension, less the
 //    bin and obj folders.
@@ -54,7 +55,10 @@ class XmlProjectImporter {
     void TakeItem(std::u16string_view include, std::u16string_view link);
     void Take(std::u16string_view path, std::u16string_view shown, std::u16string_view group);
     bool ReadFilters(const std::u16string& path);
-    std::u16string GroupOfFilter(std::u16string_view filter);
+    // The group of a filter or folder path, made when new.
+    std::u16string GroupOfPath(std::u16string_view path);
+    // The folder group of a C# or Basic project's file, by the path it is shown at.
+    std::u16string FolderGroupOf(std::u16string_view shown);
     void ScanProjectFolder(std::u16string_view extension);
     void Flush();
 
@@ -68,6 +72,7 @@ class XmlProjectImporter {
     // Entry paths (lower case, '\\' separated) -> their entry numbers, for the
     // filters file and for an SDK-style project's own items.
     std::unordered_map<std::u16string, std::vector<std::size_t>> entriesByPath_;
-    // Filter paths (lower case) -> their group keys.
-    std::unordered_map<std::u16string, std::u16string> filterGroups_;
+    // Filter and folder paths (lower case) -> their group keys.
+    std::unordered_map<std::u16string, std::u16string> pathGroups_;
+    bool folders_ = false;  // MSBuild items are grouped by their folders
 };

@@ -60,6 +60,7 @@ many_inputs() {  # fuzzer name, folder
     xml_import_fuzz)
       { printf '<p>'; repeat 4300 '<a RelPath="a"/>'; printf '</p>'; } >"$2/many.csproj"
       { printf '<p>'; repeat 1700 '<Filter Name="a"><File RelativePath="a"/>'; } >"$2/nested.vcproj"
+      { printf '<Project><ItemGroup>'; repeat 3000 '<None Include="a\\a"/>'; } >"$2/folders.csproj"
       ;;
     vcx_import_fuzz)
       {

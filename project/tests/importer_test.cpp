@@ -239,24 +239,24 @@ TEST(XmlImport, ProjectFilesAsTheToolsWriteThem) {
           {u"Engine.rc", u"Engine.rc", u"Resource Files"},
           {u"ReadMe.txt", u"ReadMe.txt", u""}},
          engineGroups},
-        {"Editor.csproj",  // MSBuild 3.5: item children, a Link, references and folders
+        {"Editor.csproj",  // MSBuild 3.5: item children, a Link, references; folder groups
          u"CSPROJ",
          {{u"MainForm.cs", u"MainForm.cs", u""},
           {u"MainForm.Designer.cs", u"MainForm.Designer.cs", u""},
           {u"Program.cs", u"Program.cs", u""},
-          {u"Properties\\AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
+          {u"Properties\\AssemblyInfo.cs", u"AssemblyInfo.cs", u"Properties"},
           {u"..\\Shared\\Common.cs", u"Common.cs", u""},
           {u"MainForm.resx", u"MainForm.resx", u""},
-          {u"Help\\index.htm", u"index.htm", u""},
+          {u"Help\\index.htm", u"index.htm", u"Help"},
           {u"app.config", u"app.config", u""}},
-         {}},
+         {{u"Properties", u"Properties", u""}, {u"Help", u"Help", u""}}},
         {"Billing.vbproj",  // MSBuild 4.0 saved as UTF-16
          u"CSPROJ",
          {{u"Invoice.vb", u"Invoice.vb", u""},
-          {u"My Project\\AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
-          {u"My Project\\Application.Designer.vb", u"Application.Designer.vb", u""},
-          {u"My Project\\Application.myapp", u"Application.myapp", u""}},
-         {}},
+          {u"My Project\\AssemblyInfo.vb", u"AssemblyInfo.vb", u"My Project"},
+          {u"My Project\\Application.Designer.vb", u"Application.Designer.vb", u"My Project"},
+          {u"My Project\\Application.myapp", u"Application.myapp", u"My Project"}},
+         {{u"My Project", u"My Project", u""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -291,13 +291,16 @@ TEST(XmlImport, SdkStyleProjectListsTheFilesOfItsFolder) {
                          "  </ItemGroup>\r\n"
                          "</Project>\r\n"));
     // The folder's sources in name order (bin and obj of the project and
-    // hidden folders left out), then the project's other items.
+    // hidden folders left out), then the project's other items; each file in
+    // the group of its folder, a folder without files of its own left out.
     EXPECT_EQ(Entries(*current->Get()),
-              (std::vector<Entry>{{u"Services\\Clock.cs", u"Clock.cs", u""},
-                                  {u"Sub\\bin\\Keep.cs", u"Keep.cs", u""},
+              (std::vector<Entry>{{u"Services\\Clock.cs", u"Clock.cs", u"Services"},
+                                  {u"Sub\\bin\\Keep.cs", u"Keep.cs", u"Sub\\bin"},
                                   {u"README.md", u"README.md", u""},
                                   {u"..\\Shared\\Common.cs", u"Common.cs", u""},
                                   {u"Program.cs", u"Program.cs", u""}}));
+    EXPECT_EQ(Places(*current->Get()), (std::vector<Place>{{u"Services", u"Services", u""},
+                                                           {u"Sub\\bin", u"Sub\\bin", u""}}));
 }
 
 TEST(XmlImport, DamagedFilesFailAndKeepWhatWasRead) {

@@ -366,6 +366,24 @@ TEST(ProjectWindow, NestedFiltersStandUnderTheirParentsAndOpenTheirFiles) {
     EXPECT_EQ(dialog.OpenedDocument()->PathName(), header);
 }
 
+TEST(ProjectWindow, ALinkedItemOpensTheFileItLinksTo) {
+    Fixture f;
+    const std::u16string common = f.Write("work/Shared/Common.cs", "class Common {}\n");
+    ASSERT_EQ(f.current.OpenProject(CopyFixture(f, "Editor.csproj", "work/Editor/Editor.csproj")),
+              ProjectOpenResult::Opened);
+    std::string outline;
+    ProbedDialog dialog;
+    dialog.probes = {[&](ProbedDialog& d) { outline = Outline(d.Tree()); }};
+    EXPECT_EQ(f.Show(dialog, "key F12\nkey C\nkey O\nkey M\nkey M\nkey Enter\n"), COMMAND_OK);
+    EXPECT_EQ(outline,
+              "Properties[0]\n  AssemblyInfo.cs[2]\nHelp[0]\n  index.htm[2]\n"
+              "MainForm.cs[2]\nMainForm.Designer.cs[2]\nProgram.cs[2]\nCommon.cs[2]\n"
+              "MainForm.resx[2]\napp.config[2]\n");
+    EXPECT_EQ(dialog.OpenedPath(), common);
+    ASSERT_NE(dialog.OpenedDocument(), nullptr);
+    EXPECT_EQ(dialog.OpenedDocument()->PathName(), common);
+}
+
 TEST(ProjectWindow, ADriveLetterPathIsSaidNotToBeFound) {
     Fixture f;
     ASSERT_EQ(f.current.OpenProject(CopyFixture(f, "Engine.vcproj", "work/Engine.vcproj")),
