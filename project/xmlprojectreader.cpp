@@ -1,5 +1,10 @@
 #include "project/xmlprojectreader.h"
 
+// The distribution's Expat is built with DTD support; its entity limits are
+// declared only then.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 #include <memory>
@@ -129,6 +134,11 @@ XmlProjectReader::Result XmlProjectReader::ReadBytes(std::string_view bytes,
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
     XML_SetUnknownEncodingHandler(parser.get(), OnUnknownEncoding, nullptr);
+    // Project files define no entities; a document whose entities grow it
+    // much beyond its own size is refused, so what a file costs stays in
+    // proportion to its size.
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), 4096);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), 2.0f);
     // Fed in pieces: the parser's length argument is an int.
     constexpr std::size_t kPiece = 1 << 20;
     for (std::size_t at = 0;;) {

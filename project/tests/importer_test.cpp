@@ -303,6 +303,19 @@ TEST(XmlImport, SdkStyleProjectListsTheFilesOfItsFolder) {
                                                            {u"Sub\\bin", u"Sub\\bin", u""}}));
 }
 
+// A file of a few hundred bytes whose nested entities would make one
+// attribute a million characters long.
+std::string EntityBomb() {
+    std::string text = "<!DOCTYPE p [<!ENTITY a0 \"aaaaaaaaaaaaaaaa\">";
+    for (int i = 1; i < 5; ++i) {
+        text += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 16; ++k)
+            text += "&a" + std::to_string(i - 1) + ";";
+        text += "\">";
+    }
+    return text + "]><p><x RelPath=\"&a4;.cs\"/></p>";
+}
+
 TEST(XmlImport, DamagedFilesFailAndKeepWhatWasRead) {
     struct Case {
         const char* name;
@@ -317,6 +330,7 @@ TEST(XmlImport, DamagedFilesFailAndKeepWhatWasRead) {
         {"binary.csproj", "\x01\x02\xff\xfe\x00garbage"s, {}},
         {"empty.csproj", "", {}},
         {"unbalanced.csproj", "<Project><ItemGroup><Compile Include=\"x.cs\"></ItemGroup>", {}},
+        {"entities.csproj", EntityBomb(), {}},
     };
     TestFolder dir;
     MessageLog log;
