@@ -56,6 +56,13 @@ std::uint32_t CSampleView::ColourLine(std::uint32_t state, int line, ColourBlock
     return ColourCFamilyLine(*this, state, line, blocks, blockCount, room);
 }
 
+bool CSampleView::ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks,
+                                 int& blockCount, int room, ParseStops& stops, bool& stopped,
+                                 std::uint32_t& endState) {
+    return ColourCFamilyLineFrom(*this, from, line, blocks, blockCount, room, stops, stopped,
+                                 endState);
+}
+
 std::uint32_t CSampleView::ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
                                             int& blockCount, int room) {
     return ::ColourMarkupLine(*this, state, line, blocks, blockCount, room);

@@ -19,6 +19,9 @@ class CSampleView : public CEditView {
     void InitialUpdate() override;
     std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
                              int room) override;
+    bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks, int& blockCount,
+                        int room, ParseStops& stops, bool& stopped,
+                        std::uint32_t& endState) override;
     CTextBuffer* FindOwnBuffer() override;
     virtual std::uint32_t ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
                                            int& blockCount, int room);

@@ -1,6 +1,7 @@
 #include "syntax/c_family_parser.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/system/charclass.h"
 #include "syntax/basic_keywords.h"
@@ -151,10 +152,15 @@ bool WordIsKeyword(LineSource& source, int line, const char16_t*& t, int start, 
     }
 }
 
-// The painting pass, step by step; blocks are given.
+// The painting pass, step by step; blocks are given. It starts at `from`
+// (the line start, or a point an earlier pass reported) and reports to
+// `stops`, if any, the point at each position they ask for; it ends early
+// when they say so (`stopped`).
 template <int Lang>
-uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
-                      int& blockCount, int room) {
+uint32_t ColourLineIn(LineSource& source, const ParsePoint& from, int line, ColourBlock* blocks,
+                      int& blockCount, int room, ParseStops* stops, bool& stopped) {
+    stopped = false;
+    uint32_t s = from.State;
     const int n = source.LineLength(line);
     if (n <= 0)
         return s & PS_BLOCK_COMMENT;
@@ -171,11 +177,12 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
         }
     };
 
-    bool atStart = (s & ~PS_BLOCK_COMMENT) == 0;
-    bool redefine = true;
+    bool atStart = from.AtStart;
+    bool redefine = from.Pos == 0;
     bool back = false;
-    int wordStart = -1;
-    int i = 0;
+    int wordStart = from.Pos == 0 ? -1 : from.WordStart;
+    int i = std::clamp(from.Pos, 0, n);
+    int nextStop = stops != nullptr ? stops->NextStop() : INT_MAX;
     for (;; ++i) {
         if (redefine) {
             block(back ? i - 1 : i, ColourOfState(s));
@@ -184,6 +191,13 @@ uint32_t ColourLineIn(LineSource& source, uint32_t s, int line, ColourBlock* blo
         }
         if (i == n)
             break;
+        if (i >= nextStop) {
+            if (stops->Stop(ParsePoint{i, s, atStart, wordStart, blockCount})) {
+                stopped = true;
+                return 0;
+            }
+            nextStop = stops->NextStop();
+        }
         const char16_t c = t[i];
         if (s & PS_LINE_COMMENT) {
             block(i, CLR_COMMENT);
@@ -370,12 +384,39 @@ template <int Lang>
 uint32_t ColourLineFor(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                        int& blockCount, int room) {
     if (blocks != nullptr) {
-        return ColourLineIn<Lang>(source, state, line, blocks, blockCount, room);
+        bool stopped = false;
+        return ColourLineIn<Lang>(source, LineStartPoint(state), line, blocks, blockCount, room,
+                                  nullptr, stopped);
     }
     return LineStateOnly<Lang>(source, state, line);
 }
 
 }  // namespace
+
+ParsePoint LineStartPoint(uint32_t state) {
+    return ParsePoint{0, state, (state & ~PS_BLOCK_COMMENT) == 0, -1, 0};
+}
+
+bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
+                           ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
+                           bool& stopped, uint32_t& endState) {
+    switch (SourceLanguage) {
+        case Markup:
+            return false;
+        case Basic:
+            endState =
+                ColourLineIn<Basic>(source, from, line, blocks, blockCount, room, &stops, stopped);
+            return true;
+        case PlainText:
+            endState = ColourLineIn<PlainText>(source, from, line, blocks, blockCount, room, &stops,
+                                               stopped);
+            return true;
+        default:
+            endState = ColourLineIn<CFamily>(source, from, line, blocks, blockCount, room, &stops,
+                                             stopped);
+            return true;
+    }
+}
 
 uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                            int& blockCount, int room) {

@@ -19,6 +19,43 @@
 uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                            int& blockCount, int room);
 
+// A point inside a line where the painting pass can go on: the state, the
+// start-of-line flag, where the word being read began (-1: none) and the
+// number of blocks so far are all the pass needs. Resumed at such a point on
+// the same text, the pass appends exactly the blocks the whole-line pass
+// appends from there.
+struct ParsePoint {
+    int32_t Pos = 0;
+    uint32_t State = 0;
+    bool AtStart = false;
+    int32_t WordStart = -1;
+    int32_t BlockCount = 0;
+};
+
+// The point a line starts at in `state`.
+ParsePoint LineStartPoint(uint32_t state);
+
+// Where a resumable pass reports: it asks NextStop() for the next position it
+// wants a point at, and Stop() gets the point there (or the first one after); Stop()
+// returns true to end the pass there.
+class ParseStops {
+  public:
+    virtual int NextStop() const = 0;
+    virtual bool Stop(const ParsePoint& point) = 0;
+
+  protected:
+    ~ParseStops() = default;
+};
+
+// The painting pass from `from` with `blockCount` blocks already in place (the
+// last of them must be the last block the pass had before that point); the
+// state at the start of the next line goes to `endState` unless `stopped`
+// comes back true. False, with nothing done, for mark-up, which is always
+// coloured whole.
+bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
+                           ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
+                           bool& stopped, uint32_t& endState);
+
 // The C keyword table, in search order (108 entries, three repeated).
 extern const std::u16string_view kCKeywords[];
 extern const int kCKeywordCount;

@@ -14,3 +14,10 @@ std::uint32_t CSourceTextView::ColourLine(std::uint32_t state, int line, ColourB
                                           int& blockCount, int room) {
     return ColourCFamilyLine(*this, state, line, blocks, blockCount, room);
 }
+
+bool CSourceTextView::ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks,
+                                     int& blockCount, int room, ParseStops& stops, bool& stopped,
+                                     std::uint32_t& endState) {
+    return ColourCFamilyLineFrom(*this, from, line, blocks, blockCount, room, stops, stopped,
+                                 endState);
+}

@@ -18,4 +18,7 @@ class CSourceTextView : public CTextView {
 
     std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
                              int room) override;
+    bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks, int& blockCount,
+                        int room, ParseStops& stops, bool& stopped,
+                        std::uint32_t& endState) override;
 };

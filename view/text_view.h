@@ -24,6 +24,7 @@
 #include "platform/ui/gfx/geometry.h"
 #include "platform/ui/gfx/image_list.h"
 #include "platform/ui/gfx/surface.h"
+#include "syntax/c_family_parser.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
 #include "view/line_widths.h"
@@ -86,6 +87,11 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // room for `room` blocks. The base colours nothing.
     virtual std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks,
                                      int& blockCount, int room);
+    // The parser hook that can start inside a line, for very long lines: false
+    // when the view's colouring cannot (the base colours nothing this way).
+    virtual bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks,
+                                int& blockCount, int room, ParseStops& stops, bool& stopped,
+                                std::uint32_t& endState);
     virtual CTextBuffer* FindOwnBuffer();
     void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
                        int line) override;
@@ -250,6 +256,11 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void StartAutoScroll();
     void StopMouseSelection();
 
+    // The colour blocks kept for a very long line and the state after it, as
+    // the last paint left them; false when none are kept or edits are
+    // pending.
+    bool KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::uint32_t& endState) const;
+
     // The tail every caret movement ends with.
     void FinishCaretMove(bool extend, bool keepPreferredColumn);
     bool HasOrderedSelection();
@@ -319,7 +330,17 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
         std::uint32_t endState = 0;
         std::vector<ColourBlock> blocks;
         std::vector<int> columns;
+        // Points of the parse every few thousand characters; none when the
+        // language is parsed whole only.
+        std::vector<ParsePoint> points;
         std::uint64_t lastUse = 0;
+        // After edits within the line: text before validBefore is as it
+        // was, text from suffixFrom on (as it was numbered) is unchanged and
+        // now lies `delta` further on.
+        bool stale = false;
+        int validBefore = 0;
+        int suffixFrom = 0;
+        int delta = 0;
     };
     std::vector<LongLineBlocks> LongLines;
     std::uint64_t LongLineUses = 0;
@@ -330,7 +351,14 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     static constexpr std::size_t kMaxLongLineBlocks = std::size_t{8} << 20;
     const LongLineBlocks* KeepLongLine(int line, const char16_t* chars, int length,
                                        std::uint32_t startState, std::uint32_t endState,
-                                       const ColourBlock* blocks, int count);
+                                       const ColourBlock* blocks, int count,
+                                       std::vector<ParsePoint> points);
+    const LongLineBlocks* ParseLongLine(int line, const char16_t* chars, int length,
+                                        std::uint32_t startState);
+    const LongLineBlocks* ResumeLongLine(int line, const char16_t* chars, int length,
+                                         std::uint32_t startState);
+    void MeasureBlockColumns(LongLineBlocks& kept, std::size_t first);
+    void GrowBlockRoom(int room);
     LongLineBlocks* FindLongLine(int line, const char16_t* chars, int length,
                                  std::uint32_t startState);
     void MoveLongLines(const ChangeContext* context, unsigned hints, int line);

@@ -189,20 +189,21 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     std::uint32_t endState = 0;
     const int* blockColumns = nullptr;
     const bool longLine = len >= kLongLineChars;
-    const LongLineBlocks* kept = longLine ? FindLongLine(line, chars, len, state) : nullptr;
-    if (kept == nullptr) {
+    const LongLineBlocks* kept = nullptr;
+    if (longLine) {
+        kept = FindLongLine(line, chars, len, state);
+        if (kept == nullptr)
+            kept = ResumeLongLine(line, chars, len, state);
+        if (kept == nullptr)
+            kept = ParseLongLine(line, chars, len, state);
+        chars = kept->text;
+    } else {
         const int room = BlockRoomFor(len);
-        if (room > BlockRoomSize) {
-            BlockRoom =
-                std::make_unique_for_overwrite<ColourBlock[]>(static_cast<std::size_t>(room));
-            BlockRoomSize = room;
-        }
+        GrowBlockRoom(room);
         endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
         blocks = BlockRoom.get();
         // The parser may have corrected letters in place; the pointer stays valid.
         chars = LineText(line);
-        if (longLine)
-            kept = KeepLongLine(line, chars, len, state, endState, blocks, blockCount);
     }
     if (kept != nullptr) {
         endState = kept->endState;

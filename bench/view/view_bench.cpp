@@ -11,7 +11,8 @@
 //                       the row included, in N MB of source (1 and 100)
 //   InsertLineBreak...  the same for a line break near the top
 //   LongLine*           a 5 MB line after a short first line: repaint at its
-//                       end, and a search for a word at its end
+//                       end, typing in its middle, and a search for a word
+//                       at its end
 //   ManyLongLines...    eight 1 MB lines on screen: a full repaint
 //   OneRunLine...       a 5 MB comment line (one colour run): repaint at its end
 
@@ -388,6 +389,27 @@ void BM_LongLineRepaintAtItsEnd(benchmark::State& state) {
     w.view.AttachBuffer(&w.buffer);
 }
 
+// Typing in the middle of the 5 MB line, the row shown and repainted.
+void BM_LongLineTyping(benchmark::State& state) {
+    World& w = TheWorld();
+    LongLineWorld& l = TheLongLine();
+    w.view.AttachBuffer(&l.buffer);
+    const int middle = l.buffer.LineLength(1) / 2;
+    w.view.BringIntoView(middle, 1);
+    w.session.Settle();
+    int endLine = 0, endChar = 0;
+    for (auto _ : state) {
+        l.buffer.InsertAt(&w.view, 1, middle, u"x", endLine, endChar);
+        w.view.UpdateNow();
+        state.PauseTiming();
+        l.buffer.DeleteRange(&w.view, 1, middle, 1, middle + 1);
+        w.view.UpdateNow();
+        state.ResumeTiming();
+    }
+    state.counters["first_column"] = w.view.FirstVisibleColumnIndex();
+    w.view.AttachBuffer(&w.buffer);
+}
+
 void BM_LongLineSearch(benchmark::State& state) {
     World& w = TheWorld();
     LongLineWorld& l = TheLongLine();
@@ -463,6 +485,7 @@ BENCHMARK(BM_PageDown1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_InsertCharacter)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(100);
 BENCHMARK(BM_InsertLineBreakNearTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLineTyping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyLongLinesRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneRunLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);

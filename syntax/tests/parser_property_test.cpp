@@ -85,6 +85,87 @@ TEST(ParserProperty, StateWithoutBlocksEqualsStateWithBlocks) {
     }
 }
 
+// Collects a point every `spacing` characters and never ends the pass.
+class EveryFew : public ParseStops {
+  public:
+    explicit EveryFew(int spacing) : spacing_(spacing) {}
+    int NextStop() const override {
+        return points.empty() ? spacing_ : points.back().Pos + spacing_;
+    }
+    bool Stop(const ParsePoint& point) override {
+        points.push_back(point);
+        return false;
+    }
+    std::vector<ParsePoint> points;
+
+  private:
+    int spacing_;
+};
+
+// The pass resumed at any point it reported gives exactly the blocks and the
+// state of the whole-line pass.
+TEST(ParserProperty, ResumedPassEqualsWholeLinePass) {
+    for (int language : {CFamily, Basic, PlainText}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        LanguageScope scope(language);
+        std::mt19937 rng(424242u + static_cast<unsigned>(language));
+        for (int k = 0; k < 3000; ++k) {
+            std::u16string text;
+            for (int piece = 0; piece < 4; ++piece)
+                text += RandomLine(rng);
+            ExactLineSource source({text});
+            const uint32_t in = k % 3 == 0 ? static_cast<uint32_t>(rng() % 32) : 0;
+            const Painted whole = PaintWithSpareRoom(source, 0, in, false);
+            const int room = BlockRoomFor(source.LineLength(0)) * 2 + 8;
+
+            EveryFew stops(1 + static_cast<int>(rng() % 4));
+            std::vector<ColourBlock> blocks(static_cast<std::size_t>(room));
+            int count = 0;
+            bool stopped = true;
+            uint32_t state = 0;
+            ASSERT_TRUE(ColourCFamilyLineFrom(source, LineStartPoint(in), 0, blocks.data(), count,
+                                              room, stops, stopped, state));
+            blocks.resize(static_cast<std::size_t>(count));
+            ASSERT_FALSE(stopped);
+            ASSERT_EQ(state, whole.state) << std::string(text.begin(), text.end());
+            ASSERT_EQ(blocks, whole.blocks) << std::string(text.begin(), text.end());
+
+            for (const ParsePoint& point : stops.points) {
+                ASSERT_GT(point.Pos, 0);
+                ASSERT_LE(point.BlockCount, static_cast<int>(whole.blocks.size()));
+                std::vector<ColourBlock> resumed(static_cast<std::size_t>(room));
+                std::copy(whole.blocks.begin(), whole.blocks.begin() + point.BlockCount,
+                          resumed.begin());
+                int resumedCount = point.BlockCount;
+                EveryFew none(1 << 30);
+                uint32_t resumedState = 0;
+                ASSERT_TRUE(ColourCFamilyLineFrom(source, point, 0, resumed.data(), resumedCount,
+                                                  room, none, stopped, resumedState));
+                resumed.resize(static_cast<std::size_t>(resumedCount));
+                ASSERT_EQ(resumedState, whole.state)
+                    << "from " << point.Pos << ": " << std::string(text.begin(), text.end());
+                ASSERT_EQ(resumed, whole.blocks)
+                    << "from " << point.Pos << ": " << std::string(text.begin(), text.end());
+            }
+        }
+    }
+}
+
+TEST(ParserProperty, MarkupIsNotResumed) {
+    LanguageScope scope(Markup);
+    ExactLineSource source({u"<a href=\"x\">text</a>"});
+    std::vector<ColourBlock> blocks(64);
+    int count = 0;
+    bool stopped = false;
+    uint32_t state = 77;
+    EveryFew stops(2);
+    EXPECT_FALSE(ColourCFamilyLineFrom(source, LineStartPoint(0), 0, blocks.data(), count, 64,
+                                       stops, stopped, state));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(state, 77u);
+    EXPECT_TRUE(stops.points.empty());
+}
+
 TEST(ParserProperty, MarkupBlocksFitTheRoom) {
     std::mt19937 rng(7u);
     std::vector<std::u16string> lines;

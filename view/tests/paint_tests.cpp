@@ -1,7 +1,10 @@
 // What painting shows: colours of runs and of the selection, the line-end
 // cell, control characters, the margin icons, and the parse-state cache.
 
+#include <random>
+
 #include "platform/ui/gfx/bitmap.h"
+#include "syntax/c_family_parser.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -268,6 +271,65 @@ TEST_F(PaintTest, SeveralLongLinesAreParsedOncePerChange) {
     EXPECT_EQ(view.LineLength(2), 2 * static_cast<int>(longLine.size()));
     ASSERT_NE(RunWith(u"/*int a;"), nullptr);
     EXPECT_EQ(RunWith(u"/*int a;")->textColour, Rgb(0, 130, 0));
+}
+
+// Edits on very long lines mend the kept colours from the point before the
+// edit; whatever the edits, every painted long line has exactly the blocks
+// and the end state of a whole-line parse of its text.
+TEST_F(PaintTest, LongLineColoursAfterEditsEqualAWholeLineParse) {
+    const std::u16string pieces[] = {u"int ", u"x1 ", u"\"", u"'",    u" /* ", u" */ ", u"\\",
+                                     u"#",    u" ",   u"\t", u"0x1F", u"for(", u"abc"};
+    std::mt19937 rng(99);
+    // A line comment ends the parse of a line, so it comes rarely.
+    auto piece = [&] {
+        return rng() % 200 == 0 ? std::u16string(u"//") : pieces[rng() % std::size(pieces)];
+    };
+    std::u16string text = u"short\n";
+    for (int line = 0; line < 2; ++line) {
+        std::u16string longLine;
+        while (longLine.size() < 40000)
+            longLine += pieces[rng() % std::size(pieces)];
+        text += longLine + u"\n";
+    }
+    SetText(text + u"end");
+    session.Settle();
+    for (int step = 0; step < 150; ++step) {
+        const int line = 1 + static_cast<int>(rng() % 2);
+        const int length = buffer.LineLength(line);
+        const int pos = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+        int endLine = 0, endChar = 0;
+        const int edits = 1 + static_cast<int>(rng() % 3);  // one or more before a paint
+        for (int e = 0; e < edits; ++e) {
+            const int at = std::min(pos + static_cast<int>(rng() % 9000), buffer.LineLength(line));
+            if (rng() % 3 == 0)
+                buffer.DeleteRange(
+                    nullptr, line, at, line,
+                    std::min(at + static_cast<int>(rng() % 5), buffer.LineLength(line)));
+            else
+                buffer.InsertAt(nullptr, line, at, piece(), endLine, endChar);
+        }
+        view.BringIntoView({pos, line});
+        view.Invalidate(false);
+        session.Settle();
+
+        std::uint32_t state = 0;
+        for (int i = 0; i < 3; ++i) {
+            std::vector<ColourBlock> whole(
+                static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(i))));
+            int count = 0;
+            const std::uint32_t wholeEnd = ColourCFamilyLine(view, state, i, whole.data(), count,
+                                                             static_cast<int>(whole.size()));
+            whole.resize(static_cast<std::size_t>(count));
+            if (i > 0) {
+                std::vector<ColourBlock> kept;
+                std::uint32_t keptEnd = 0;
+                ASSERT_TRUE(view.KeptLineBlocks(i, kept, keptEnd)) << "step " << step;
+                ASSERT_EQ(kept, whole) << "step " << step << " line " << i;
+                ASSERT_EQ(keptEnd, wholeEnd) << "step " << step << " line " << i;
+            }
+            state = wholeEnd;
+        }
+    }
 }
 
 TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {

@@ -23,6 +23,7 @@ class TestView : public CSourceTextView {
     using CTextView::FirstVisibleColumn;
     using CTextView::FirstVisibleLine;
     using CTextView::HasFocus;
+    using CTextView::KeptLineBlocks;
     using CTextView::LineStates;
     // The cached parse state at the end of a line, -1 when not known.
     int KnownState(int line) const {
@@ -40,6 +41,14 @@ class TestView : public CSourceTextView {
                              int room) override {
         ++(blocks != nullptr ? paintCalls : stateCalls);
         return CSourceTextView::ColourLine(state, line, blocks, blockCount, room);
+    }
+    // Passes that start inside a line (very long lines) are painting calls too.
+    bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks, int& blockCount,
+                        int room, ParseStops& stops, bool& stopped,
+                        std::uint32_t& endState) override {
+        ++paintCalls;
+        return CSourceTextView::ColourLineFrom(from, line, blocks, blockCount, room, stops, stopped,
+                                               endState);
     }
     int paintCalls = 0;
     int stateCalls = 0;
