@@ -40,11 +40,9 @@ ParsePoint LineStartPoint(uint32_t state);
 // returns true to end the pass there.
 class ParseStops {
   public:
+    virtual ~ParseStops() = default;
     virtual int NextStop() const = 0;
     virtual bool Stop(const ParsePoint& point) = 0;
-
-  protected:
-    ~ParseStops() = default;
 };
 
 // The painting pass from `from` with `blockCount` blocks already in place (the
