@@ -353,10 +353,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
                                        std::uint32_t startState, std::uint32_t endState,
                                        const ColourBlock* blocks, int count,
                                        std::vector<ParsePoint> points);
-    const LongLineBlocks* ParseLongLine(int line, const char16_t* chars, int length,
-                                        std::uint32_t startState);
-    const LongLineBlocks* ResumeLongLine(int line, const char16_t* chars, int length,
-                                         std::uint32_t startState);
+    const LongLineBlocks* ParseLongLine(int line, int length, std::uint32_t startState);
+    const LongLineBlocks* ResumeLongLine(int line, int length, std::uint32_t startState);
     void MeasureBlockColumns(LongLineBlocks& kept, std::size_t first);
     void GrowBlockRoom(int room);
     LongLineBlocks* FindLongLine(int line, const char16_t* chars, int length,

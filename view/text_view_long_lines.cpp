@@ -198,8 +198,8 @@ bool CTextView::ColourLineFrom(const ParsePoint& /*from*/, int /*line*/, ColourB
     return false;
 }
 
-const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, const char16_t* chars,
-                                                          int length, std::uint32_t startState) {
+const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
+                                                          std::uint32_t startState) {
     const int room = BlockRoomFor(length);
     GrowBlockRoom(room);
     std::vector<ParsePoint> points;
@@ -218,8 +218,8 @@ const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, const char16
                         std::move(points));
 }
 
-const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, const char16_t* chars,
-                                                           int length, std::uint32_t startState) {
+const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
+                                                           std::uint32_t startState) {
     auto it = std::find_if(LongLines.begin(), LongLines.end(),
                            [&](const LongLineBlocks& kept) { return kept.line == line; });
     if (it == LongLines.end() || !it->stale)
@@ -293,7 +293,6 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, const char1
     kept.stale = false;
     kept.validBefore = kept.suffixFrom = kept.delta = 0;
     kept.lastUse = ++LongLineUses;
-    (void)chars;
     MeasureBlockColumns(kept, head);
     return &kept;
 }

@@ -193,9 +193,9 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     if (longLine) {
         kept = FindLongLine(line, chars, len, state);
         if (kept == nullptr)
-            kept = ResumeLongLine(line, chars, len, state);
+            kept = ResumeLongLine(line, len, state);
         if (kept == nullptr)
-            kept = ParseLongLine(line, chars, len, state);
+            kept = ParseLongLine(line, len, state);
         chars = kept->text;
     } else {
         const int room = BlockRoomFor(len);
