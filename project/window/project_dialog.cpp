@@ -204,18 +204,35 @@ void CProjectDialog::FillTree() {
         }
     }
 
+    // A group's files go in sorted by name, equal names in the project's order:
+    // what inserting each in sorted place gives, without a scan of the
+    // siblings per file (a project may list millions).
+    struct Grouped {
+        TreeItem group;
+        std::u16string name;
+        const CProjectItem* item;
+    };
+    std::vector<Grouped> grouped;
     for (std::size_t i = 0; i < Project->ItemCount(); ++i) {
         const CProjectItem& item = Project->ItemAt(i);
         void* group = nullptr;
-        TreeItem node = nullptr;
         if (groups.Lookup(item.Groupname(), group) && group != nullptr) {
-            node = tree->InsertItem(item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
-                                    static_cast<TreeItem>(group), TreeInsert::Sort);
+            grouped.push_back({static_cast<TreeItem>(group), item.Filename(), &item});
         } else {
-            node =
+            TreeItem node =
                 tree->InsertItem(item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT);
+            tree->SetItemData(node, item.Pathname());
         }
-        tree->SetItemData(node, item.Pathname());
+    }
+    std::stable_sort(grouped.begin(), grouped.end(), [](const Grouped& a, const Grouped& b) {
+        if (a.group != b.group)
+            return std::less<TreeItem>()(a.group, b.group);
+        return platform::CompareNoCase(a.name, b.name) < 0;
+    });
+    for (const Grouped& g : grouped) {
+        TreeItem node = tree->InsertItem(g.name, PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
+                                         g.group, TreeInsert::Last);
+        tree->SetItemData(node, g.item->Pathname());
     }
 
     if (Lower(Project->GetProjectType()) == u"csp") {

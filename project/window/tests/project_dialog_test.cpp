@@ -19,6 +19,7 @@
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/settings.h"
 #include "platform/ui/keys.h"
@@ -254,6 +255,26 @@ TEST(ProjectWindow, ShowsGroupsFilesAndTheirOpenStateAgain) {
               "Source Files+[1]\n  Alpha.cpp[2]\n  zeta.cpp[2]\n"
               "Header Files[0]\n  main.h[2]\n"
               "ReadMe.txt[2]\n");
+}
+
+TEST(ProjectWindow, AGroupsFilesAreSortedWithEqualNamesInTheProjectsOrder) {
+    Fixture f;
+    f.Import("p/Same.dsp",
+             "# Begin Group \"G\"\nSOURCE=b\\x.cpp\nSOURCE=a\\X.cpp\nSOURCE=w.cpp\n"
+             "SOURCE=c\\x.cpp\nSOURCE=A.cpp\n# End Group\n");
+    std::vector<std::string> shown;
+    ProbedDialog dialog;
+    dialog.probes = {[&](ProbedDialog& d) {
+        const CProjectTreeCtrl& tree = d.Tree();
+        for (TreeItem n = tree.GetChild(tree.GetRoot()); n != nullptr; n = tree.GetNextSibling(n)) {
+            const std::any* data = tree.GetItemData(n);
+            ASSERT_TRUE(data != nullptr && data->has_value());
+            shown.push_back(platform::ToUtf8(std::any_cast<std::u16string>(*data)));
+        }
+    }};
+    EXPECT_EQ(f.Show(dialog, "key F12\nkey Escape\n"), COMMAND_CANCEL);
+    EXPECT_EQ(shown, (std::vector<std::string>{"A.cpp", "w.cpp", "b\\x.cpp", "a\\X.cpp",
+                                               "c\\x.cpp"}));
 }
 
 TEST(ProjectWindow, AnEntryOfNoKnownGroupStandsAtTopLevel) {
