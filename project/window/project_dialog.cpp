@@ -204,35 +204,33 @@ void CProjectDialog::FillTree() {
         }
     }
 
-    // A group's files go in sorted by name, equal names in the project's order:
-    // what inserting each in sorted place gives, without a scan of the
-    // siblings per file (a project may list millions).
-    struct Grouped {
-        TreeItem group;
-        std::u16string name;
-        const CProjectItem* item;
-    };
-    std::vector<Grouped> grouped;
+    // A group's files go in sorted by name, all of a group at once: a project
+    // may list millions, and a sorted insert of each scans its siblings.
+    std::vector<std::pair<TreeItem, const CProjectItem*>> grouped;
     for (std::size_t i = 0; i < Project->ItemCount(); ++i) {
         const CProjectItem& item = Project->ItemAt(i);
         void* group = nullptr;
         if (groups.Lookup(item.Groupname(), group) && group != nullptr) {
-            grouped.push_back({static_cast<TreeItem>(group), item.Filename(), &item});
+            grouped.emplace_back(static_cast<TreeItem>(group), &item);
         } else {
             TreeItem node =
                 tree->InsertItem(item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT);
             tree->SetItemData(node, item.Pathname());
         }
     }
-    std::stable_sort(grouped.begin(), grouped.end(), [](const Grouped& a, const Grouped& b) {
-        if (a.group != b.group)
-            return std::less<TreeItem>()(a.group, b.group);
-        return platform::CompareNoCase(a.name, b.name) < 0;
+    std::stable_sort(grouped.begin(), grouped.end(), [](const auto& a, const auto& b) {
+        return std::less<TreeItem>()(a.first, b.first);
     });
-    for (const Grouped& g : grouped) {
-        TreeItem node = tree->InsertItem(g.name, PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
-                                         g.group, TreeInsert::Last);
-        tree->SetItemData(node, g.item->Pathname());
+    for (std::size_t from = 0; from < grouped.size();) {
+        std::size_t to = from;
+        std::vector<platform::TreeItemSpec> files;
+        for (; to < grouped.size() && grouped[to].first == grouped[from].first; ++to) {
+            const CProjectItem& item = *grouped[to].second;
+            files.push_back({item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
+                             std::any(item.Pathname())});
+        }
+        tree->InsertSortedItems(grouped[from].first, std::move(files));
+        from = to;
     }
 
     if (Lower(Project->GetProjectType()) == u"csp") {

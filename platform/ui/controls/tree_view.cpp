@@ -69,6 +69,48 @@ TreeItem TreeView::InsertItem(std::u16string_view text, int image, int selectedI
     return item;
 }
 
+std::vector<TreeItem> TreeView::InsertSortedItems(TreeItem parent,
+                                                  std::vector<TreeItemSpec> items) {
+    std::vector<TreeItem> made;
+    if (parent != nullptr && !Contains(parent))
+        return made;
+    made.reserve(items.size());
+    std::vector<std::unique_ptr<TreeNode>> nodes;
+    nodes.reserve(items.size());
+    for (TreeItemSpec& spec : items) {
+        auto node = std::make_unique<TreeNode>();
+        node->text = std::move(spec.text);
+        node->image = spec.image;
+        node->selectedImage = spec.selectedImage;
+        node->data = std::move(spec.data);
+        node->parent = parent;
+        made.push_back(node.get());
+        live_.insert(node.get());
+        nodes.push_back(std::move(node));
+    }
+    // Each sorted insert goes before the first sibling that sorts after it, so
+    // the new nodes end up sorted among themselves (equal texts in their given
+    // order), and one goes before an old sibling exactly when that sibling or
+    // an earlier old one sorts after it: a merge of the two lists.
+    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+        return CompareNoCase(a->text, b->text) < 0;
+    });
+    auto& siblings = SiblingsOf(parent);
+    std::vector<std::unique_ptr<TreeNode>> merged;
+    merged.reserve(siblings.size() + nodes.size());
+    std::size_t next = 0;
+    for (auto& old : siblings) {
+        while (next < nodes.size() && CompareNoCase(old->text, nodes[next]->text) > 0)
+            merged.push_back(std::move(nodes[next++]));
+        merged.push_back(std::move(old));
+    }
+    while (next < nodes.size())
+        merged.push_back(std::move(nodes[next++]));
+    siblings = std::move(merged);
+    Redraw();
+    return made;
+}
+
 bool TreeView::DeleteItem(TreeItem item) {
     if (!Contains(item))
         return false;

@@ -28,6 +28,14 @@ struct TreeNode {
 using TreeItem = TreeNode*;  // null: none, or the root when a parent is meant
 
 enum class TreeInsert { First, Last, Sort };
+
+// A node to insert with InsertSortedItems.
+struct TreeItemSpec {
+    std::u16string text;
+    int image = 0;
+    int selectedImage = 0;
+    std::any data;
+};
 enum class TreeExpand { Expand, Collapse, Toggle };
 
 class TreeView : public Control {
@@ -36,6 +44,11 @@ class TreeView : public Control {
 
     TreeItem InsertItem(std::u16string_view text, int image, int selectedImage,
                         TreeItem parent = nullptr, TreeInsert where = TreeInsert::Last);
+    // Inserts the items under `parent` exactly where one InsertItem(...,
+    // TreeInsert::Sort) after the other would put them, but in n log n time
+    // rather than a scan of the siblings per item. Returns the new nodes in
+    // the order of `items` (empty when `parent` is not in the tree).
+    std::vector<TreeItem> InsertSortedItems(TreeItem parent, std::vector<TreeItemSpec> items);
     // Deletes the node and its children; a deleted selection moves to nothing
     // (NOTIFY_SELCHANGE with NotifyItem() null).
     bool DeleteItem(TreeItem item);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,53 @@ TEST(TreeView, SortedInsertionSortChildrenAndNavigation) {
     EXPECT_EQ(tree.GetFirstVisible(), f.header);
     EXPECT_EQ(tree.GetNextVisible(f.header), f.loose);  // collapsed: children hidden
     EXPECT_EQ(tree.Count(), 8u);
+}
+
+TEST(TreeView, InsertingSortedItemsAtOnceGivesTheOrderOfOneSortedInsertAfterTheOther) {
+    // Old children in no order (folders added last, say), new ones with equal
+    // texts in both cases: item data tells equal texts apart.
+    const struct {
+        std::vector<std::u16string> old, added;
+    } cases[] = {
+        {{}, {u"b", u"A", u"a", u"c", u"B"}},
+        {{u"Win32", u"Alpha"}, {u"zeta", u"engine", u"Alpha", u"w", u"x", u"ALPHA"}},
+        {{u"m", u"c", u"x", u"c"}, {u"d", u"a", u"n", u"c", u"y", u"C", u"m"}},
+        {{u"k"}, {}},
+    };
+    for (const auto& c : cases) {
+        Fixture one, all;
+        TreeView& a = one.host.tree;
+        TreeView& b = all.host.tree;
+        for (const auto& text : c.old) {
+            a.InsertItem(text, 0, 0, one.header);
+            b.InsertItem(text, 0, 0, all.header);
+        }
+        std::vector<TreeItemSpec> specs;
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            TreeItem item = a.InsertItem(c.added[i], 2, 2, one.header, TreeInsert::Sort);
+            a.SetItemData(item, static_cast<int>(i));
+            specs.push_back({c.added[i], 2, 2, std::any(static_cast<int>(i))});
+        }
+        const std::vector<TreeItem> made = b.InsertSortedItems(all.header, std::move(specs));
+        ASSERT_EQ(made.size(), c.added.size());
+        auto shape = [](const TreeView& tree, TreeItem parent) {
+            std::vector<std::pair<std::u16string, int>> out;
+            for (TreeItem i = tree.GetChild(parent); i != nullptr; i = tree.GetNextSibling(i)) {
+                const std::any* data = tree.GetItemData(i);
+                out.emplace_back(tree.GetItemText(i),
+                                 data->has_value() ? std::any_cast<int>(*data) : -1);
+            }
+            return out;
+        };
+        EXPECT_EQ(shape(b, all.header), shape(a, one.header));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(b.GetItemText(made[i]), c.added[i]);
+            EXPECT_EQ(b.GetParent(made[i]), all.header);
+        }
+        EXPECT_EQ(b.Count(), a.Count());
+    }
+    Fixture f;
+    EXPECT_TRUE(f.host.tree.InsertSortedItems(reinterpret_cast<TreeItem>(&f), {{u"x"}}).empty());
 }
 
 TEST(TreeView, ExpandNotifiesBeforeTheChangeAndCanBeVetoed) {
