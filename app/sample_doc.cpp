@@ -1,15 +1,19 @@
 #include "app/sample_doc.h"
 
+#include <algorithm>
+
 #include "app/app_resources.h"
 #include "app/main_frame.h"
 #include "app/tessel_app.h"
 #include "buffer/lineend.h"
 #include "platform/system/file_errors.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/charclass.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
+#include "platform/ui/controls/message_box.h"
 #include "syntax/colour_model.h"
 #include "view/source_text_view.h"
 #include "view/text_view.h"
@@ -74,6 +78,8 @@ void CSampleDoc::ClearContents() {
 
 void CSampleDoc::ResetToNew() {
     CDocument::InitNewDocument();
+    Stamp = {};
+    DeclinedStamp = {};
     SetTitle(kUntitled);
     Buffer.InitEmpty(LINEEND_CRLF);
     RefreshCaption();
@@ -89,7 +95,12 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
         return false;  // the framework has said why; nothing changed
     ChooseLanguage(path);
     platform::SetLastError(platform::ErrNone);
+    // Taken before the read: a change made while it reads is a change since.
+    platform::FileStamp stamp;
+    platform::GetFileStamp(path, stamp);
     if (Buffer.LoadTextFile(path, LINEEND_DETECT)) {
+        Stamp = stamp;
+        DeclinedStamp = {};
         // A file its name does not place may name its interpreter on a "#!" line.
         const int languageByName = SourceLanguage;
         CSourceTextView::ChooseLanguage(path, Buffer.LineView(0));
@@ -136,12 +147,16 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
             u"The file was not saved.\r\n\r\nThe existing file is read-only.");
         return false;
     }
+    if (!MayReplaceFileOnDisk(path))
+        return false;  // the text and the modified flag stay as they are
     const int languageBefore = SourceLanguage;
     ChooseLanguage(path);
     if (SourceLanguage != languageBefore)
         RecolourViews();
     platform::SetLastError(platform::ErrNone);
     if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
+        platform::GetFileStamp(path, Stamp);
+        DeclinedStamp = {};
         SetPathName(path);
         if (platform::CWinApp* app = platform::CWinApp::Current())
             app->AddToRecentFileList(path);
@@ -175,4 +190,60 @@ void CSampleDoc::SaveAsCommand() {
         StoreDocument(path);
     // Also after a cancel: the next Open starts on "All Files".
     app->SetRememberedFilter(filter);
+}
+
+bool CSampleDoc::MayReplaceFileOnDisk(std::u16string_view path) {
+    // Only the file this text came from; a file that has gone is written again unasked.
+    if (!Stamp.exists || platform::CompareNoCase(path, PathName()) != 0)
+        return true;
+    platform::FileStamp now;
+    if (!platform::GetFileStamp(path, now) || !now.exists || now == Stamp)
+        return true;
+    if (platform::CWinApp* app = platform::CWinApp::Current())
+        app->EndWaitCursor();
+    return platform::AppMessageBox(
+               platform::FormatMessageText(
+                   u"%1 was changed by another program since it was opened. Do you want to "
+                   u"replace it?",
+                   {path}),
+               platform::MessageButtons::YesNo) == platform::ANSWER_YES;
+}
+
+void CSampleDoc::CheckDiskChange() {
+    if (!Stamp.exists || PathName().empty())
+        return;
+    platform::FileStamp now;
+    // A file that has gone is left alone: the next save writes it again.
+    if (!platform::GetFileStamp(PathName(), now) || !now.exists || now == Stamp ||
+        now == DeclinedStamp)
+        return;
+    if (IsModified() &&
+        platform::AppMessageBox(
+            platform::FormatMessageText(u"%1 was changed by another program. Do you want to "
+                                        u"reload it and lose your changes?",
+                                        {PathName()}),
+            platform::MessageButtons::YesNo) != platform::ANSWER_YES) {
+        DeclinedStamp = now;
+        return;
+    }
+    Reload();
+}
+
+void CSampleDoc::Reload() {
+    TextPos caret;
+    for (platform::CView* view : Views()) {
+        if (auto* textView = dynamic_cast<CTextView*>(view))
+            caret = textView->CaretPosition();
+    }
+    const std::u16string path = PathName();
+    if (!LoadDocument(path))
+        return;  // said why; the document is a new one now
+    UpdateAllViewsInitial();
+    // The same line, or the last one when the file got shorter.
+    caret.y = std::min(caret.y, Buffer.LineCount() - 1);
+    caret.x = std::min(caret.x, Buffer.LineLength(caret.y));
+    for (platform::CView* view : Views()) {
+        if (auto* textView = dynamic_cast<CTextView*>(view))
+            textView->MoveCaret(caret);
+    }
 }

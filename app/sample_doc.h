@@ -8,6 +8,7 @@
 
 #include "buffer/textbuffer.h"
 #include "platform/framework/document.h"
+#include "platform/system/file_stamp.h"
 #include "platform/ui/gfx/font.h"
 
 class CSampleDoc;
@@ -40,6 +41,13 @@ class CSampleDoc : public platform::CDocument {
     void SaveCommand();
     void SaveAsCommand();
 
+    // The program's window has the focus back: a file another program
+    // changed meanwhile is read again (the caret stays on its line) when the
+    // document is unmodified, and after asking when it is modified.
+    void CheckDiskChange();
+    // The stamp of the file as this document last loaded or saved it.
+    const platform::FileStamp& DiskStamp() const { return Stamp; }
+
     DocumentTextBuffer& TextBuffer() { return Buffer; }
     platform::FontDescription& FontDescription() { return Font; }
 
@@ -50,8 +58,16 @@ class CSampleDoc : public platform::CDocument {
     // The document as File New leaves it: "Untitled.cpp", no path, one empty line.
     void ResetToNew();
 
+    // False when the user declines to write over another program's change.
+    bool MayReplaceFileOnDisk(std::u16string_view path);
+    // Reads the document's file again; the views stay on the caret's line.
+    void Reload();
+
     DocumentTextBuffer Buffer;
     platform::FontDescription Font;
+    platform::FileStamp Stamp;
+    // The disk's state the user chose not to reload: not asked again.
+    platform::FileStamp DeclinedStamp;
 };
 
 // The message a failed save to `path` shows: what failed, in words.

@@ -163,6 +163,14 @@ bool CTesselApp::StartUp() {
         };
     }
 
+    // Back from another program: the open file may have been changed there.
+    platform::Application::Current().SetActivateHandler([] {
+        CTesselApp* app = CTesselApp::Current();
+        if (app != nullptr && app->Document() != nullptr &&
+            platform::Application::Current().ModalDepth() == 0)
+            app->Document()->CheckDiskChange();
+    });
+
     const std::u16string commandLine = CommandLine();
     if (!commandLine.empty()) {
         // Taken whole and unchanged: a quoted project path is opened as a file.

@@ -449,6 +449,11 @@ void Application::HandleInput(const InputEvent& event) {
         case InputKind::Expose:
             changed_ = screen_.Bounds();
             break;
+        case InputKind::Activate:
+            if (activate_) {
+                activate_();
+            }
+            break;
     }
 }
 

@@ -63,6 +63,8 @@ class Application {
     void SetStuckHandler(std::function<void(std::u16string_view caption)> handler) {
         stuck_ = std::move(handler);
     }
+    // Called when the program's window gets the focus back from another program.
+    void SetActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
 
     void Post(Window* target, Message message);
     void PostCall(std::function<void()> call);
@@ -221,6 +223,7 @@ class Application {
     int exitCode_ = 0;
     int modalDepth_ = 0;
     std::function<void(std::u16string_view)> stuck_;
+    std::function<void()> activate_;
     TextObserver* textObserver_ = nullptr;
 };
 

@@ -41,6 +41,7 @@ enum class InputKind {
     Resize,       // the screen has a new size
     Close,        // the user asked to close the program's window
     Expose,       // the backend lost the shown pixels; show them again
+    Activate,     // the program's window got the focus back from another program
 };
 
 struct InputEvent {

@@ -65,6 +65,7 @@ constexpr Keyword kKeywords[] = {
     {"expect-text", StepKind::ExpectText},
     {"expect-caret", StepKind::ExpectCaret},
     {"resize", StepKind::Resize},
+    {"activate", StepKind::Activate},
 };
 
 }  // namespace
@@ -264,6 +265,12 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
             // The text may be empty: "set 1001" clears the field.
             return UnescapeText(toLineEnd(Trim(rest)), step.text, error);
         }
+        case StepKind::Activate:
+            if (!text.empty()) {
+                error = "activate takes nothing after it";
+                return false;
+            }
+            return true;
         case StepKind::Snapshot:
             if (text.empty()) {
                 error = "snapshot needs a file name";

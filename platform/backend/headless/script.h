@@ -27,6 +27,7 @@ enum class StepKind {
     ExpectText,     // expect-text TEXT
     ExpectCaret,    // expect-caret X Y
     Resize,         // resize W H: the window is made W x H device pixels
+    Activate,       // activate
 };
 
 struct Step {

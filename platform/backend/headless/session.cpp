@@ -309,6 +309,9 @@ bool Session::Execute(const Step& step, std::string& error) {
                 return false;
             }
             return true;
+        case StepKind::Activate:
+            backend_.Queue({InputKind::Activate});
+            return true;
         case StepKind::ExpectCaret: {
             int x = 0, y = 0;
             if (!automation.caretPosition || !automation.caretPosition(x, y)) {

@@ -291,6 +291,9 @@ void SdlBackend::Translate(const void* raw) {
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 in.kind = InputKind::Expose;
                 pending_.push_back(in);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                in.kind = InputKind::Activate;
+                pending_.push_back(in);
             }
             break;
         case SDL_KEYDOWN:
