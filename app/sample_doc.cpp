@@ -6,10 +6,10 @@
 #include "app/main_frame.h"
 #include "app/tessel_app.h"
 #include "buffer/lineend.h"
-#include "platform/system/file_errors.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
@@ -112,18 +112,22 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     }
     // A read that failed part way says why; a refusal the buffer explained
     // itself (a line too long) leaves no error behind.
-    if (const std::uint32_t error = platform::LastError(); error != platform::ErrNone)
-        platform::ShowUserMessage(platform::FileErrorText(error, path));
+    const std::uint32_t error = platform::LastError();
     // Never keep the failed file's path: a later save must not overwrite it.
+    // The views stand on the empty text at once, as after File New, before
+    // a message box lets anything paint: none may show what is gone.
     ResetToNew();
+    UpdateAllViewsInitial();
+    if (error != platform::ErrNone)
+        platform::ShowUserMessage(platform::FileErrorText(error, path));
     return false;
 }
 
 std::u16string SaveFailureText(std::uint32_t lastError, std::u16string_view path) {
     const std::size_t slash = path.find_last_of(u"\\/");
-    const std::u16string folder(slash == std::u16string_view::npos  ? std::u16string_view(u"\\")
-                                : slash == 0 ? path.substr(0, 1)
-                                             : path.substr(0, slash));
+    const std::u16string folder(slash == std::u16string_view::npos ? std::u16string_view(u"\\")
+                                : slash == 0                       ? path.substr(0, 1)
+                                                                   : path.substr(0, slash));
     if (lastError == platform::ErrAccessDenied) {
         const std::u16string_view denied = u"Error: Access denied.\r\n\r\nThe file was not saved.";
         // The read-only hint only where it is the cause; otherwise what was refused.

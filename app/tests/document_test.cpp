@@ -126,13 +126,25 @@ TEST(Document, AfterAFailedOpenTheViewStandsOnTheEmptyText) {
         many += "line " + std::to_string(i) + "\n";
     const std::u16string good = f.MakeFile("many.cpp", many);
     const std::u16string bad = f.MakeUnreadableFile("bad.cpp");
-    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\n")) << f.Failures();
-    ASSERT_GT(f.View().CaretPosition().y, 90);
-    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(bad); }, "answer OK\ntype ab\n"))
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(good); }, "key Ctrl+End\ntype edit\n"))
         << f.Failures();
+    ASSERT_GT(f.View().CaretPosition().y, 90);
+    ASSERT_TRUE(f.session.TextShown(u"line 98"));
+    // No to the save prompt, OK to the failure's message; before any key,
+    // the screen shows the empty document, not the text that went.
+    ASSERT_TRUE(f.RunWith([&] { f.app.OpenDocumentFile(bad); }, "answer No\nanswer OK\n"))
+        << f.Failures();
+    f.session.Settle();
+    EXPECT_FALSE(f.session.TextShown(u"line 98"));
+    EXPECT_FALSE(f.session.TextShown(u"edit"));
+    EXPECT_EQ(f.View().FirstVisibleLineIndex(), 0);
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 0}));
+    EXPECT_EQ(f.messages.size(), 2u);  // the save prompt, then the failure
+    ASSERT_TRUE(f.Run("type ab\n")) << f.Failures();
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{2, 0}));
     EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 1);
     EXPECT_EQ(f.Doc().TextBuffer().LineView(0), u"ab");
+    EXPECT_TRUE(f.UnreadableFileIntact("bad.cpp"));
 }
 
 TEST(Document, SaveFailureNamesTheErrorAndKeepsTextFlagAndPath) {
@@ -226,9 +238,10 @@ TEST(Document, SavingOverAReadOnlyFileIsRefusedAndAccessDeniedIsNamed) {
         EXPECT_FALSE(stored);
         ASSERT_EQ(f.messages.size(), 2u);
         // The file is not read-only: the folder is what refused.
-        EXPECT_EQ(f.messages[1], u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nThe "
-                                 u"folder " +
-                                     f.Device("locked") + u" cannot be written to.");
+        EXPECT_EQ(f.messages[1],
+                  u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nThe "
+                  u"folder " +
+                      f.Device("locked") + u" cannot be written to.");
         EXPECT_EQ(f.Doc().PathName(), path);
 
         // A file that is read-only to the user but whose attribute check passed
