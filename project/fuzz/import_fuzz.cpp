@@ -26,7 +26,9 @@ namespace {
 std::string g_hostPath;
 std::u16string g_devicePath;
 
-constexpr std::string_view kFiltersMark = "\0--filters--\0";
+using namespace std::string_view_literals;
+// Zero bytes at both ends, which the mark must keep: a literal suffix, not strlen.
+constexpr std::string_view kFiltersMark = "\0--filters--\0"sv;
 
 const char* FileName() {
     switch (TESSEL_IMPORT_KIND) {
