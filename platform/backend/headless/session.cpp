@@ -1,5 +1,7 @@
 #include "platform/backend/headless/session.h"
 
+#include <algorithm>
+
 #include "platform/ui/gfx/png.h"
 #include "platform/system/codepage.h"
 
@@ -123,7 +125,45 @@ void Session::Queue(const std::vector<Step>& steps, bool stopAtFailure) {
 
 void Session::Settle() { Run(std::vector<Step>{}); }
 
+void Session::TextLogger::OnTextOutput(const TextOutput& o) {
+    entries.push_back({o.clip, o.origin, std::u16string(o.text), o.textColour, o.backColour,
+                       o.opaque, o.target == screen, o.serial});
+    // A long paint between two waits for input (a big Replace All in a
+    // window that repaints) must not grow the log either.
+    if (entries.size() >= pruneAt) {
+        Prune(256);
+        pruneAt = std::max(kFirstPrune, 2 * entries.size());
+    }
+}
+
+void Session::TextLogger::Prune(std::size_t keep) {
+    if (screen == nullptr || entries.size() <= keep)
+        return;
+    std::vector<std::uint64_t> shown;
+    shown.reserve(screen->Text().Runs().size());
+    for (const TextRun& run : screen->Text().Runs())
+        shown.push_back(run.serial);
+    std::sort(shown.begin(), shown.end());
+    const auto recent = entries.end() - static_cast<std::ptrdiff_t>(keep);
+    auto out = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it >= recent || std::binary_search(shown.begin(), shown.end(), it->serial)) {
+            if (out != it)
+                *out = std::move(*it);
+            ++out;
+        }
+    }
+    entries.erase(out, entries.end());
+}
+
+const std::vector<Session::DrawnText>& Session::TextLog() const {
+    textLog_.Prune(0);
+    return textLog_.entries;
+}
+
 bool Session::Feed() {
+    // The program waits for input: everything composed is on the screen.
+    textLog_.Prune(0);
     if (pending_.empty()) {
         return false;
     }

@@ -9,6 +9,7 @@
 //   session.Key("Ctrl+Shift+Left");
 //   EXPECT_TRUE(session.TextShown(u"hello"));
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -66,8 +67,11 @@ public:
     std::vector<TextRow> DrawnTexts() const;
     // The text on the screen now, run by run, with cells and colours.
     const std::vector<TextRun>& TextRuns() const;
-    // Every text output since the last ClearTextLog, on the screen or into
-    // memory surfaces (`onScreen` tells which), in order.
+    // The text outputs since the last ClearTextLog whose characters are (at
+    // least in part) on the screen now, in order: drawn there directly, or
+    // composed in a memory surface and copied there (`onScreen` tells which).
+    // What is painted over drops out, so a long scripted run holds no more
+    // than a screen shows.
     struct DrawnText {
         Rect clip;
         Point origin;
@@ -76,8 +80,9 @@ public:
         Colour backColour = 0;
         bool opaque = true;
         bool onScreen = true;
+        std::uint64_t serial = 0;  // of the output (TextRun::serial)
     };
-    const std::vector<DrawnText>& TextLog() const { return textLog_.entries; }
+    const std::vector<DrawnText>& TextLog() const;
     void ClearTextLog() { textLog_.entries.clear(); }
     bool TextShown(std::u16string_view text) const;
     Colour Pixel(int x, int y) const;
@@ -112,11 +117,14 @@ private:
     struct TextLogger : TextObserver {
         const Bitmap* screen = nullptr;
         std::vector<DrawnText> entries;
-        void OnTextOutput(const TextOutput& o) override {
-            entries.push_back({o.clip, o.origin, std::u16string(o.text), o.textColour,
-                               o.backColour, o.opaque, o.target == screen});
-        }
-    } textLog_;
+        std::size_t pruneAt = kFirstPrune;
+        void OnTextOutput(const TextOutput& o) override;
+        // Drops the entries none of whose characters are on the screen,
+        // except the newest `keep` (composed in memory, perhaps not copied yet).
+        void Prune(std::size_t keep);
+        static constexpr std::size_t kFirstPrune = 4096;
+    };
+    mutable TextLogger textLog_;
 };
 
 // "Text\nmore" with line breaks, tabs and backslashes written as escapes,

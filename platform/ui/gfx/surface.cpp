@@ -240,8 +240,11 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
     const int advance = xs.back() - o.x;
 
     const Rect clipDevice = ToDevice(clip);
+    static std::uint64_t outputs = 0;  // one thread draws
+    const std::uint64_t serial = ++outputs;
     if (observer_) {
-        observer_->OnTextOutput({clipDevice, o, text, textColour_, backColour_, opaque, target_});
+        observer_->OnTextOutput(
+            {clipDevice, o, text, textColour_, backColour_, opaque, target_, serial});
     }
     if (!target_ || text.empty())
         return advance;
@@ -319,6 +322,7 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
         run.x = xs;
         run.textColour = textColour_;
         run.backColour = backColour_;
+        run.serial = serial;
         target_->Text().Add(std::move(run), r);
     });
     return advance;

@@ -30,6 +30,7 @@ struct TextOutput {
     Colour backColour;
     bool opaque;
     const Bitmap* target;
+    std::uint64_t serial;  // counts text outputs; the runs it leaves on the target carry it
 };
 
 class TextObserver {

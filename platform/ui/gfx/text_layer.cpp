@@ -26,6 +26,7 @@ void AppendPieces(const TextRun& run, const std::vector<bool>& keep, int dx, int
             piece.x.push_back(run.x[k] + dx);
         piece.textColour = run.textColour;
         piece.backColour = run.backColour;
+        piece.serial = run.serial;
         piece.cells = {piece.x.front(), run.cells.top + dy, piece.x.back(), run.cells.bottom + dy};
         if (clipTo) {
             piece.cells.top = std::max(piece.cells.top, clipTo->top);

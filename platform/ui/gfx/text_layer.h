@@ -6,6 +6,7 @@
 // bitmaps leave the text alone: it stays readable under them. It answers
 // "is this text on the screen" without reading pixels.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct TextRun {
     std::vector<int> x;  // text.size() + 1 cell boundaries, x[i]..x[i+1] is unit i
     Colour textColour = 0;
     Colour backColour = 0;
+    // The text output the characters came from (TextOutput::serial); pieces
+    // split off or copied elsewhere keep it.
+    std::uint64_t serial = 0;
 };
 
 // One row of runs that touch each other, left to right, merged.

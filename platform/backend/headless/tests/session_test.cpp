@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/backend/headless/session.h"
 #include "platform/ui/gfx/font.h"
 #include "recording_window.h"
@@ -18,6 +20,30 @@ struct Echo : RecordingWindow {
     void OnPaint(Surface& s, const Rect& invalid) override {
         RecordingWindow::OnPaint(s, invalid);
         s.DrawText({4, 4}, text, ClientRect());
+    }
+};
+
+// Composes each row in memory, as the editor's view does, and copies it to
+// the screen: the row with what was typed, and a counter row below.
+struct Composer : RecordingWindow {
+    std::u16string text;
+    bool OnChar(char16_t ch) override {
+        text.push_back(ch);
+        Invalidate();
+        return true;
+    }
+    void OnPaint(Surface& s, const Rect& invalid) override {
+        RecordingWindow::OnPaint(s, invalid);
+        Surface memory = Surface::CreateCompatible(s);
+        auto row = Surface::CreateCompatibleBitmap(s, 240, 20);
+        memory.SelectBitmap(row.get());
+        const std::u16string rows[] = {text, std::u16string(text.size() % 7, u'#')};
+        for (int i = 0; i < 2; ++i) {
+            memory.FillRect({0, 0, 240, 20}, 0x00FFFFFF);
+            memory.DrawText({4, 2}, rows[i], {0, 0, 240, 20});
+            s.Copy({0, 40 + 20 * i, 240, 60 + 20 * i}, memory, {0, 0});
+        }
+        memory.SelectBitmap(nullptr);
     }
 };
 
@@ -126,6 +152,32 @@ TEST_F(SessionTest, TextLogKeepsEveryOutputWithItsColours) {
     EXPECT_EQ(last.origin, (Point{4, 4}));
     ASSERT_EQ(session.TextRuns().size(), 1u);
     EXPECT_EQ(session.TextRuns()[0].textColour, last.textColour);
+}
+
+TEST_F(SessionTest, TextLogHoldsOnlyWhatIsOnTheScreenNow) {
+    // Many repaints, drawn straight to the screen or composed in memory and
+    // copied there: the log keeps the outputs still shown, not every one.
+    auto typeAndCheck = [&](bool direct) {
+        session.Settle();
+        session.ClearTextLog();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(session.Type(u"ab"));
+        const auto& log = session.TextLog();
+        ASSERT_FALSE(log.empty());
+        std::vector<std::uint64_t> shown;
+        for (const TextRun& run : session.TextRuns())
+            shown.push_back(run.serial);
+        EXPECT_LE(log.size(), shown.size());
+        for (const auto& entry : log)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), entry.serial), shown.end());
+        EXPECT_EQ(log.back().text.size(), direct ? 600u : 600u % 7);
+        EXPECT_EQ(log.back().onScreen, direct);
+    };
+    typeAndCheck(true);
+    Composer composer;
+    ASSERT_TRUE(composer.Create(nullptr, {0, 0, 240, 120}, WINDOW_VISIBLE, u"Composer"));
+    composer.SetFocus();
+    typeAndCheck(false);
 }
 
 TEST_F(SessionTest, EscapeForScriptMatchesTheScriptEscapes) {
