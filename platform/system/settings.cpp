@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/system/charclass.h"
@@ -26,27 +27,80 @@ namespace {
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kRootNames[2] = {"HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT"};
 
+std::u16string Lower(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out)
+        c = ToLower(c);
+    return out;
+}
+
 struct Value {
     std::u16string name;
     bool isNumber = false;
     std::uint32_t number = 0;
     std::u16string text;
+    bool gone = false;  // deleted; its place is reused when the key is compacted
 };
 
+// A key's values in the order they were added, found by name through an index,
+// so that a key with very many values still loads in linear time.
 struct Key {
     std::u16string path;  // as first created
     std::vector<Value> values;
+    std::unordered_map<std::u16string, std::size_t> index;  // lower-cased name -> place
+    std::size_t gaps = 0;
 
+    const Value* Find(std::u16string_view name) const {
+        auto it = index.find(Lower(name));
+        return it == index.end() ? nullptr : &values[it->second];
+    }
     Value* Find(std::u16string_view name) {
+        return const_cast<Value*>(static_cast<const Key*>(this)->Find(name));
+    }
+    void Add(Value value) {
+        index.emplace(Lower(value.name), values.size());
+        values.push_back(std::move(value));
+    }
+    bool Erase(std::u16string_view name) {
+        auto it = index.find(Lower(name));
+        if (it == index.end())
+            return false;
+        values[it->second].gone = true;
+        index.erase(it);
+        if (++gaps > values.size() / 2)
+            Compact();
+        return true;
+    }
+    void Compact() {
+        std::vector<Value> kept;
+        kept.reserve(values.size() - gaps);
+        index.clear();
         for (Value& v : values) {
-            if (EqualNoCase(v.name, name))
-                return &v;
+            if (!v.gone) {
+                index.emplace(Lower(v.name), kept.size());
+                kept.push_back(std::move(v));
+            }
         }
-        return nullptr;
+        values = std::move(kept);
+        gaps = 0;
     }
 };
 
-using KeyMap = std::map<std::u16string, Key>;  // by lower-cased path
+// By lower-cased path. Only keys that were created themselves are held; their
+// parents exist without an entry of their own (a key 30,000 levels deep is one
+// entry, not 30,000 ever longer ones).
+using KeyMap = std::map<std::u16string, Key>;
+
+// Whether a key of `lower` path exists: held itself, or the parent of one held.
+bool HasKey(const KeyMap& keys, const std::u16string& lower) {
+    if (keys.count(lower) != 0)
+        return true;
+    if (lower.empty())
+        return false;
+    const std::u16string prefix = lower + u'\\';
+    auto it = keys.lower_bound(prefix);
+    return it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
 
 struct FileStamp {
     bool exists = false;
@@ -100,38 +154,27 @@ bool CheckNames(std::u16string_view key, std::u16string_view name) {
     return false;
 }
 
-std::u16string Lower(std::u16string_view s) {
-    std::u16string out(s);
-    for (char16_t& c : out)
-        c = ToLower(c);
-    return out;
-}
-
 Key& MakeKey(KeyMap& keys, std::u16string_view cleanPath) {
-    // Parents first, so every level of the path exists.
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t sep = cleanPath.find(u'\\', pos);
-        std::u16string_view prefix =
-            sep == std::u16string_view::npos ? cleanPath : cleanPath.substr(0, sep);
-        auto [it, inserted] = keys.try_emplace(Lower(prefix));
-        if (inserted)
-            it->second.path = std::u16string(prefix);
-        if (sep == std::u16string_view::npos)
-            return it->second;
-        pos = sep + 1;
-    }
+    auto [it, inserted] = keys.try_emplace(Lower(cleanPath));
+    if (inserted)
+        it->second.path = std::u16string(cleanPath);
+    return it->second;
 }
 
+// The key and everything beneath it: one range of the sorted map.
 void RemoveKeyTree(KeyMap& keys, std::u16string_view cleanPath) {
-    std::u16string lower = Lower(cleanPath);
-    for (auto it = keys.begin(); it != keys.end();) {
-        const std::u16string& k = it->first;
-        bool inTree = k == lower || lower.empty() ||
-                      (k.size() > lower.size() && k.compare(0, lower.size(), lower) == 0 &&
-                       k[lower.size()] == u'\\');
-        it = inTree ? keys.erase(it) : std::next(it);
+    const std::u16string lower = Lower(cleanPath);
+    if (lower.empty()) {
+        keys.clear();
+        return;
     }
+    keys.erase(lower);
+    const std::u16string prefix = lower + u'\\';
+    auto from = keys.lower_bound(prefix);
+    auto to = from;
+    while (to != keys.end() && to->first.compare(0, prefix.size(), prefix) == 0)
+        ++to;
+    keys.erase(from, to);
 }
 
 // ---- Reading the export form ----
@@ -292,13 +335,7 @@ class Parser {
         Value value;
         value.name = name;
         if (data == u"-") {
-            auto& vals = current_->values;
-            for (auto it = vals.begin(); it != vals.end(); ++it) {
-                if (EqualNoCase(it->name, name)) {
-                    vals.erase(it);
-                    break;
-                }
-            }
+            current_->Erase(name);
             return true;
         }
         if (!data.empty() && data[0] == u'"') {
@@ -335,7 +372,7 @@ class Parser {
         if (Value* old = current_->Find(name)) {
             *old = std::move(value);
         } else {
-            current_->values.push_back(std::move(value));
+            current_->Add(std::move(value));
         }
         return true;
     }
@@ -416,6 +453,8 @@ std::string Serialize(const KeyMap (&roots)[2]) {
             }
             out += "]\n";
             for (const Value& v : key.values) {
+                if (v.gone)
+                    continue;
                 out += v.name.empty() ? std::string("@") : Escaped(v.name);
                 out += '=';
                 if (v.isNumber) {
@@ -469,16 +508,32 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-bool ReadAll(const std::string& path, std::string& out, bool& missing) {
-    missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Settings are a few kilobytes; a store beyond this is not ours to parse.
+constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 20;
+
+enum class ReadResult { Read, Missing, Unreadable, NotAFile, TooLarge };
+
+ReadResult ReadAll(const std::string& path, std::string& out) {
+    // Non-blocking, so that a named pipe cannot hold the start up; only a
+    // regular file is read (a link to a device such as /dev/zero never ends).
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        missing = errno == ENOENT;
-        if (!missing)
-            SetLastErrorFromErrno(errno);
-        return missing;
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        SetLastErrorFromErrno(errno);
+        return ReadResult::Unreadable;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadResult::NotAFile;
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxStoreBytes)
+        return ReadResult::TooLarge;
     out.clear();
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -486,15 +541,15 @@ bool ReadAll(const std::string& path, std::string& out, bool& missing) {
             continue;
         if (n < 0) {
             SetLastError(ErrReadFault);
-            ::close(fd);
-            return false;
+            return ReadResult::Unreadable;
         }
         if (n == 0)
             break;
         out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > kMaxStoreBytes)  // it grew while we read
+            return ReadResult::TooLarge;
     }
-    ::close(fd);
-    return true;
+    return ReadResult::Read;
 }
 
 std::u16string DecodeFile(const std::string& bytes) {
@@ -550,20 +605,28 @@ struct SettingsStore::Impl {
     // start): a damaged file is set aside, an unreadable one is never replaced.
     void Load() {
         std::string bytes;
-        bool missing = false;
         FileStamp before = StampOf(path);
         stamp = before;
-        if (!ReadAll(path, bytes, missing)) {
+        const ReadResult read = ReadAll(path, bytes);
+        if (read == ReadResult::Unreadable || read == ReadResult::NotAFile) {
             std::fprintf(stderr,
-                         "tessel: cannot read the settings file %s; settings are not saved\n",
+                         read == ReadResult::NotAFile
+                             ? "tessel: the settings file %s is not a regular file; settings "
+                               "are not saved\n"
+                             : "tessel: cannot read the settings file %s; settings are not "
+                               "saved\n",
                          path.c_str());
             frozen = true;
             return;
         }
         frozen = false;
-        if (missing) {
+        if (read == ReadResult::Missing) {
             roots[0].clear();
             roots[1].clear();
+            return;
+        }
+        if (read == ReadResult::TooLarge) {
+            SetAside("is larger than 4 MB");
             return;
         }
         KeyMap parsed[2];
@@ -572,10 +635,10 @@ struct SettingsStore::Impl {
             roots[1] = std::move(parsed[1]);
             return;
         }
-        SetAside();
+        SetAside("could not be read");
     }
 
-    void SetAside() {
+    void SetAside(const char* why) {
         char stampText[32];
         std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -591,9 +654,9 @@ struct SettingsStore::Impl {
             setAside = target;
             stamp = StampOf(path);
             std::fprintf(stderr,
-                         "tessel: the settings file %s could not be read; it was kept as %s and "
-                         "the settings start empty\n",
-                         path.c_str(), target.c_str());
+                         "tessel: the settings file %s %s; it was kept as %s and the settings "
+                         "start empty\n",
+                         path.c_str(), why, target.c_str());
             DebugOutput("settings: damaged file set aside as " + target);
         } else {
             frozen = true;
@@ -678,10 +741,8 @@ struct SettingsStore::Impl {
             SetLastError(ErrFileNotFound);
             return nullptr;
         }
-        for (const Value& v : k->values) {
-            if (EqualNoCase(v.name, name))
-                return &v;
-        }
+        if (const Value* v = k->Find(name))
+            return v;
         SetLastError(ErrFileNotFound);
         return nullptr;
     }
@@ -702,7 +763,7 @@ SettingsStore& SettingsStore::Instance() {
 bool SettingsStore::KeyExists(SettingsRoot root, std::u16string_view key) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->Refresh();
-    return impl_->FindKey(root, key) != nullptr;
+    return HasKey(impl_->roots[static_cast<int>(root)], Lower(CleanKey(key)));
 }
 
 bool SettingsStore::CreateKey(SettingsRoot root, std::u16string_view key) {
@@ -710,9 +771,11 @@ bool SettingsStore::CreateKey(SettingsRoot root, std::u16string_view key) {
         return false;
     return impl_->Modify([&] {
         KeyMap& keys = impl_->roots[static_cast<int>(root)];
-        std::size_t before = keys.size();
-        MakeKey(keys, CleanKey(key));
-        return keys.size() != before;
+        const std::u16string clean = CleanKey(key);
+        if (HasKey(keys, Lower(clean)))
+            return false;
+        MakeKey(keys, clean);
+        return true;
     });
 }
 
@@ -762,7 +825,7 @@ bool SetValue(KeyMap& keys, std::u16string_view key, std::u16string_view name, V
         return true;
     }
     value.name = std::u16string(name);
-    k.values.push_back(std::move(value));
+    k.Add(std::move(value));
     return true;
 }
 
@@ -799,15 +862,8 @@ bool SettingsStore::DeleteValue(SettingsRoot root, std::u16string_view key,
         auto it = keys.find(Lower(CleanKey(key)));
         if (it == keys.end())
             return false;
-        auto& vals = it->second.values;
-        for (auto v = vals.begin(); v != vals.end(); ++v) {
-            if (EqualNoCase(v->name, name)) {
-                vals.erase(v);
-                found = true;
-                return true;
-            }
-        }
-        return false;
+        found = it->second.Erase(name);
+        return found;
     });
     if (ok && !found) {
         SetLastError(ErrFileNotFound);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/system/errors.h"
 #include "temp_folder.h"
@@ -74,14 +77,10 @@ TEST_F(SettingsTest, FileIsTheReadableExportForm) {
                                       u"C:\\x \"y\""));
         ASSERT_TRUE(store.WriteString(CR, u".h", u"", u"tessel_header_file"));
     }
+    // A key's parents are implied by its own section (as an import reads it),
+    // so a deep key costs one line, not one ever longer line per level.
     EXPECT_EQ(tmp_.Read("profile/registry.reg"),
               "Windows Registry Editor Version 5.00\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software]\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Brannock Tessel]\n"
-              "\n"
-              "[HKEY_CURRENT_USER\\Software\\Brannock Tessel\\tessel]\n"
               "\n"
               "[HKEY_CURRENT_USER\\Software\\Brannock Tessel\\tessel\\Options]\n"
               "\"FontSize\"=dword:00000008\n"
@@ -198,6 +197,127 @@ TEST_F(SettingsTest, UnreadableFileIsNeverOverwritten) {
     });
     ::chmod(File().c_str(), 0600);
     EXPECT_EQ(tmp_.Read("profile/registry.reg"), "Windows Registry Editor Version 5.00\n");
+}
+
+// A key `depth` levels deep with one value, in the export form.
+std::string DeepKeyFile(int depth) {
+    std::string out = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < depth; ++i)
+        out += "\\k";
+    return out + "]\n\"v\"=dword:00000001\n\n";
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(SettingsTest, ADeepKeyIsReadAndWrittenInItsOwnSize) {
+    tmp_.MakeDir("profile");
+    const std::string deep = DeepKeyFile(32000);
+    tmp_.Write("profile/registry.reg", deep);
+    {
+        SettingsStore store(File());
+        EXPECT_TRUE(store.SetAsidePath().empty());
+        std::u16string key;
+        for (int i = 0; i < 32000; ++i)
+            key += i == 0 ? u"k" : u"\\k";
+        std::uint32_t n = 0;
+        EXPECT_TRUE(store.ReadNumber(CU, key, u"v", n));
+        EXPECT_EQ(n, 1u);
+        EXPECT_TRUE(store.KeyExists(CU, key.substr(0, 2 * 1000 - 1)));  // a parent, 1,000 deep
+        EXPECT_TRUE(store.KeyExists(CU, u"K"));
+        EXPECT_FALSE(store.KeyExists(CU, u"k\\x"));
+        ASSERT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 9));
+    }
+    // Written back as the one key it is, plus the new one.
+    const std::string written = tmp_.Read("profile/registry.reg");
+    EXPECT_LT(written.size(), deep.size() + 200);
+    EXPECT_EQ(Count(written, "[HKEY_CURRENT_USER"), 2u);
+    SettingsStore reread(File());
+    std::uint32_t n = 0;
+    EXPECT_TRUE(reread.ReadNumber(CU, kKey, u"FontSize", n));
+    // Removing a parent removes the deep key with it.
+    tmp_.Write("profile/registry.reg", deep + "[-HKEY_CURRENT_USER\\k\\k]\n");
+    SettingsStore removed(File());
+    EXPECT_TRUE(removed.SetAsidePath().empty());
+    EXPECT_FALSE(removed.KeyExists(CU, u"k\\k"));
+    EXPECT_FALSE(removed.KeyExists(CU, u"k"));
+}
+
+TEST_F(SettingsTest, AKeyWithManyValuesAndDeletionsLoads) {
+    tmp_.MakeDir("profile");
+    std::string file = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n";
+    for (int i = 0; i < 100000; ++i)
+        file += "\"v" + std::to_string(i) + "\"=dword:1\n";
+    for (int i = 0; i < 100000; i += 2)
+        file += "\"V" + std::to_string(i) + "\"=-\n";
+    tmp_.Write("profile/registry.reg", file);
+    SettingsStore store(File());
+    EXPECT_TRUE(store.SetAsidePath().empty());
+    std::uint32_t n = 0;
+    EXPECT_FALSE(store.ReadNumber(CU, u"x", u"v0", n));
+    EXPECT_TRUE(store.ReadNumber(CU, u"x", u"v99999", n));
+    ASSERT_TRUE(store.DeleteValue(CU, u"x", u"v1"));
+    ASSERT_TRUE(store.WriteNumber(CU, u"x", u"v0", 2));
+    const std::string written = tmp_.Read("profile/registry.reg");
+    EXPECT_EQ(Count(written, "=dword:"), 50000u);
+    EXPECT_EQ(written.find("\"v1\""), std::string::npos);
+    EXPECT_NE(written.find("\"v0\"=dword:00000002"), std::string::npos);
+}
+
+TEST_F(SettingsTest, StoresThatAreNoFileOrTooLargeAreNeitherReadNorReplaced) {
+    tmp_.MakeDir("profile");
+    ASSERT_EQ(::mkfifo(tmp_.Host("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* target;  // what registry.reg links to; null: a large file
+        bool setAside;
+    } cases[] = {{"/dev/zero", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target ? c.target : "large");
+        ::unlink(File().c_str());
+        if (c.target) {
+            ASSERT_EQ(::symlink(c.target, File().c_str()), 0);
+        } else {
+            std::string big = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n";
+            while (big.size() <= (std::size_t{4} << 20))
+                big += "\"a\"=\"" + std::string(1000, 'x') + "\"\n";
+            tmp_.Write("profile/registry.reg", big);
+        }
+        ::testing::internal::CaptureStderr();
+        {
+            SettingsStore store(File());
+            EXPECT_FALSE(store.KeyExists(CU, u"x"));
+            EXPECT_EQ(store.SetAsidePath().empty(), !c.setAside);
+            // Asking again does not read it again, nor say it again.
+            EXPECT_FALSE(store.KeyExists(CU, u"x"));
+            const bool wrote = store.WriteNumber(CU, kKey, u"FontSize", 9);
+            EXPECT_EQ(wrote, c.setAside);  // a device is never replaced by a file
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(said, "tessel: the settings file " + File()), 1u) << said;
+        EXPECT_NE(said.find(c.setAside ? "larger than 4 MB" : "not a regular file"),
+                  std::string::npos)
+            << said;
+        struct stat st;
+        ASSERT_EQ(::lstat(File().c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.target != nullptr);
+    }
+    // A pipe as the store: the open does not wait for a writer.
+    ::unlink(File().c_str());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    {
+        SettingsStore store(File());
+        EXPECT_FALSE(store.WriteNumber(CU, kKey, u"FontSize", 9));
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("not a regular file"),
+              std::string::npos);
+    struct stat st;
+    ASSERT_EQ(::lstat(File().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SettingsTest, TwoStoresOnOneFileKeepEachOthersWrites) {
