@@ -303,6 +303,35 @@ TEST(XmlImport, SdkStyleProjectListsTheFilesOfItsFolder) {
                                                            {u"Sub\\bin", u"Sub\\bin", u""}}));
 }
 
+TEST(XmlImport, EncodingsOfTheMarkTheDeclarationOrNeither) {
+    // The same VS.NET 2003 file list in the encodings project files come in.
+    const std::string body =
+        "<VisualStudioProject><CSHARP><Files><Include>\r\n"
+        "<File RelPath = \"R\xE9sum\xE9.cs\" BuildAction = \"Compile\" />\r\n"
+        "</Include></Files></CSHARP></VisualStudioProject>\r\n";
+    std::string utf8 = body;
+    utf8.replace(utf8.find("R\xE9sum\xE9"), 6, "R\xC3\xA9sum\xC3\xA9");
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : platform::FromUtf8(utf8)) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"undeclared code page", body},
+        {"declared code page", "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n" + body},
+        {"plain UTF-8", utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16 with its mark", utf16},
+    };
+    TestFolder dir;
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        auto current = Import(dir.Write("Enc.csproj", bytes));
+        EXPECT_EQ(Entries(*current->Get()),
+                  (std::vector<Entry>{{u"R\u00e9sum\u00e9.cs", u"R\u00e9sum\u00e9.cs", u""}}));
+    }
+}
+
 // A file of a few hundred bytes whose nested entities would make one
 // attribute a million characters long.
 std::string EntityBomb() {
