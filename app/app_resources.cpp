@@ -109,3 +109,18 @@ platform::AcceleratorTable MainFrameAccelerators() {
         {'Z', MOD_CTRL, cmd(ID_EDIT_UNDO)},
     });
 }
+
+platform::AcceleratorTable DesktopAccelerators() {
+    using namespace platform;
+    const auto cmd = [](std::uint32_t id) { return static_cast<int>(id); };
+    return AcceleratorTable({
+        {'Q', MOD_CTRL, cmd(kCommandAppExit)},
+        {'Z', MOD_CTRL | MOD_SHIFT, cmd(ID_EDIT_REDO)},
+        {VK_OEM_PLUS, MOD_CTRL, cmd(ID_FONT_LARGER)},
+        {VK_OEM_PLUS, MOD_CTRL | MOD_SHIFT, cmd(ID_FONT_LARGER)},  // + is Shift+= on many layouts
+        {VK_ADD, MOD_CTRL, cmd(ID_FONT_LARGER)},
+        {VK_OEM_MINUS, MOD_CTRL, cmd(ID_FONT_SMALLER)},
+        {VK_SUBTRACT, MOD_CTRL, cmd(ID_FONT_SMALLER)},
+        {'0', MOD_CTRL, cmd(ID_FONT_DEFAULT)},
+    });
+}

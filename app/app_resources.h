@@ -25,6 +25,10 @@ inline constexpr std::uint32_t ID_FIND_NEXT = 32779;
 inline constexpr std::uint32_t ID_JUMP_TO_LINE = 32775;
 inline constexpr std::uint32_t ID_NEXT_PANE = 57680;
 inline constexpr std::uint32_t ID_PREV_PANE = 57681;
+// The desktop's font-size keys: one point larger, smaller, the default.
+inline constexpr std::uint32_t ID_FONT_LARGER = 32790;
+inline constexpr std::uint32_t ID_FONT_SMALLER = 32791;
+inline constexpr std::uint32_t ID_FONT_DEFAULT = 32792;
 
 // Registers the menu, toolbar and About box templates (and the compiled-in
 // bitmaps) with the platform; idempotent.
@@ -32,3 +36,6 @@ void RegisterAppResources();
 
 // Accelerator table 100, the frame's.
 platform::AcceleratorTable MainFrameAccelerators();
+// The keys a desktop editor has beyond both tables, tried after them: Ctrl+Q
+// Exit, Ctrl+Shift+Z Redo, Ctrl+Plus / Ctrl+Minus / Ctrl+0 font size.
+platform::AcceleratorTable DesktopAccelerators();

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kDefaultFontSize = 8;
 constexpr char kDefaultWebSite[] = "https://tessel.example.org/";
 
 CMainFrame::ProgramStarter& Starter() {
@@ -206,7 +205,10 @@ void CMainFrame::RefreshCaption() {
 
 bool CMainFrame::PreTranslateMessage(const platform::Message& message) {
     RefreshCaption();
-    return CFrameWnd::PreTranslateMessage(message);
+    if (CFrameWnd::PreTranslateMessage(message))
+        return true;
+    static const platform::AcceleratorTable desktopKeys = DesktopAccelerators();
+    return desktopKeys.Translate(message, *this);
 }
 
 void CMainFrame::OnPaint(platform::Surface& surface, const platform::Rect& invalid) {

@@ -36,6 +36,8 @@ class CMainFrame : public platform::CFrameWnd {
     void AboutCommand();
     void NoPaneCommand() {}
 
+    // The editor's font size without a stored setting, points.
+    static constexpr int kDefaultFontSize = 8;
     const platform::Font* EditorFont() const { return Font_.get(); }
     void SetEditorFont(std::unique_ptr<platform::Font> font) { Font_ = std::move(font); }
     int EditorFontSize() const { return FontSize; }

@@ -98,6 +98,12 @@ int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostrea
             << "        or start it under a virtual display: xvfb-run -a tessel ...\n";
         return 1;
     }
+    if (cl.zoom > 0 && backend->Zoom() < cl.zoom) {
+        const platform::Size usable = backend->UsableArea();
+        err << "tessel: --zoom " << cl.zoom << " would make the window larger than the screen's "
+            << "usable area (" << usable.width << "x" << usable.height << "); using --zoom "
+            << backend->Zoom() << "\n";
+    }
     platform::Application app(*backend);
     std::unique_ptr<ProgramInstance> program = start(cl);
     if (program && program->HandedOver())

@@ -20,7 +20,10 @@ const platform::CommandTable& CSampleView::ClassCommands() {
             .On(ID_EDIT_FIND, &CSampleView::FindCommand)
             .On(ID_FILE_OUTLINE, &CSampleView::OutlineCommand)
             .On(ID_JUMP_TO_LINE, &CSampleView::JumpToLineCommand)
-            .On(ID_OPTIONS, &CSampleView::OptionsCommand);
+            .On(ID_OPTIONS, &CSampleView::OptionsCommand)
+            .On(ID_FONT_LARGER, &CSampleView::FontLargerCommand)
+            .On(ID_FONT_SMALLER, &CSampleView::FontSmallerCommand)
+            .On(ID_FONT_DEFAULT, &CSampleView::FontDefaultCommand);
     return table;
 }
 
@@ -159,10 +162,42 @@ void CSampleView::OptionsCommand() {
     dialog.SetInitialFontSize(Frame_->EditorFontSize());
     if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
         return;
+    ApplyFontSize(dialog.GetChosenFontSize());
+    MoveCaret({0, 0});
+    BringIntoView(TextPos{0, 0});
+}
+
+void CSampleView::FontLargerCommand() {
+    if (Frame_ != nullptr)
+        StepFontSize(Frame_->EditorFontSize() + 1);
+}
+
+void CSampleView::FontSmallerCommand() {
+    if (Frame_ != nullptr)
+        StepFontSize(Frame_->EditorFontSize() - 1);
+}
+
+void CSampleView::FontDefaultCommand() {
+    StepFontSize(CMainFrame::kDefaultFontSize);
+}
+
+void CSampleView::StepFontSize(int size) {
+    size = std::clamp(size, static_cast<int>(COptionsDialog::MIN_FONT_SIZE),
+                      static_cast<int>(COptionsDialog::MAX_FONT_SIZE));
+    if (Frame_ == nullptr || GetSampleDoc() == nullptr || size == Frame_->EditorFontSize())
+        return;
+    // The caret stays where it is, as with any desktop editor's zoom keys.
+    ApplyFontSize(size);
+    BringIntoView(CaretPosition());
+}
+
+void CSampleView::ApplyFontSize(int size) {
+    CSampleDoc* doc = GetSampleDoc();
+    if (Frame_ == nullptr || doc == nullptr)
+        return;
     platform::CWinApp* app = platform::CWinApp::Current();
     if (app != nullptr)
         app->BeginWaitCursor();
-    const int size = dialog.GetChosenFontSize();
     std::unique_ptr<platform::Font> font = platform::Font::Create(EditorFontDescription(size));
     if (font) {
         doc->FontDescription() = font->Description();
@@ -173,8 +208,6 @@ void CSampleView::OptionsCommand() {
         platform::AppMessageBox(u"Failed to initialize editor font");
     }
     Frame_->SetEditorFontSize(size);
-    MoveCaret({0, 0});
-    BringIntoView(TextPos{0, 0});
     if (app != nullptr)
         app->EndWaitCursor();
 }

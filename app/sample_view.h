@@ -38,6 +38,12 @@ class CSampleView : public CEditView {
     void OutlineCommand();
     void JumpToLineCommand();
     void OptionsCommand();
+    // The desktop's Ctrl+Plus, Ctrl+Minus and Ctrl+0: one point larger,
+    // smaller, the default size, within the Options dialog's range; the
+    // size is kept as the Options dialog's is.
+    void FontLargerCommand();
+    void FontSmallerCommand();
+    void FontDefaultCommand();
     // The caret to the start of line n (one-based, below 1 is 1) with the
     // line two below in view; numbers past the text go to its last line.
     void JumpToLine(int n);
@@ -46,5 +52,9 @@ class CSampleView : public CEditView {
     static const platform::CommandTable& ClassCommands();
 
   private:
+    void StepFontSize(int size);
+    // The editor font of `size` points for the view and the frame.
+    void ApplyFontSize(int size);
+
     CMainFrame* Frame_ = nullptr;  // the main frame, taken at the initial update
 };

@@ -64,6 +64,21 @@ CMainFrame* CTesselApp::Frame() const {
     return dynamic_cast<CMainFrame*>(MainWindow());
 }
 
+std::u16string CTesselApp::HostTitle(std::u16string_view caption) {
+    const CTesselApp* app = Current();
+    const CSampleDoc* doc = app != nullptr ? app->Document() : nullptr;
+    if (doc == nullptr || doc->Title().empty())
+        return std::u16string(caption);
+    const std::u16string& title = doc->Title();
+    const std::u16string named = (doc->IsModified() ? u"*" : u"") + title;
+    std::u16string out(caption);
+    if (const std::size_t at = out.find(title); at != std::u16string::npos)
+        return out.replace(at, title.size(), named);
+    if (caption == kFrameCaption)
+        return named + u" - " + out;
+    return out + u" - " + named + u" - " + std::u16string(kFrameCaption);
+}
+
 CSampleDoc* CTesselApp::Document() const {
     return DocTemplate() != nullptr ? dynamic_cast<CSampleDoc*>(DocTemplate()->Document())
                                     : nullptr;
@@ -146,6 +161,7 @@ bool CTesselApp::StartUp() {
         [] { return std::make_unique<CSampleView>(); }));
     FileNew();
     EndWaitCursor();
+    platform::Application::Current().SetHostTitleFormat(&CTesselApp::HostTitle);
     if (MainWindow() == nullptr)
         return false;  // no window, or its menu bar, could be made
     if (CSampleView* view = View()) {

@@ -75,6 +75,10 @@ class CTesselApp : public platform::CWinApp {
 
     CMainFrame* Frame() const;
     CSampleDoc* Document() const;
+    // The host window's title for the caption shown on top: the caption, with
+    // the document's name and a '*' while it is modified where the caption
+    // does not say so ("*main.cpp - Tessel", "Find - main.cpp - Tessel").
+    static std::u16string HostTitle(std::u16string_view caption);
     CSampleView* View() const;
 
     const platform::CommandTable& Commands() const override { return ClassCommands(); }

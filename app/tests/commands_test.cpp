@@ -295,6 +295,25 @@ TEST(FileCommands, SavePromptSaveAsSavesBeforeTheNewDocument) {
     EXPECT_FALSE(f.Doc().IsModified());
 }
 
+TEST(FileCommands, CtrlQExitsThroughTheSavePromptAndCtrlShiftZRedoes) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(
+        f.Run("type abc\nkey Ctrl+Z\nexpect-caret 0 0\nkey Ctrl+Shift+Z\nexpect-caret 3 0\n"
+              "expect-text abc\n"))
+        << f.Failures();
+    ASSERT_EQ(f.Doc().TextBuffer().LineLength(0), 3);
+    // Cancel at the prompt keeps the program; Yes saves through Save As, then it ends.
+    ASSERT_TRUE(f.Run("key Ctrl+Q\nexpect-message Save changes to Untitled.cpp?\nanswer Cancel\n"))
+        << f.Failures();
+    ASSERT_NE(f.app.MainWindow(), nullptr);
+    ASSERT_TRUE(f.Run("key Ctrl+Q\nexpect-message Save changes to Untitled.cpp?\nanswer Yes\n" +
+                      ChooseFile("quit.cpp")))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("quit.cpp"), "abc");
+    EXPECT_EQ(f.app.MainWindow(), nullptr);
+}
+
 TEST(FileCommands, SaveOfAReadOnlyFileGoesToSaveAs) {
     const pid_t pid = ::geteuid() == 0 ? ::fork() : 0;
     ASSERT_GE(pid, 0);

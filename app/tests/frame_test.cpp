@@ -332,6 +332,27 @@ TEST(MainFrame, HelpFileIsFoundInstalledOrBesideTheProgram) {
     }
 }
 
+TEST(MainFrame, HostWindowTitleFollowsTheCaptionShownAndNamesTheDocument) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start(f.MakeFile("doc.cpp", "int x;\r\n")));
+    ASSERT_TRUE(f.Run(
+        // After a command-line start the caption names no document; the title does.
+        "expect-caption Tessel\nexpect-title doc.cpp - Tessel\n"
+        "type y\nexpect-title *doc.cpp - Tessel\n"
+        "key Ctrl+F\nexpect-caption Find\nexpect-title Find - *doc.cpp - Tessel\n"
+        // Closed, the dialog's caption goes with it.
+        "key Escape\nexpect-caption Tessel\nexpect-title *doc.cpp - Tessel\n"
+        "key Ctrl+2\nexpect-caption File Outline\n"
+        "expect-title File Outline - *doc.cpp - Tessel\n"
+        "key Escape\nexpect-title *doc.cpp - Tessel\n"
+        "key Ctrl+S\nexpect-caption doc.cpp - Tessel\nexpect-title doc.cpp - Tessel\n"
+        // Where the caption names the document the mark goes in front of the name.
+        "type z\nexpect-caption doc.cpp - Tessel\nexpect-title *doc.cpp - Tessel\n"
+        "key Ctrl+S\nexpect-title doc.cpp - Tessel\n"))
+        << f.Failures();
+    EXPECT_EQ(f.session.Backend().Title(), u"doc.cpp - Tessel");
+}
+
 TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
     {
         AppFixture f;
@@ -349,6 +370,37 @@ TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
         EXPECT_EQ(f.Frame().EditorFontSize(), 14);
         EXPECT_EQ(f.View().GetBaseFont().height, -(96 * 14 * 10 / 720));
     }
+}
+
+TEST(MainFrame, DesktopFontKeysStepTheSizeWithinTheOptionsRangeAndKeepIt) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("type one\\ntwo\n")) << f.Failures();
+    const TextPos caret = f.View().CaretPosition();
+    const struct {
+        int before;
+        const char* key;
+        int after;
+    } cases[] = {
+        {8, "Ctrl+Plus", 9},    {9, "Ctrl+Shift+Plus", 10}, {10, "Ctrl+NumPlus", 11},
+        {11, "Ctrl+Minus", 10}, {10, "Ctrl+NumMinus", 9},   {9, "Ctrl+0", 8},
+        {20, "Ctrl+Plus", 20},  {2, "Ctrl+Minus", 2},       {19, "Ctrl+Plus", 20},
+        {3, "Ctrl+Minus", 2},   {15, "Ctrl+0", 8},
+    };
+    for (const auto& c : cases) {
+        f.Frame().SetEditorFontSize(c.before);
+        ASSERT_TRUE(f.Run(std::string("key ") + c.key + "\n")) << c.key << f.Failures();
+        EXPECT_EQ(f.Frame().EditorFontSize(), c.after) << c.before << " " << c.key;
+        if (c.after != c.before) {
+            EXPECT_EQ(f.View().GetBaseFont().height, -(96 * c.after * 10 / 720)) << c.key;
+        }
+    }
+    EXPECT_EQ(f.View().CaretPosition(), caret);  // unlike Options, the caret stays
+    ASSERT_TRUE(f.Run("key Ctrl+Plus\nkey Ctrl+Plus\n")) << f.Failures();
+    ASSERT_TRUE(f.Run("key Ctrl+Q\nexpect-message Save changes to Untitled.cpp?\nanswer No\n"))
+        << f.Failures();
+    EXPECT_EQ(f.app.MainWindow(), nullptr);
+    EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 10u);
 }
 
 TEST(MainFrame, AStoredFontSizeTheOptionsCannotChooseGivesTheDefault) {

@@ -526,6 +526,7 @@ void Application::HandleMouse(const InputEvent& event) {
     } else if (event.kind == InputKind::MouseUp) {
         mouseDown_ = false;
     }
+    mousePosition_ = event.point;
     if (track_.active) {
         if (event.kind == InputKind::MouseMove) {
             FrameMove(event.point);
@@ -1092,7 +1093,21 @@ void Application::PaintFrame(Window& window) {
     MarkChanged(screen.Intersect(screen_.Bounds()));
 }
 
+void Application::UpdateHostTitle() {
+    const Window* top = ActiveWindow();
+    const std::u16string_view caption =
+        top != nullptr ? std::u16string_view(top->Caption()) : std::u16string_view();
+    std::u16string title = hostTitleFormat_ ? hostTitleFormat_(caption) : std::u16string(caption);
+    if (hostTitleSet_ && title == hostTitle_) {
+        return;
+    }
+    hostTitle_ = std::move(title);
+    hostTitleSet_ = true;
+    backend_.SetTitle(hostTitle_);
+}
+
 void Application::Present() {
+    UpdateHostTitle();
     Rect caret = CaretScreenRect();
     if (caret != shownCaret_) {
         changed_ = changed_.Union(caret).Union(shownCaret_);

@@ -90,6 +90,17 @@ class Application {
     std::uint64_t KeySequence() const { return keySequence_; }
     bool IsKeyDown(int key) const;  // Shift, Ctrl and Alt
     bool IsMouseButtonDown() const { return mouseDown_; }
+    // Where the pointer was last seen, screen coordinates; outside the
+    // screen once it has left the window.
+    Point MousePosition() const { return mousePosition_; }
+
+    // --- the host window's title: the caption of the window on top, worded
+    // by `format` (the caption itself without one); brought up to date
+    // whenever the screen is shown.
+    void SetHostTitleFormat(std::function<std::u16string(std::u16string_view caption)> format) {
+        hostTitleFormat_ = std::move(format);
+    }
+    const std::u16string& HostTitle() const { return hostTitle_; }
 
     // --- caret: one for the program, owned by a window
     void CreateCaret(Window& owner, int width, int height);
@@ -197,6 +208,7 @@ class Application {
     void PaintClient(Window& window);
     void CollectPaintOrder(Window& window, std::vector<Window*>& out) const;
     void Resize(Size size);
+    void UpdateHostTitle();
 
     Backend& backend_;
     Automation automation_;
@@ -210,6 +222,7 @@ class Application {
     WindowId capture_ = 0;
     unsigned modifiers_ = 0;
     bool mouseDown_ = false;
+    Point mousePosition_{-1, -1};
     bool suppressChar_ = false;
     std::uint64_t keySequence_ = 0;  // counts key events, so a nested loop is seen
     Caret caret_;
@@ -225,6 +238,9 @@ class Application {
     std::function<void(std::u16string_view)> stuck_;
     std::function<void()> activate_;
     TextObserver* textObserver_ = nullptr;
+    std::function<std::u16string(std::u16string_view)> hostTitleFormat_;
+    std::u16string hostTitle_;
+    bool hostTitleSet_ = false;
 };
 
 // Shows the wait cursor for its lifetime (nested uses count).

@@ -12,22 +12,14 @@ struct NamedKey {
     int key;
 };
 
-constexpr std::array<NamedKey, 15> kNamedKeys = {{
-    {"Left", VK_LEFT},
-    {"Right", VK_RIGHT},
-    {"Up", VK_UP},
-    {"Down", VK_DOWN},
-    {"Home", VK_HOME},
-    {"End", VK_END},
-    {"PageUp", VK_PAGEUP},
-    {"PageDown", VK_PAGEDOWN},
-    {"Insert", VK_INSERT},
-    {"Delete", VK_DELETE},
-    {"Backspace", VK_BACKSPACE},
-    {"Tab", VK_TAB},
-    {"Enter", VK_ENTER},
-    {"Escape", VK_ESCAPE},
-    {"Space", VK_SPACE},
+constexpr std::array<NamedKey, 19> kNamedKeys = {{
+    {"Left", VK_LEFT},         {"Right", VK_RIGHT},         {"Up", VK_UP},
+    {"Down", VK_DOWN},         {"Home", VK_HOME},           {"End", VK_END},
+    {"PageUp", VK_PAGEUP},     {"PageDown", VK_PAGEDOWN},   {"Insert", VK_INSERT},
+    {"Delete", VK_DELETE},     {"Backspace", VK_BACKSPACE}, {"Tab", VK_TAB},
+    {"Enter", VK_ENTER},       {"Escape", VK_ESCAPE},       {"Space", VK_SPACE},
+    {"Plus", VK_OEM_PLUS},     {"Minus", VK_OEM_MINUS},     {"NumPlus", VK_ADD},
+    {"NumMinus", VK_SUBTRACT},
 }};
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

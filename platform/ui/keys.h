@@ -41,6 +41,11 @@ enum VirtualKey : int {
     VK_F10,
     VK_F11,
     VK_F12,  // 123
+    // The keypad's + and -, and the main keyboard's = + and - - key.
+    VK_ADD = 107,
+    VK_SUBTRACT = 109,
+    VK_OEM_PLUS = 187,
+    VK_OEM_MINUS = 189,
 };
 
 // Modifier state as a bit set.

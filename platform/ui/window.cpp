@@ -43,9 +43,6 @@ bool Window::Create(Window* parent, const Rect& rect, unsigned style, std::u16st
     invalid_.Clear();
     Invalidate(true);
     frameDirty_ = true;
-    if (!parent_) {
-        app_->GetBackend().SetTitle(caption_);
-    }
     return true;
 }
 
@@ -228,9 +225,6 @@ void Window::SetCaption(std::u16string_view caption) {
     }
     if (style_ & WINDOW_TITLEBAR) {
         frameDirty_ = true;
-    }
-    if (!parent_ && !app_->TopLevelWindows().empty() && app_->TopLevelWindows().front() == this) {
-        app_->GetBackend().SetTitle(caption_);
     }
 }
 

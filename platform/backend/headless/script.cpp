@@ -61,6 +61,7 @@ constexpr Keyword kKeywords[] = {
     {"set", StepKind::Set},
     {"snapshot", StepKind::Snapshot},
     {"expect-caption", StepKind::ExpectCaption},
+    {"expect-title", StepKind::ExpectTitle},
     {"expect-message", StepKind::ExpectMessage},
     {"expect-text", StepKind::ExpectText},
     {"expect-caret", StepKind::ExpectCaret},
@@ -188,6 +189,7 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
         case StepKind::Type:
         case StepKind::Answer:
         case StepKind::ExpectCaption:
+        case StepKind::ExpectTitle:
         case StepKind::ExpectMessage:
         case StepKind::ExpectText: {
             if (text.empty() && step.kind != StepKind::Type) {

@@ -23,6 +23,7 @@ enum class StepKind {
     Set,            // set ID TEXT
     Snapshot,       // snapshot FILE
     ExpectCaption,  // expect-caption TEXT
+    ExpectTitle,    // expect-title TEXT
     ExpectMessage,  // expect-message TEXT
     ExpectText,     // expect-text TEXT
     ExpectCaret,    // expect-caret X Y

@@ -318,6 +318,13 @@ bool Session::Execute(const Step& step, std::string& error) {
             }
             return true;
         }
+        case StepKind::ExpectTitle:
+            if (backend_.Title() != step.text) {
+                error = "expect-title: the window's title is " + Quote(backend_.Title()) +
+                        ", not " + Quote(step.text);
+                return false;
+            }
+            return true;
         case StepKind::ExpectMessage: {
             std::u16string text;
             if (!automation.messageBoxText || !automation.messageBoxText(text)) {

@@ -45,6 +45,14 @@ char16_t ControlCharOfKey(int vk) {
 
 }  // namespace
 
+int FittingZoom(int zoom, Size device, Size usable) {
+    while (zoom > 1 &&
+           (device.width * zoom > usable.width || device.height * zoom > usable.height)) {
+        --zoom;
+    }
+    return std::max(1, zoom);
+}
+
 int VirtualKeyFromSdl(std::int32_t key) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + (key - SDLK_a);
@@ -67,6 +75,15 @@ int VirtualKeyFromSdl(std::int32_t key) {
             return VK_ESCAPE;
         case SDLK_SPACE:
             return VK_SPACE;
+        case SDLK_EQUALS:  // + with Shift on many layouts
+        case SDLK_PLUS:
+            return VK_OEM_PLUS;
+        case SDLK_MINUS:
+            return VK_OEM_MINUS;
+        case SDLK_KP_PLUS:
+            return VK_ADD;
+        case SDLK_KP_MINUS:
+            return VK_SUBTRACT;
         case SDLK_PAGEUP:
             return VK_PAGEUP;
         case SDLK_PAGEDOWN:
@@ -184,13 +201,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && vdpi > 0) {
             zoom = std::max(1, static_cast<int>(std::floor(vdpi / 96.0f + 0.25f)));
         }
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            while (zoom > 1 && (options.size.width * zoom > usable.w ||
-                                options.size.height * zoom > usable.h)) {
-                --zoom;
-            }
-        }
+    }
+    // Chosen or asked for, the window never outgrows the screen's usable area.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        b->usable_ = {usable.w, usable.h};
+        zoom = FittingZoom(zoom, options.size, b->usable_);
     }
     b->zoom_ = zoom;
     b->window_ = SDL_CreateWindow(ToUtf8(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
@@ -293,6 +309,13 @@ void SdlBackend::Translate(const void* raw) {
                 pending_.push_back(in);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 in.kind = InputKind::Activate;
+                pending_.push_back(in);
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE &&
+                       SDL_GetMouseState(nullptr, nullptr) == 0) {
+                // The pointer left the window: it rests on nothing of ours (a
+                // tool tip shown on hover goes away).
+                in.kind = InputKind::MouseMove;
+                in.point = {-1, -1};
                 pending_.push_back(in);
             }
             break;

@@ -41,6 +41,8 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     int Zoom() const { return zoom_; }
+    // The screen's usable area in screen pixels (empty when unknown).
+    Size UsableArea() const { return usable_; }
 
     Size ScreenSize() const override { return size_; }
     std::int64_t NowMs() override;
@@ -65,9 +67,14 @@ private:
     SDL_Cursor* wait_ = nullptr;
     Size size_;
     int zoom_ = 1;
+    Size usable_;
     std::deque<InputEvent> pending_;
     SdlClipboard clipboard_;
 };
+
+// The largest zoom up to `zoom` at which a screen of `device` pixels fits in
+// `usable`; never below 1.
+int FittingZoom(int zoom, Size device, Size usable);
 
 // The virtual key of an SDL key code, 0 for keys the program does not use.
 int VirtualKeyFromSdl(std::int32_t sdlKey);

@@ -628,6 +628,9 @@ bool Dialog::PreTranslateMessage(const Message& message) {
         NextTabStop((message.modifiers & MOD_SHIFT) != 0);
         return true;
     }
+    if (mods == MOD_ALT && PressAccessLetter(message.key)) {
+        return true;
+    }
     if (message.modifiers != 0) {
         return false;
     }
@@ -646,6 +649,42 @@ bool Dialog::PreTranslateMessage(const Message& message) {
             def->Click();
         } else if (DefaultButton() == nullptr) {
             OnCommand(COMMAND_OK, nullptr);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::PressAccessLetter(int key) {
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+        return false;
+    }
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        Control* c = controls_[i].get();
+        const bool label = c->Kind() == ControlKind::Static;
+        auto* button = dynamic_cast<Button*>(c);
+        // Only labels and buttons have access letters; a field's text is the user's.
+        if ((!label && button == nullptr) || !c->Exists() || !c->IsShown() ||
+            AccessLetter(c->Caption()) != static_cast<char16_t>(key)) {
+            continue;
+        }
+        if (button != nullptr) {
+            if (button->IsEnabled()) {
+                button->SetFocus();
+                button->Click();
+            }
+            return true;
+        }
+        // A label's letter goes to the field that follows it.
+        for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+            Control* next = controls_[j].get();
+            if (next->Exists() && next->IsShown() && next->IsEnabled() && next->IsTabStop()) {
+                next->SetFocus();
+                if (auto* edit = dynamic_cast<Edit*>(next)) {
+                    edit->SelectAll();
+                }
+                break;
+            }
         }
         return true;
     }

@@ -74,6 +74,11 @@ class Dialog : public Window {
     // The dialog that is up (the innermost one), or null.
     static Dialog* Top();
 
+    // Alt+letter: presses the button whose label has that access letter, or
+    // puts the focus on the field after the label that has it. False when no
+    // control has it.
+    bool PressAccessLetter(int key);
+
     // Writes the fields to the controls; true gives the first tab stop the focus.
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange& dx) { (void)dx; }

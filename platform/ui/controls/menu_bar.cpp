@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kToolTipTimer = 1;
 constexpr int kToolTipDelayMs = 500;
+// While a tip shown on hover is up: how often to look whether the pointer has left.
+constexpr int kHoverCheckTimer = 2;
+constexpr int kHoverCheckMs = 100;
 constexpr int kImageButtonWidth = 24;
 constexpr int kSeparatorWidth = 8;
 constexpr int kItemHeight = 20;
@@ -40,12 +43,6 @@ void Retire(std::unique_ptr<T>& window) {
 
 std::string Narrow(std::u16string_view s) {
     return ToUtf8(s);
-}
-
-// The access letter of a label ('&' before it), 0 when there is none.
-char16_t AccessLetter(std::u16string_view text) {
-    const std::size_t at = AccessLetterIndex(text);
-    return at == std::u16string_view::npos ? 0 : ToUpper(StripAccessMarks(text)[at]);
 }
 
 // A drop-down button shows its popup's text with every '&' taken out.
@@ -644,6 +641,9 @@ bool MenuBar::OnMouseDown(Point p, unsigned modifiers) {
     }
     if (!StateOf(button.command).enabled)
         return true;
+    hover_ = -1;
+    KillTimer(kHoverCheckTimer);
+    HideToolTip();
     pressed_ = b;
     pressedInside_ = true;
     SetCapture();
@@ -655,6 +655,20 @@ bool MenuBar::OnMouseDown(Point p, unsigned modifiers) {
 
 bool MenuBar::OnMouseMove(Point p, unsigned modifiers) {
     (void)modifiers;
+    if (pressed_ < 0 && toolTips_) {
+        // Resting on an image button shows its tip after the delay, as a press does.
+        const int b = ButtonAt(p);
+        const int over = b >= 0 && !buttons_[static_cast<std::size_t>(b)].dropDown ? b : -1;
+        if (over != hover_) {
+            hover_ = over;
+            KillTimer(kHoverCheckTimer);
+            HideToolTip();
+            if (over >= 0)
+                SetTimer(kToolTipTimer, kToolTipDelayMs);
+            else
+                KillTimer(kToolTipTimer);
+        }
+    }
     if (pressed_ >= 0) {
         const bool in = buttons_[static_cast<std::size_t>(pressed_)].rect.Contains(p);
         if (in != pressedInside_) {
@@ -683,11 +697,34 @@ bool MenuBar::OnMouseUp(Point p, unsigned modifiers) {
 }
 
 void MenuBar::OnTimer(int timerId) {
+    if (timerId == kHoverCheckTimer) {
+        if (!PointerOver(hover_)) {
+            hover_ = -1;
+            KillTimer(kHoverCheckTimer);
+            HideToolTip();
+        }
+        return;
+    }
     if (timerId != kToolTipTimer)
         return;
     KillTimer(kToolTipTimer);
-    if (pressed_ >= 0 && pressedInside_)
+    if (pressed_ >= 0 && pressedInside_) {
         ShowToolTip(static_cast<std::size_t>(pressed_));
+    } else if (pressed_ < 0 && PointerOver(hover_)) {
+        ShowToolTip(static_cast<std::size_t>(hover_));
+        SetTimer(kHoverCheckTimer, kHoverCheckMs);
+    } else {
+        hover_ = -1;
+    }
+}
+
+bool MenuBar::PointerOver(int button) const {
+    if (button < 0 || static_cast<std::size_t>(button) >= buttons_.size() || !Exists())
+        return false;
+    const Application& app = Application::Current();
+    const Point screen = app.MousePosition();
+    return app.WindowAt(screen) == this &&
+           buttons_[static_cast<std::size_t>(button)].rect.Contains(ScreenToClient(screen));
 }
 
 void MenuBar::ShowToolTip(std::size_t index) {

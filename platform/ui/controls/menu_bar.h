@@ -96,6 +96,8 @@ class MenuBar : public Window {
     void Choose(std::uint32_t command);
     void ShowToolTip(std::size_t button);
     void HideToolTip();
+    // Whether the pointer is over image button `button` now, with nothing on top.
+    bool PointerOver(int button) const;
 
     Window* owner_ = nullptr;
     std::vector<MenuPopup> popups_;  // as the resource has them
@@ -105,6 +107,7 @@ class MenuBar : public Window {
     std::unique_ptr<ToolTipWindow> tip_;
     int openIndex_ = -1;
     int pressed_ = -1;  // image button held down
+    int hover_ = -1;    // image button the pointer rests on, nothing held
     bool pressedInside_ = false;
     bool toolTips_ = false;
     bool altPending_ = false;

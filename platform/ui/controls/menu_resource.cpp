@@ -1,5 +1,6 @@
 #include "platform/ui/controls/menu_resource.h"
 
+#include "platform/system/charclass.h"
 #include "platform/ui/controls/resource_table.h"
 
 namespace platform {
@@ -61,6 +62,11 @@ std::size_t AccessLetterIndex(std::u16string_view text) {
         ++plain;
     }
     return std::u16string_view::npos;
+}
+
+char16_t AccessLetter(std::u16string_view text) {
+    const std::size_t at = AccessLetterIndex(text);
+    return at == std::u16string_view::npos ? 0 : ToUpper(StripAccessMarks(text)[at]);
 }
 
 std::u16string_view MenuLabel(const MenuItem& item) {

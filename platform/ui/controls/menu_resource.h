@@ -44,6 +44,8 @@ std::optional<MenuResource> LoadMenuResource(int id);
 std::u16string StripAccessMarks(std::u16string_view text);
 // Where the access letter stands in StripAccessMarks(text); npos for none.
 std::size_t AccessLetterIndex(std::u16string_view text);
+// The access letter of a label in upper case ('&' before it), 0 when there is none.
+char16_t AccessLetter(std::u16string_view text);
 // The item's label and shortcut parts, split at the first tab.
 std::u16string_view MenuLabel(const MenuItem& item);
 std::u16string_view MenuShortcut(const MenuItem& item);

@@ -13,19 +13,57 @@ TEST(SdlKeys, MapToTheDevicesVirtualKeys) {
         SDL_Keycode sdl;
         int vk;
     } cases[] = {
-        {SDLK_a, 'A'},          {SDLK_z, 'Z'},          {SDLK_0, '0'},
-        {SDLK_9, '9'},          {SDLK_F1, VK_F1},       {SDLK_F12, VK_F12},
-        {SDLK_LEFT, VK_LEFT},   {SDLK_RIGHT, VK_RIGHT}, {SDLK_UP, VK_UP},
-        {SDLK_DOWN, VK_DOWN},   {SDLK_HOME, VK_HOME},   {SDLK_END, VK_END},
-        {SDLK_PAGEUP, VK_PAGEUP}, {SDLK_PAGEDOWN, VK_PAGEDOWN},
-        {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
-        {SDLK_BACKSPACE, 8},    {SDLK_TAB, 9},          {SDLK_RETURN, 13},
-        {SDLK_KP_ENTER, 13},    {SDLK_ESCAPE, 27},      {SDLK_SPACE, 32},
-        {SDLK_LSHIFT, 16},      {SDLK_RCTRL, 17},       {SDLK_LALT, 18},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_F1, VK_F1},
+        {SDLK_F12, VK_F12},
+        {SDLK_LEFT, VK_LEFT},
+        {SDLK_RIGHT, VK_RIGHT},
+        {SDLK_UP, VK_UP},
+        {SDLK_DOWN, VK_DOWN},
+        {SDLK_HOME, VK_HOME},
+        {SDLK_END, VK_END},
+        {SDLK_PAGEUP, VK_PAGEUP},
+        {SDLK_PAGEDOWN, VK_PAGEDOWN},
+        {SDLK_INSERT, VK_INSERT},
+        {SDLK_DELETE, VK_DELETE},
+        {SDLK_BACKSPACE, 8},
+        {SDLK_TAB, 9},
+        {SDLK_RETURN, 13},
+        {SDLK_KP_ENTER, 13},
+        {SDLK_ESCAPE, 27},
+        {SDLK_SPACE, 32},
+        {SDLK_LSHIFT, 16},
+        {SDLK_RCTRL, 17},
+        {SDLK_LALT, 18},
+        {SDLK_EQUALS, VK_OEM_PLUS},
+        {SDLK_PLUS, VK_OEM_PLUS},
+        {SDLK_MINUS, VK_OEM_MINUS},
+        {SDLK_KP_PLUS, VK_ADD},
+        {SDLK_KP_MINUS, VK_SUBTRACT},
         {SDLK_CAPSLOCK, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+    }
+}
+
+TEST(SdlZoom, NeverOutgrowsTheUsableArea) {
+    struct Case {
+        int asked;
+        Size usable;
+        int zoom;
+    } cases[] = {
+        {2, {1280, 1024}, 1},  // 960x1280 is too tall
+        {2, {1280, 1300}, 2}, {3, {1024, 2000}, 2},
+        {3, {1440, 1920}, 3}, {1, {300, 300}, 1},  // never below 1
+        {4, {1920, 1080}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FittingZoom(c.asked, {480, 640}, c.usable), c.zoom)
+            << c.asked << " in " << c.usable.width << "x" << c.usable.height;
     }
 }
 

@@ -23,7 +23,7 @@ DialogTemplate FieldsTemplate() {
     t.caption = u"Fields";
     t.rect = {0, 0, 240, 200};
     t.controls = {
-        {-1, ControlKind::Static, u"Size:", {4, 4, 60, 24}, 0},
+        {-1, ControlKind::Static, u"&Size:", {4, 4, 60, 24}, 0},
         {1006, ControlKind::Edit, u"", {64, 4, 120, 24}, STYLE_DIGITS},
         {1010, ControlKind::UpDown, u"Spin1", {120, 4, 135, 24}, STYLE_ARROWKEYS},
         {1020, ControlKind::Edit, u"", {4, 30, 200, 50}, 0},
@@ -370,6 +370,28 @@ TEST(Dialog, ASmallDialogIsCentredOverItsOwner) {
     EXPECT_EQ(placed, (Rect{140, 256, 340, 384}));
     EXPECT_EQ(centred, placed);
     EXPECT_TRUE(titleOk);
+}
+
+TEST(Dialog, AltLetterPressesTheControlWithThatAccessLetter) {
+    Harness h;
+    FieldsDialog dlg;
+    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
+                      "key Alt+C\n"        // Match case, on at the start, goes off
+                      "key Alt+U\n"        // the Up radio button
+                      "key Alt+A\n"        // Apply
+                      "key Alt+Shift+A\n"  // Shift held too
+                      "key Alt+Q\n"        // no control has Q: nothing happens
+                      "key Ctrl+Alt+A\n"   // not an access key
+                      "key Tab\n"
+                      "key Alt+S\n"  // the label's letter goes to its field, text selected
+                      "type 7\n"
+                      "answer OK\n"))
+        << h.Failures();
+    EXPECT_FALSE(dlg.matchCase);
+    EXPECT_EQ(dlg.direction, 0);
+    EXPECT_EQ(dlg.applied, 2);
+    EXPECT_EQ(dlg.size, 7);
+    EXPECT_EQ(dlg.name, u"start");
 }
 
 TEST(Dialog, TabMovesBetweenFieldsAndSelectsTheirText) {

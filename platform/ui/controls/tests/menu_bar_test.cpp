@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/menu_bar.h"
 #include "platform/ui/controls/menu_resource.h"
@@ -170,6 +171,29 @@ TEST(MenuBar, KeyboardOpensTheFirstPopupAndArrowsMove) {
         << f.h.Failures();
     EXPECT_EQ(f.bar.ShownToolTip(), u"");
     EXPECT_EQ(f.owner.commands, (std::vector<int>{57636, 57665, 57636}));
+}
+
+TEST(MenuBar, ToolTipsAlsoShowOnHoverAfterTheDelay) {
+    Fixture f;
+    const struct {
+        std::string steps;
+        std::u16string tip;
+    } cases[] = {
+        {"move " + f.At(4) + "\nwait 300\n", u""},  // not yet
+        {"wait 300\n", u"Find"},
+        {"move 200 300\nwait 200\n", u""},                      // the pointer left the bar
+        {"move " + f.At(2) + "\nwait 600\n", u"Show Project"},  // disabled buttons have tips too
+        {"move " + f.At(4) + "\nwait 300\n", u""},  // another button: the delay starts again
+        {"wait 300\n", u"Find"},
+        {"move " + f.At(0) + "\nwait 600\n", u""},  // drop-down buttons show none
+        {"move " + f.At(4) + "\nwait 200\npress " + f.At(4) + "\nwait 600\n", u"Find"},
+        {"release " + f.At(4) + "\n", u""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.h.session.Run(controls_test::Steps(c.steps))) << c.steps << f.h.Failures();
+        EXPECT_EQ(ToUtf8(f.bar.ShownToolTip()), ToUtf8(c.tip)) << c.steps;
+    }
+    EXPECT_EQ(f.owner.commands, (std::vector<int>{57636}));
 }
 
 TEST(MenuText, AccessLetterIndexCountsInTheStrippedText) {
