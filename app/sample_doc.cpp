@@ -170,7 +170,9 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     const std::uint32_t error = platform::LastError();
     if (platform::CWinApp* app = platform::CWinApp::Current())
         app->EndWaitCursor();
-    platform::ShowUserMessage(SaveFailureText(error, path));
+    // A refusal the buffer explained itself leaves no error behind.
+    if (error != platform::ErrNone)
+        platform::ShowUserMessage(SaveFailureText(error, path));
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include "buffer/textbuffer.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
+#include "platform/system/notify.h"
 #include "platform/system/replacing_file.h"
 
 namespace {
@@ -52,7 +54,6 @@ std::size_t RunBefore(const char* begin, const char* end, char c) {
     }
     return static_cast<std::size_t>(end - p);
 }
-
 
 }  // namespace
 
@@ -197,6 +198,22 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
 }
 
 bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified) {
+    const platform::CodePage page = platform::ActiveCodePage();
+    // Nothing is turned into '?' unasked: a character the code page cannot
+    // store (half a surrogate pair, or one 1252 lacks) stops the save before
+    // anything is written, and says where it is.
+    for (int i = 0; i < lines_.Size(); ++i) {
+        const LineRecord& line = lines_[i];
+        const auto length = static_cast<std::size_t>(line.Length);
+        if (platform::FirstUnstorable(page, line.Text, length) < length) {
+            platform::ShowUserMessage(platform::FormatMessageText(
+                u"The file was not saved.\r\n\r\nLine %1 holds a character that the code page "
+                u"cannot store.",
+                {platform::FromUtf8(std::to_string(i + 1))}));
+            platform::SetLastError(platform::ErrNone);
+            return false;
+        }
+    }
     // Written beside the target and put in its place when complete.
     platform::ReplacingFile out;
     if (!out.Open(path)) {
@@ -212,7 +229,6 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
 
     const int mode = ValidMode(lineEndMode == LINEEND_DETECT ? lineEndMode_ : lineEndMode);
     const Separator sep = kSeparators[mode];
-    const platform::CodePage page = platform::ActiveCodePage();
 
     auto buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
     std::size_t used = 0;
@@ -231,14 +247,14 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
         }
         if (most > kWriteBufferSize) {
             std::string bytes(most, '\0');
-            bytes.resize(
-                platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length), bytes.data()));
+            bytes.resize(platform::EncodeText(page, line.Text,
+                                              static_cast<std::size_t>(line.Length), bytes.data()));
             if (!write(bytes.data(), bytes.size())) {
                 return fail();
             }
         } else if (line.Length > 0) {
-            used +=
-                platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length), buffer.get() + used);
+            used += platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length),
+                                         buffer.get() + used);
         }
         if (i + 1 < count) {
             std::memcpy(buffer.get() + used, sep.bytes, sep.size);

@@ -5,17 +5,7 @@
 
 #include "buffer/changecontext.h"
 #include "platform/ui/application.h"
-
-namespace {
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-}  // namespace
+#include "view/text_rules.h"
 
 const platform::CommandTable& CEditView::ClassCommands() {
     static const platform::CommandTable table = [] {

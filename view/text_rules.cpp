@@ -60,6 +60,18 @@ int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth
     return count;
 }
 
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+bool SplitsSurrogatePair(const char16_t* chars, int length, int x) {
+    return x > 0 && x < length && IsHighSurrogate(chars[x - 1]) && IsLowSurrogate(chars[x]);
+}
+
 int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
                bool wholeWord) {
     if (whatLength <= 0)
@@ -71,11 +83,13 @@ int FindInText(const char16_t* text, int textLength, const char16_t* what, int w
         if (hit == end)
             return -1;
         const int p = static_cast<int>(hit - text);
-        if (!wholeWord)
-            return p;
-        const bool leftOk = p == 0 || !IsWordChar(text[p - 1]);
-        const bool rightOk = p + whatLength >= textLength || !IsWordChar(text[p + whatLength]);
-        if (leftOk && rightOk)
+        // Half a character is no match: selecting or replacing it would split it.
+        const bool whole = !SplitsSurrogatePair(text, textLength, p) &&
+                           !SplitsSurrogatePair(text, textLength, p + whatLength);
+        const bool leftOk = !wholeWord || p == 0 || !IsWordChar(text[p - 1]);
+        const bool rightOk =
+            !wholeWord || p + whatLength >= textLength || !IsWordChar(text[p + whatLength]);
+        if (whole && leftOk && rightOk)
             return p;
         from = hit + 1;
     }

@@ -4,6 +4,13 @@
 
 #include <cstddef>
 
+// The two halves of a UTF-16 surrogate pair.
+bool IsHighSurrogate(char16_t c);
+bool IsLowSurrogate(char16_t c);
+// True when index `x` of a line of `length` characters lies between the two
+// halves of a surrogate pair: no caret, selection end or match may stand there.
+bool SplitsSurrogatePair(const char16_t* chars, int length, int x);
+
 // A letter, a digit or the underscore.
 bool IsWordChar(char16_t c);
 // Any character the platform classes as a space (blank, tab, ...).

@@ -313,6 +313,12 @@ int CTextView::CharNearColumn(int line, int column) const {
     return length;
 }
 
+TextPos CTextView::OnCharBoundary(TextPos p, bool forward) const {
+    if (p.y >= 0 && p.y < LineCount() && SplitsSurrogatePair(LineText(p.y), LineLength(p.y), p.x))
+        p.x += forward ? 1 : -1;
+    return p;
+}
+
 TextPos CTextView::PointToPos(platform::Point point) {
     int line = FirstVisibleLine + point.y / LineHeight();
     line = std::max(std::min(line, LineCount() - 1), 0);
@@ -325,7 +331,7 @@ TextPos CTextView::PointToPos(platform::Point point) {
     for (int i = 0; i < length; ++i) {
         c = chars[i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
         if (c > target)
-            return {i, line};
+            return OnCharBoundary({i, line});
     }
     return {length, line};
 }
@@ -364,6 +370,8 @@ void CTextView::RedrawLines(int first, int last) {
 // --- caret and selection
 
 void CTextView::PlaceCaret() {
+    // Whatever put it there, the caret never stands inside a character.
+    CaretPos = OnCharBoundary(CaretPos);
     if (!HasWindow())
         return;
     if (HasFocus && ColumnOfChar(CaretPos.y, CaretPos.x) >= FirstVisibleColumn) {
@@ -379,12 +387,14 @@ void CTextView::PlaceCaret() {
 }
 
 void CTextView::MoveCaret(TextPos pos) {
-    CaretPos = pos;
+    CaretPos = OnCharBoundary(pos);
     PreferredColumn = ColumnOfChar(pos.y, pos.x);
     PlaceCaret();
 }
 
 void CTextView::SelectRange(TextPos from, TextPos to) {
+    from = OnCharBoundary(from);
+    to = OnCharBoundary(to);
     if (from == SelectionFrom) {
         if (!(to == SelectionTo))
             RedrawLines(to.y, SelectionTo.y);
@@ -461,6 +471,10 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         context->AdjustPos(SelectionFrom);
         context->AdjustPos(SelectionTo);
         context->AdjustPos(AnchorPos);
+        // A change can join two lone halves into one character.
+        SelectionFrom = OnCharBoundary(SelectionFrom);
+        SelectionTo = OnCharBoundary(SelectionTo);
+        AnchorPos = OnCharBoundary(AnchorPos);
         TextPos top{0, FirstVisibleLine};
         context->AdjustPos(top);
         FirstVisibleLine = top.y;

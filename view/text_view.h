@@ -133,6 +133,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int ColumnOfChar(int line, int ch) const;
     int CharNearColumn(int line, int column) const;
     TextPos PointToPos(platform::Point point);
+    // `p` itself, or, when it lies inside a surrogate pair, the pair's start
+    // (or its end when `forward`).
+    TextPos OnCharBoundary(TextPos p, bool forward = false) const;
     platform::Point PosToPoint(TextPos pos);
     void RedrawLines(int first, int last);
 
@@ -141,7 +144,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void AllowCaret() { PlaceCaret(); }
     TextPos CaretPosition() const { return CaretPos; }
     void MoveCaret(TextPos pos);
-    void SetAnchorPos(TextPos pos) { AnchorPos = pos; }
+    void SetAnchorPos(TextPos pos) { AnchorPos = OnCharBoundary(pos); }
     TextPos GetAnchorPos() const { return AnchorPos; }
     void SelectRange(TextPos from, TextPos to);
     void OrderSelection();

@@ -75,6 +75,7 @@ void CTextView::CaretCommand(std::uint32_t id) {
 // --- caret movement
 
 void CTextView::FinishCaretMove(bool extend, bool keepPreferredColumn) {
+    CaretPos = OnCharBoundary(CaretPos);
     if (!keepPreferredColumn)
         PreferredColumn = ColumnOfChar(CaretPos.y, CaretPos.x);
     BringIntoView(CaretPos);
@@ -100,6 +101,7 @@ void CTextView::CaretToPrevChar(bool extend) {
         CaretPos = SelectionBegin;
     } else if (CaretPos.x > 0) {
         --CaretPos.x;
+        CaretPos = OnCharBoundary(CaretPos);
     } else if (CaretPos.y > 0) {
         --CaretPos.y;
         CaretPos.x = LineLength(CaretPos.y);
@@ -115,6 +117,7 @@ void CTextView::CaretToNextChar(bool extend) {
             CaretPos = {0, CaretPos.y + 1};
     } else {
         ++CaretPos.x;
+        CaretPos = OnCharBoundary(CaretPos, true);
     }
     FinishCaretMove(extend, false);
 }
@@ -178,7 +181,7 @@ void CTextView::CaretToNextWord(bool extend) {
     }
     while (p.x < length && IsWhiteChar(chars[p.x]))
         ++p.x;
-    CaretPos = p;
+    CaretPos = OnCharBoundary(p, true);
     FinishCaretMove(extend, false);
 }
 

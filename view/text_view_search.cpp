@@ -91,7 +91,9 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
 }
 
 bool CTextView::SelectFound(TextPos start, int length) {
-    CaretPos = {start.x + length, start.y};
+    // Whole characters only, though the search never splits one.
+    CaretPos = OnCharBoundary({start.x + length, start.y}, true);
+    start = OnCharBoundary(start);
     AnchorPos = CaretPos;
     SelectRange(start, CaretPos);
     PlaceCaret();

@@ -337,9 +337,11 @@ TEST_F(FileTest, SaveUsesRequestedModeAndClearsModifiedOnlyWhenAsked) {
     EXPECT_FALSE(buffer.IsModified());
     EXPECT_EQ(buffer.SavedPosition(), buffer.UndoPosition());
 
-    Fill(buffer, {u"\u4e2d"});  // not in 1252: its default character
-    ASSERT_TRUE(buffer.StoreTextFile(Device("m.txt"), LINEEND_DETECT, true));
-    EXPECT_EQ(Read("m.txt"), "?");
+    // Not in 1252: refused before anything is written, never stored as '?'.
+    Fill(buffer, {u"\u4e2d"});
+    EXPECT_FALSE(buffer.StoreTextFile(Device("m.txt"), LINEEND_DETECT, true));
+    EXPECT_EQ(Read("m.txt"), "a\xe9\r\nb\r\n");
+    platform::SetActiveCodePage(platform::CodePage::Utf8);
 }
 
 TEST_F(FileTest, UndoToSavedStateClearsModifiedAndRedoSetsIt) {

@@ -267,6 +267,28 @@ std::size_t EncodeText(CodePage page, const char16_t* text, std::size_t count, c
                                          : EncodeUtf8(text, count, out);
 }
 
+std::size_t FirstUnstorable(CodePage page, const char16_t* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            continue;
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        if (page == CodePage::Windows1252) {
+            if (pair || Encode1252Unit(c) == '?')
+                return i;
+            continue;
+        }
+        if (pair) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF &&
+                   !(c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF)) {
+            return i;
+        }
+    }
+    return count;
+}
+
 std::u16string BytesToText(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     text.resize(DecodeBytes(ActiveCodePage(), bytes.data(), bytes.size(), text.data()));

@@ -24,6 +24,12 @@ std::size_t DecodeBytes(CodePage page, const char* bytes, std::size_t count, cha
 // UTF-16 -> bytes. Writes at most 3 * `count` bytes to `out`, returns how many.
 std::size_t EncodeText(CodePage page, const char16_t* text, std::size_t count, char* out);
 
+// Index of the first unit of `text` that `page` cannot store as it is (which
+// EncodeText would write as '?'): a surrogate half that is not part of a pair
+// and no escaped byte, or, for 1252, any character it lacks. `count` when
+// every unit can be stored.
+std::size_t FirstUnstorable(CodePage page, const char16_t* text, std::size_t count);
+
 // Convenience forms on the active code page.
 std::u16string BytesToText(std::string_view bytes);
 std::string TextToBytes(std::u16string_view text);

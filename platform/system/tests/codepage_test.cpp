@@ -132,6 +132,34 @@ TEST(CodePage1252, MissingCharactersBecomeOneQuestionMarkEach) {
               std::string("\0\x80", 2));
 }
 
+TEST(CodePage, FirstUnstorableFindsWhatWouldBecomeAQuestionMark) {
+    const struct {
+        CodePage page;
+        std::u16string text;
+        std::size_t first;
+    } cases[] = {
+        {CodePage::Utf8, u"a\U0001F600b?", 5},  // a pair and a real '?' are stored
+        {CodePage::Utf8,
+         u"a\xD83D"
+         u"b",
+         1},
+        {CodePage::Utf8, u"ab\xDE00", 2},
+        {CodePage::Utf8, u"\xDC80\xDCFF", 2},  // escaped bytes go back as bytes
+        {CodePage::Utf8, u"\xDC7F", 0},
+        {CodePage::Utf8, u"x\xD83D", 1},  // a first half at the end
+        {CodePage::Windows1252, u"\u20AC\u00E9\u0081?", 4},
+        {CodePage::Windows1252, u"ab\u0101", 2},
+        {CodePage::Windows1252, u"a\U0001F600", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstUnstorable(c.page, c.text.data(), c.text.size()), c.first)
+            << static_cast<int>(c.page) << " " << c.first;
+        // Whatever it finds is exactly what the encoder would turn into '?'.
+        const std::string bytes = Encode(c.page, c.text.substr(0, c.first));
+        EXPECT_EQ(Decode(c.page, bytes), c.text.substr(0, c.first));
+    }
+}
+
 TEST(CodePage, ActivePageDrivesTheConvenienceForms) {
     // Set before any read, so the choice from the environment or the settings
     // (the user's own profile when run outside CTest) is never consulted.
