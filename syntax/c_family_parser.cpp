@@ -400,6 +400,8 @@ ParsePoint LineStartPoint(uint32_t state) {
 bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
                            ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
                            bool& stopped, uint32_t& endState) {
+    if (IsRuledLanguage(SourceLanguage))
+        return false;  // their scanner looks further back and ahead than a resumed pass may
     switch (SourceLanguage) {
         case Markup:
             return false;

@@ -340,4 +340,15 @@ TEST_F(LanguageColourTest, EachLanguagePaintsItsPiecesInTheirColours) {
     SourceLanguage = CFamily;
 }
 
+TEST_F(LanguageColourTest, AVeryLongLineIsColouredByItsOwnLanguage) {
+    // Long lines are parsed in pieces; the pieces must follow the line's rules.
+    SourceLanguage = Python;
+    std::u16string line = u"# comment first, then a long tail ";
+    line.append(40000, u'x');
+    SetText(line + u"\nx = 1");
+    EXPECT_EQ(DrawnColourAt({0, 0}), static_cast<std::int64_t>(ShownColour(CLR_COMMENT)));
+    EXPECT_EQ(DrawnColourAt({4, 1}), static_cast<std::int64_t>(ShownColour(CLR_NUMBER)));
+    SourceLanguage = CFamily;
+}
+
 }  // namespace
