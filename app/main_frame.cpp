@@ -13,6 +13,7 @@
 #include "platform/framework/dialog.h"
 #include "platform/framework/process.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/controls/message_box.h"
 #include "platform/ui/gfx/bitmap.h"
@@ -258,10 +259,33 @@ std::string CMainFrame::HelpFilePath() {
     return folder + "Tessel.htm";
 }
 
+namespace {
+
+// Only a web address goes to the opener: a stored value that starts with '-'
+// would be read as one of its options, another scheme (file:, a program's own)
+// would open what the setting's writer chose. The opener takes no "--".
+bool IsWebAddress(std::u16string_view site) {
+    std::u16string lower(site);
+    for (char16_t& c : lower)
+        c = platform::ToLower(c);
+    if (!lower.starts_with(u"http://") && !lower.starts_with(u"https://"))
+        return false;
+    const std::size_t host = lower.find(u"//") + 2;
+    if (host >= lower.size() || lower[host] == u'/')
+        return false;
+    for (char16_t c : site) {
+        if (c <= u' ' || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string CMainFrame::WebSiteAddress() {
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
         const std::u16string site = app->ReadProfileString(u"Options", u"WebSite", u"");
-        if (!site.empty())
+        if (IsWebAddress(site))
             return platform::ToUtf8(site);
     }
     return kDefaultWebSite;

@@ -311,6 +311,36 @@ TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
     EXPECT_TRUE(f.messages.empty());
 }
 
+TEST(MainFrame, OnlyAWebAddressFromTheSettingsGoesToTheOpener) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    const std::string fallback = CMainFrame::WebSiteAddress();
+    EXPECT_EQ(fallback.rfind("https://", 0), 0u);
+    const struct {
+        const char16_t* stored;
+        std::string used;
+    } cases[] = {
+        {u"https://example.org/tessel", "https://example.org/tessel"},
+        {u"HTTP://example.org", "HTTP://example.org"},
+        {u"--help", fallback},
+        {u"-x https://example.org", fallback},
+        {u"file:///etc/passwd", fallback},
+        {u"javascript:alert(1)", fallback},
+        {u"https://", fallback},
+        {u"https:///etc/passwd", fallback},
+        {u"https://a.org/\nsecond", fallback},
+        {u"https://a.org/ --x", fallback},
+        {u"", fallback},
+    };
+    for (const auto& c : cases) {
+        std::u16string stored(c.stored);
+        if (const std::size_t at = stored.find(u"\\n"); at != std::u16string::npos)
+            stored.replace(at, 2, u"\n");
+        ASSERT_TRUE(f.app.WriteProfileString(u"Options", u"WebSite", stored));
+        EXPECT_EQ(CMainFrame::WebSiteAddress(), c.used) << platform::ToUtf8(stored);
+    }
+}
+
 TEST(MainFrame, HelpFileIsFoundInstalledOrBesideTheProgram) {
     struct Case {
         std::string program;   // the running program file, under the test folder
