@@ -24,6 +24,8 @@ fuzzers=(
   "xml_import_fuzz|project/tests/fixtures/*proj|xml.dict|70000"
   "vb_import_fuzz|project/tests/fixtures/*.vbp project/tests/fixtures/*.ebp|vb.dict|70000"
   "vcx_import_fuzz|project/tests/fixtures/*.vcxproj|xml.dict|70000"
+  "settings_fuzz|project/fuzz/corpus/settings/*|settings.dict|70000"
+  "script_fuzz|project/fuzz/corpus/script/*|script.dict|70000"
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%%|*}"); done
@@ -73,6 +75,19 @@ many_inputs() {  # fuzzer name, folder
       } >"$2/many.vcxproj"
       ;;
     vb_import_fuzz) repeat 11500 'Form=\n' >"$2/many.vbp" ;;
+    settings_fuzz)
+      local i
+      {
+        printf 'Windows Registry Editor Version 5.00\n'
+        for ((i = 0; i < 5000; i++)); do printf '[HKCU\\%d]\n"%d"=""\n' "$i" "$i"; done
+      } >"$2/many-keys.reg"
+      {
+        printf 'Windows Registry Editor Version 5.00\n[HKCU'
+        repeat 30000 '\\k'
+        printf ']\n"v"=dword:1\n'
+      } >"$2/deep-key.reg"
+      ;;
+    script_fuzz) repeat 9000 'type x\n' >"$2/many-steps.txt" ;;
   esac
 }
 

@@ -1,0 +1,20 @@
+// Parses arbitrary bytes as a `tessel --script` file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory_bound.h"
+#include "platform/backend/headless/script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    MemoryBound bound(size);
+    std::vector<platform::headless::Step> steps;
+    std::string error;
+    platform::headless::ParseScript(text, steps, error);
+    bound.Check("the script's steps");
+    return 0;
+}
