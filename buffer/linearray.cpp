@@ -5,13 +5,16 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/system/huge_pages.h"
+
 static_assert(std::is_trivially_copyable_v<LineRecord>);
 
 namespace {
 
-// Bulk storage comes in chunks of this many units; a line too long for a
-// chunk of its own size gets a private allocation.
-constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 20;
+// Bulk storage comes in chunks of up to this many units (32 MB, filled in
+// huge pages where the system offers them); a line too long for a chunk of
+// its own size gets a private allocation.
+constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 24;
 constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
 
 void* CheckedAlloc(void* p) {
@@ -129,6 +132,7 @@ char16_t* LineArray::PoolSpace(std::size_t units) {
         poolChunk_ = poolChunk_ == 0 ? std::max<std::size_t>(4096, units)
                                      : std::max(std::min(poolChunk_ * 4, kPoolChunkUnits), units);
         pool_.push_back(std::make_unique_for_overwrite<char16_t[]>(poolChunk_));
+        platform::AdviseHugePages(pool_.back().get(), poolChunk_ * sizeof(char16_t));
         poolNext_ = pool_.back().get();
         poolLeft_ = poolChunk_;
     }

@@ -3,7 +3,30 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/system/charclass.h"
+
+namespace {
+
+// The first tab in [p, end), or end; eight characters at a time where the
+// processor can (every line is measured once when a file opens).
+const char16_t* FindTab(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, tab));
+        if (mask != 0)
+            return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    return std::find(p, end, u'\t');
+}
+
+}  // namespace
 
 bool IsWordChar(char16_t c) {
     return c == u'_' || platform::IsAlnum(c);
@@ -23,7 +46,7 @@ int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth) {
     const char16_t* p = chars;
     const char16_t* end = chars + count;
     while (p < end) {
-        const char16_t* tab = std::find(p, end, u'\t');
+        const char16_t* tab = FindTab(p, end);
         column += static_cast<int>(tab - p);
         if (tab == end)
             break;
@@ -39,7 +62,7 @@ int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth
     const char16_t* p = chars;
     const char16_t* end = chars + count;
     while (p < end) {
-        const char16_t* tab = std::find(p, end, u'\t');
+        const char16_t* tab = FindTab(p, end);
         const int stretch = static_cast<int>(tab - p);
         if (column + stretch > target) {
             startColumn = std::max(target, column);
