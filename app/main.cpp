@@ -10,6 +10,7 @@
 
 #include "app/run.h"
 #include "app/tessel_program.h"
+#include "platform/system/termination_signals.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ std::string ProgramFile(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that only the watching thread takes them.
+    platform::WatchTerminationSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::string programFile = ProgramFile(argc > 0 ? argv[0] : nullptr);
     return tessel::RunTessel(

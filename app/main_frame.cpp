@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app_resources.h"
+#include "app/recovery_keeper.h"
 #include "app/sample_view.h"
 #include "app/tessel_app.h"
 #include "dialogs/number_dialogs.h"
@@ -172,6 +173,14 @@ void CMainFrame::FindNextCommand() {
 void CMainFrame::AboutCommand() {
     CAboutDialog dialog;
     dialog.DoModal(this);
+}
+
+void CMainFrame::OnTimer(int timerId) {
+    CFrameWnd::OnTimer(timerId);
+    // Timers fire only when no input waits: the recovery copy never delays a key.
+    if (timerId == CRecoveryKeeper::TIMER_ID)
+        if (CTesselApp* app = CTesselApp::Current(); app != nullptr && app->Recovery() != nullptr)
+            app->Recovery()->OnIdle();
 }
 
 bool CMainFrame::OnKeyDown(int key, unsigned modifiers) {

@@ -69,6 +69,7 @@ class CMainFrame : public platform::CFrameWnd {
     static const platform::CommandTable& ClassCommands();
 
   protected:
+    void OnTimer(int timerId) override;
     bool OnKeyDown(int key, unsigned modifiers) override;
     void OnSize(platform::Size client) override;
     void OnPaint(platform::Surface& surface, const platform::Rect& invalid) override;

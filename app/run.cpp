@@ -6,6 +6,11 @@
 #include <iostream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/backend/headless/script_stream.h"
 #include "platform/backend/headless/session.h"
 #include "platform/backend/sdl/sdl_backend.h"
 
@@ -20,7 +25,8 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
                 std::ostream& err) {
     std::vector<platform::headless::Step> steps;
     int lines = 0;
-    if (!cl.scriptPath.empty()) {
+    const bool streamed = cl.scriptPath == "-";  // steps from standard input, as they come
+    if (!cl.scriptPath.empty() && !streamed) {
         std::ifstream file(cl.scriptPath, std::ios::binary);
         std::stringstream text;
         if (!file || !(text << file.rdbuf())) {
@@ -39,6 +45,15 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
         }
     }
     platform::headless::Session session({cl.width, cl.height});
+    std::unique_ptr<platform::headless::ScriptStream> stream;
+    std::string streamError;
+    if (streamed) {
+        stream = std::make_unique<platform::headless::ScriptStream>(STDIN_FILENO,
+                                                                    session.Backend().WakeFd());
+        session.SetStepSource([&stream, &streamError](std::vector<platform::headless::Step>& more) {
+            return stream->Next(more, streamError);
+        });
+    }
     session.App().GetAutomation().messageObservers.push_back([&out](std::u16string_view text) {
         out << "message: " << platform::headless::EscapeForScript(text) << std::endl;
     });
@@ -78,6 +93,10 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
         if (!session.Failures().empty()) {
             report();
             status = 1;
+        }
+        if (!streamError.empty()) {
+            err << streamError << "\n";
+            status = 2;
         }
     }
     // The script's end ends the program at once: no prompts, no more input.

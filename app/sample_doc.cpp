@@ -4,6 +4,7 @@
 
 #include "app/app_resources.h"
 #include "app/main_frame.h"
+#include "app/recovery_keeper.h"
 #include "app/tessel_app.h"
 #include "buffer/lineend.h"
 #include "platform/framework/win_app.h"
@@ -49,6 +50,8 @@ CSampleDoc::CSampleDoc() : Buffer(*this) {
 }
 
 CSampleDoc::~CSampleDoc() {
+    if (Keeper != nullptr)
+        Keeper->ForgetDocument();
     Buffer.ReleaseAll();
 }
 
@@ -161,6 +164,8 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
         platform::GetFileStamp(path, Stamp);
         DeclinedStamp = {};
+        if (Keeper != nullptr)
+            Keeper->Discard();
         SetPathName(path);
         if (platform::CWinApp* app = platform::CWinApp::Current())
             app->AddToRecentFileList(path);
@@ -174,6 +179,14 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     if (error != platform::ErrNone)
         platform::ShowUserMessage(SaveFailureText(error, path));
     return false;
+}
+
+bool CSampleDoc::SaveModified() {
+    if (!CDocument::SaveModified())
+        return false;
+    if (Keeper != nullptr)
+        Keeper->Discard();
+    return true;
 }
 
 void CSampleDoc::SaveCommand() {
@@ -242,6 +255,8 @@ void CSampleDoc::Reload() {
             caret = textView->CaretPosition();
     }
     const std::u16string path = PathName();
+    if (Keeper != nullptr)
+        Keeper->Discard();  // the changes are given up for the file's text
     if (!LoadDocument(path))
         return;  // said why; the document is a new one now
     UpdateAllViewsInitial();

@@ -11,6 +11,7 @@
 #include "platform/system/file_stamp.h"
 #include "platform/ui/gfx/font.h"
 
+class CRecoveryKeeper;
 class CSampleDoc;
 
 // The buffer of a document: its modified state is the document's flag.
@@ -40,6 +41,10 @@ class CSampleDoc : public platform::CDocument {
 
     void SaveCommand();
     void SaveAsCommand();
+    // After the save prompt let the operation go on, the document's changes
+    // are saved or given up: its recovery copy goes.
+    bool SaveModified() override;
+    void SetRecoveryKeeper(CRecoveryKeeper* keeper) { Keeper = keeper; }
 
     // The program's window has the focus back: a file another program
     // changed meanwhile is read again (the caret stays on its line) when the
@@ -65,6 +70,7 @@ class CSampleDoc : public platform::CDocument {
 
     DocumentTextBuffer Buffer;
     platform::FontDescription Font;
+    CRecoveryKeeper* Keeper = nullptr;
     platform::FileStamp Stamp;
     // The disk's state the user chose not to reload: not asked again.
     platform::FileStamp DeclinedStamp;

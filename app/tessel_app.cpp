@@ -2,6 +2,7 @@
 
 #include "app/app_resources.h"
 #include "app/main_frame.h"
+#include "app/recovery_keeper.h"
 #include "app/sample_doc.h"
 #include "app/sample_view.h"
 #include "dialogs/file_browser_dialog.h"
@@ -13,6 +14,7 @@
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
+#include "platform/system/termination_signals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/message_box.h"
 #include "platform/ui/message.h"
@@ -42,7 +44,9 @@ constexpr FilterRow kFilters[] = {
 
 CTesselApp::CTesselApp() = default;
 
-CTesselApp::~CTesselApp() = default;
+CTesselApp::~CTesselApp() {
+    platform::SetTerminationHandler(nullptr);
+}
 
 CTesselApp* CTesselApp::Current() {
     return dynamic_cast<CTesselApp*>(platform::CWinApp::Current());
@@ -200,10 +204,23 @@ bool CTesselApp::StartUp() {
     } else {
         FileNew();
     }
+    StartRecovery();
     MainWindow()->SetCaption(kFrameCaption);
     if (CMainFrame* frame = Frame())
         frame->RefreshCaption();
     return true;
+}
+
+void CTesselApp::StartRecovery() {
+    CSampleDoc* doc = Document();
+    if (doc == nullptr || MainWindow() == nullptr)
+        return;
+    Recovery_ = std::make_unique<CRecoveryKeeper>(*doc);
+    doc->SetRecoveryKeeper(Recovery_.get());
+    Recovery_->OfferLeftCopies();
+    MainWindow()->SetTimer(CRecoveryKeeper::TIMER_ID, CRecoveryKeeper::PERIOD_MS);
+    platform::SetTerminationHandler(
+        [keeper = Recovery_.get()](int) { keeper->OnTerminationSignal(); });
 }
 
 bool CTesselApp::IsFileToCreate(std::u16string_view path) {

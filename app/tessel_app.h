@@ -13,6 +13,7 @@
 #include "project/currentproject.h"
 
 class CMainFrame;
+class CRecoveryKeeper;
 class CSampleDoc;
 class CSampleView;
 
@@ -84,8 +85,13 @@ class CTesselApp : public platform::CWinApp {
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
 
+    // The recovery copy of the document; null before start-up made the document.
+    CRecoveryKeeper* Recovery() const { return Recovery_.get(); }
+
   private:
     void RefreshCaption();
+    // Keeps recovery copies from now on and offers those a killed program left.
+    void StartRecovery();
     // A command-line name of a file that does not exist, in a folder that does.
     static bool IsFileToCreate(std::u16string_view path);
     // The empty document takes that name; the first save creates the file.
@@ -93,6 +99,7 @@ class CTesselApp : public platform::CWinApp {
 
     CurrentProject Project_;
     std::u16string Filter{kProjectFilesFilter};
+    std::unique_ptr<CRecoveryKeeper> Recovery_;
 };
 
 // "path" with its extension replaced by `extension` (see the New Project command).

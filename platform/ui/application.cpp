@@ -176,6 +176,14 @@ void Application::Post(Window* target, Message message) {
     posted_.push_back({target ? target->Id() : 0, std::move(message)});
 }
 
+void Application::PostFromAnyThread(std::function<void()> call) {
+    {
+        std::lock_guard<std::mutex> lock(foreignMutex_);
+        foreign_.push_back(std::move(call));
+    }
+    backend_.Wake();
+}
+
 void Application::PostCall(std::function<void()> call) {
     Message m;
     m.kind = MessageKind::Call;
@@ -212,6 +220,13 @@ LoopResult Application::Pump(const std::function<bool()>& done, bool returnWhenI
         }
         if (done && done()) {
             return LoopResult::Done;
+        }
+        {
+            std::lock_guard<std::mutex> lock(foreignMutex_);
+            for (std::function<void()>& call : foreign_) {
+                PostCall(std::move(call));
+            }
+            foreign_.clear();
         }
         if (!posted_.empty()) {
             Posted p = std::move(posted_.front());

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,9 @@ class Application {
 
     void Post(Window* target, Message message);
     void PostCall(std::function<void()> call);
+    // From any thread: `call` runs on the UI thread soon; a loop that waits
+    // for input is woken for it.
+    void PostFromAnyThread(std::function<void()> call);
 
     // --- top-level windows, bottom to top
     const std::vector<Window*>& TopLevelWindows() const { return topLevels_; }
@@ -217,6 +221,8 @@ class Application {
     std::vector<Window*> topLevels_;
     WindowId nextId_ = 1;
     std::deque<Posted> posted_;
+    std::mutex foreignMutex_;
+    std::vector<std::function<void()>> foreign_;  // posted by other threads
     std::vector<Timer> timers_;
     WindowId focus_ = 0;
     WindowId capture_ = 0;

@@ -49,6 +49,8 @@ public:
     virtual void SetCursor(CursorShape shape) = 0;
     virtual void SetTitle(std::u16string_view title) = 0;
     virtual void Raise() = 0;
+    // From any thread: a WaitForInput that waits returns (Timeout) soon.
+    virtual void Wake() = 0;
 };
 
 }  // namespace platform

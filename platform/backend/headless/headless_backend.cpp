@@ -1,5 +1,8 @@
 #include "platform/backend/headless/headless_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform::headless {
 
 void MemoryClipboard::Empty() {
@@ -31,7 +34,27 @@ void MemoryClipboard::SetText8Only(std::string text) {
     text8_ = std::move(text);
 }
 
-HeadlessBackend::HeadlessBackend(Size screen) : size_(screen) {}
+HeadlessBackend::HeadlessBackend(Size screen) : size_(screen) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (wakeRead_ >= 0) {
+        ::close(wakeRead_);
+        ::close(wakeWrite_);
+    }
+}
+
+void HeadlessBackend::Wake() {
+    if (wakeWrite_ >= 0) {
+        const char byte = 1;
+        (void)!::write(wakeWrite_, &byte, 1);  // a full pipe is awake already
+    }
+}
 
 WaitResult HeadlessBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
     while (true) {

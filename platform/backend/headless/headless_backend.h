@@ -33,6 +33,9 @@ private:
 class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(Size screen = {480, 640});
+    ~HeadlessBackend() override;
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
     // Called when the program waits for input and nothing is queued; it
     // queues input, starts a wait or checks something. False: no more input.
@@ -61,6 +64,9 @@ public:
     void SetCursor(CursorShape shape) override { cursor_ = shape; }
     void SetTitle(std::u16string_view title) override { title_ = std::u16string(title); }
     void Raise() override { raised_ = true; }
+    void Wake() override;
+    // Readable after Wake: a feeder that blocks on a pipe waits on this too.
+    int WakeFd() const { return wakeRead_; }
 
 private:
     Size size_;
@@ -73,6 +79,8 @@ private:
     std::u16string title_;
     int presents_ = 0;
     bool raised_ = false;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
 };
 
 }  // namespace platform::headless

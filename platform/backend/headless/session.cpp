@@ -164,6 +164,17 @@ const std::vector<Session::DrawnText>& Session::TextLog() const {
 bool Session::Feed() {
     // The program waits for input: everything composed is on the screen.
     textLog_.Prune(0);
+    if (pending_.empty() && source_ && !(failedInRun_ && stopAtFailure_)) {
+        std::vector<Step> more;
+        if (!source_(more)) {
+            source_ = nullptr;
+            return false;
+        }
+        if (more.empty()) {
+            return true;  // woken: the program has work of its own
+        }
+        pending_.insert(pending_.end(), more.begin(), more.end());
+    }
     if (pending_.empty()) {
         return false;
     }

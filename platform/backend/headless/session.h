@@ -58,6 +58,11 @@ public:
     // Queues steps without running the program yet, so that a dialog the
     // program shows while it starts is answered by the first of them.
     void Queue(const std::vector<Step>& steps, bool stopAtFailure = true);
+    // Where steps come from once the queued ones have run (a script read as
+    // it is written). It returns false at the end of its input, and true
+    // with no steps when the wait for one was woken.
+    using StepSource = std::function<bool(std::vector<Step>& steps)>;
+    void SetStepSource(StepSource source) { source_ = std::move(source); }
     bool Run(const Step& step) { return Run(std::vector<Step>{step}); }
     // Lets the program handle what it has, paint, and reach its idle point.
     void Settle();
@@ -108,6 +113,7 @@ private:
     HeadlessBackend backend_;
     std::unique_ptr<Application> app_;
     std::deque<Step> pending_;
+    StepSource source_;
     bool stopAtFailure_ = true;
     bool failedInRun_ = false;
     int currentLine_ = 0;

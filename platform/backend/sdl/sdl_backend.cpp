@@ -258,6 +258,12 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
+void SdlBackend::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);  // safe from any thread
+}
+
 std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 WaitResult SdlBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
@@ -276,8 +282,8 @@ WaitResult SdlBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
             }
             got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::int64_t>(left, 1 << 30)));
         }
-        if (!got) {
-            return WaitResult::Timeout;
+        if (!got || e.type == SDL_USEREVENT) {
+            return WaitResult::Timeout;  // nothing, or woken by Wake
         }
         Translate(&e);
     }

@@ -53,6 +53,7 @@ public:
     void SetCursor(CursorShape shape) override;
     void SetTitle(std::u16string_view title) override;
     void Raise() override;
+    void Wake() override;
 
 private:
     SdlBackend() = default;

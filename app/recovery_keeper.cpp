@@ -1,0 +1,374 @@
+#include "app/recovery_keeper.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/sample_doc.h"
+#include "app/tessel_app.h"
+#include "buffer/lineend.h"
+#include "platform/system/file_errors.h"
+#include "platform/system/files.h"
+#include "platform/system/replacing_file.h"
+#include "platform/system/settings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls/message_box.h"
+#include "view/text_view.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "TESSEL RECOVERY 1\n";
+constexpr std::string_view kSuffix = ".rec";
+constexpr char16_t kAskFormat[] =
+    u"Tessel was closed without saving %1. Do you want to recover the unsaved text?";
+
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutUnits(std::string& out, std::u16string_view text) {
+    PutU32(out, static_cast<std::uint32_t>(text.size()));
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+}
+
+// Reads what Put* wrote; every length is checked against what is left.
+struct Reader {
+    const std::string& bytes;
+    std::size_t at = 0;
+    bool U32(std::uint32_t& v) {
+        if (bytes.size() - at < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        at += 4;
+        return true;
+    }
+    bool Units(std::u16string& text) {
+        std::uint32_t n = 0;
+        if (!U32(n) || (bytes.size() - at) / 2 < n)
+            return false;
+        text.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i, at += 2)
+            text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                            (static_cast<unsigned char>(bytes[at + 1]) << 8));
+        return true;
+    }
+};
+
+bool EnsureFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    // The profile folder itself may be missing.
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos || slash == 0 || !EnsureFolder(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string LockPath(const std::string& folder, std::uint32_t pid) {
+    return folder + "/" + std::to_string(pid) + ".lock";
+}
+
+// True while the program that wrote a copy still runs: it holds its lock.
+bool OwnerRuns(const std::string& folder, std::uint32_t owner) {
+    if (owner == static_cast<std::uint32_t>(::getpid()))
+        return false;  // an earlier program with this id; this one has written nothing yet
+    const int fd = ::open(LockPath(folder, owner).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!held)
+        ::unlink(LockPath(folder, owner).c_str());  // left by a program that was killed
+    return held;
+}
+
+}  // namespace
+
+CRecoveryKeeper::CRecoveryKeeper(CSampleDoc& document) : Document(&document) {
+    Document->TextBuffer().AttachView(this);
+    const std::string folder = Folder();
+    if (EnsureFolder(folder)) {
+        LockFd = ::open(LockPath(folder, static_cast<std::uint32_t>(::getpid())).c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (LockFd >= 0)
+            ::flock(LockFd, LOCK_EX | LOCK_NB);
+    }
+    Worker = std::thread([this] { WorkerLoop(); });
+}
+
+CRecoveryKeeper::~CRecoveryKeeper() {
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Stop = true;
+    }
+    Signal.notify_all();
+    Worker.join();
+    ForgetDocument();
+    if (LockFd >= 0) {
+        ::unlink(LockPath(Folder(), static_cast<std::uint32_t>(::getpid())).c_str());
+        ::close(LockFd);
+    }
+}
+
+void CRecoveryKeeper::ForgetDocument() {
+    if (Document != nullptr) {
+        Document->TextBuffer().DetachView(this);
+        Document->SetRecoveryKeeper(nullptr);
+    }
+    Document = nullptr;
+}
+
+std::string CRecoveryKeeper::Folder() {
+    return platform::ProfileFolder() + "/recovery";
+}
+
+std::string CRecoveryKeeper::CopyPath() const {
+    const std::u16string path = Document != nullptr ? Document->PathName() : std::u16string();
+    if (path.empty())
+        return Folder() + "/untitled-" + std::to_string(::getpid()) + std::string(kSuffix);
+    char name[32];
+    std::snprintf(name, sizeof name, "/%016zx", std::hash<std::u16string>{}(path));
+    return Folder() + name + std::string(kSuffix);
+}
+
+void CRecoveryKeeper::OnTextChanged(CTextBufferView*, const ChangeContext*, unsigned, int) {
+    ++Changes;
+}
+
+std::string CRecoveryKeeper::Encode(const RecoveryCopy& copy) {
+    std::string out(kMagic);
+    PutU32(out, copy.owner);
+    PutU32(out, static_cast<std::uint32_t>(copy.lineEndMode));
+    PutUnits(out, copy.path);
+    PutU32(out, static_cast<std::uint32_t>(copy.lines.size()));
+    for (const std::u16string& line : copy.lines)
+        PutUnits(out, line);
+    return out;
+}
+
+bool CRecoveryKeeper::Decode(const std::string& bytes, RecoveryCopy& copy) {
+    copy = RecoveryCopy();
+    if (bytes.compare(0, kMagic.size(), kMagic) != 0)
+        return false;
+    Reader in{bytes, kMagic.size()};
+    std::uint32_t mode = 0, count = 0;
+    if (!in.U32(copy.owner) || !in.U32(mode) || !in.Units(copy.path) || !in.U32(count))
+        return false;
+    copy.lineEndMode = static_cast<int>(mode);
+    // Each line takes at least its length field: a count beyond that is damage.
+    if (count == 0 || (bytes.size() - in.at) / 4 < count)
+        return false;
+    copy.lines.resize(count);
+    for (std::u16string& line : copy.lines)
+        if (!in.Units(line))
+            return false;
+    return in.at == bytes.size();
+}
+
+bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy) {
+    std::ifstream file(hostPath, std::ios::binary);
+    std::stringstream bytes;
+    return file && (bytes << file.rdbuf()) && Decode(bytes.str(), copy);
+}
+
+void CRecoveryKeeper::Snapshot() {
+    if (Document == nullptr || !Document->TextBuffer().IsReady())
+        return;
+    CTextBuffer& buffer = Document->TextBuffer();
+    // The copy of the text is all the UI thread does; the disk is the worker's.
+    RecoveryCopy copy;
+    copy.path = Document->PathName();
+    copy.lineEndMode = buffer.LineEndMode();
+    copy.owner = static_cast<std::uint32_t>(::getpid());
+    copy.lines.reserve(static_cast<std::size_t>(buffer.LineCount()));
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        copy.lines.emplace_back(buffer.LineView(i));
+    Job job{CopyPath(), Encode(copy)};
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Pending = std::move(job);
+    }
+    Signal.notify_all();
+    // A Save As moved the document: its copy under the old name is stale.
+    if (!WrittenPath.empty() && WrittenPath != CopyPath()) {
+        Flush();
+        ::unlink(WrittenPath.c_str());
+    }
+    WrittenPath = CopyPath();
+    CopiedChanges = Changes;
+}
+
+void CRecoveryKeeper::WorkerLoop() {
+    std::unique_lock<std::mutex> lock(Mutex);
+    while (true) {
+        Signal.wait(lock, [this] { return Stop || Pending.has_value(); });
+        if (!Pending)
+            return;  // stopping, nothing left to write
+        Job job = std::move(*Pending);
+        Pending.reset();
+        Busy = true;
+        lock.unlock();
+        // Whole or not at all, readable by the user alone.
+        if (EnsureFolder(Folder())) {
+            platform::ReplacingFile out;
+            if (out.OpenHost(job.path, u"TES", 0600))
+                if (!out.Write(job.bytes.data(), job.bytes.size()) || !out.Commit())
+                    out.Discard();
+        }
+        lock.lock();
+        Busy = false;
+        Signal.notify_all();
+    }
+}
+
+void CRecoveryKeeper::Flush() {
+    std::unique_lock<std::mutex> lock(Mutex);
+    Signal.wait(lock, [this] { return !Pending && !Busy; });
+}
+
+void CRecoveryKeeper::OnIdle() {
+    if (Document == nullptr)
+        return;
+    if (!Document->IsModified()) {
+        if (!WrittenPath.empty())
+            Discard();
+        return;
+    }
+    if (Changes != CopiedChanges || WrittenPath != CopyPath())
+        Snapshot();
+}
+
+void CRecoveryKeeper::WriteNow() {
+    if (Document != nullptr && Document->IsModified())
+        Snapshot();
+    Flush();
+}
+
+void CRecoveryKeeper::Discard() {
+    {
+        std::unique_lock<std::mutex> lock(Mutex);
+        Pending.reset();
+        Signal.wait(lock, [this] { return !Busy; });
+    }
+    if (!WrittenPath.empty())
+        ::unlink(WrittenPath.c_str());
+    ::unlink(CopyPath().c_str());
+    WrittenPath.clear();
+    CopiedChanges = Changes;
+}
+
+void CRecoveryKeeper::OnTerminationSignal() {
+    // The UI thread takes the newest text; if it does not come round in
+    // time (busy in a long operation), the last copy handed over is written.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> written = done->get_future();
+    if (platform::Application::Exists())
+        platform::Application::Current().PostFromAnyThread([this, done] {
+            WriteNow();
+            done->set_value();
+        });
+    if (written.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+        Flush();
+}
+
+void CRecoveryKeeper::OfferLeftCopies() {
+    const std::string folder = Folder();
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > kSuffix.size() &&
+                name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        RecoveryCopy copy;
+        if (!ReadCopy(path, copy) || OwnerRuns(folder, copy.owner))
+            continue;  // a damaged copy is left for a person to look at
+        const std::u16string shown =
+            copy.path.empty() ? std::u16string(u"Untitled.cpp") : copy.path;
+        // Only a No deletes: Escape, or a question nobody answers (a script
+        // without the step), keeps the copy for the next start.
+        const int answer = platform::ShowMessageBox(
+            platform::ApplicationMainWindow(), platform::FormatMessageText(kAskFormat, {shown}),
+            platform::ApplicationName(),
+            {{platform::ANSWER_YES, u"Yes"}, {platform::ANSWER_NO, u"No"}},
+            platform::MessageIcon::Question, platform::ANSWER_CANCEL);
+        if (answer == platform::ANSWER_NO) {
+            ::unlink(path.c_str());
+            continue;
+        }
+        if (answer != platform::ANSWER_YES)
+            return;
+        if (Restore(copy)) {
+            // The text lives on in this program's copy now.
+            WriteNow();
+            if (path != WrittenPath)
+                ::unlink(path.c_str());
+        }
+        return;  // one document at a time; the others wait for the next start
+    }
+}
+
+bool CRecoveryKeeper::Restore(const RecoveryCopy& copy) {
+    CTesselApp* app = CTesselApp::Current();
+    if (app == nullptr)
+        return false;
+    platform::FileAttributes attributes;
+    const bool onDisk = !copy.path.empty() && platform::GetFileAttributes(copy.path, attributes) &&
+                        !attributes.directory;
+    if (onDisk ? app->OpenDocumentFile(copy.path) == nullptr : app->FileNew() == nullptr)
+        return false;
+    if (Document == nullptr || Document != app->Document())
+        return false;
+    if (!onDisk && !copy.path.empty()) {
+        // The file has gone: the text keeps its name, and Save asks where to put it.
+        CSampleDoc::ChooseLanguage(copy.path);
+        Document->SetPathName(copy.path);
+    }
+    CTextBuffer& buffer = Document->TextBuffer();
+    std::u16string text;
+    for (std::size_t i = 0; i < copy.lines.size(); ++i) {
+        if (i > 0)
+            text += u"\r\n";
+        text += copy.lines[i];
+    }
+    // One undo step back to the text on disk; a read-only file takes it too,
+    // Save then goes to Save As.
+    const bool readOnly = buffer.ReadOnlyFlag();
+    buffer.SetReadOnlyFlag(false);
+    buffer.OpenUndoGroup(false);
+    const int last = buffer.LineCount() - 1;
+    int endLine = 0, endChar = 0;
+    buffer.DeleteRange(nullptr, 0, 0, last, buffer.LineLength(last));
+    buffer.InsertAt(nullptr, 0, 0, text, endLine, endChar);
+    buffer.CloseUndoGroup();
+    buffer.SetReadOnlyFlag(readOnly);
+    if (copy.lineEndMode >= LINEEND_CRLF && copy.lineEndMode <= LINEEND_LF)
+        buffer.SetLineEndMode(copy.lineEndMode);
+    for (platform::CView* view : Document->Views()) {
+        if (auto* textView = dynamic_cast<CTextView*>(view))
+            textView->MoveCaret({0, 0});
+    }
+    return Document->IsModified();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// CRecoveryKeeper: a recovery copy of the modified document in the profile
+// folder, so unsaved text survives a crash, a kill or a closed terminal, and
+// the offer of such copies at the next start.
+//
+// The copy of the text is taken on the UI thread when the program is idle
+// (the main frame's timer, at most once a period while typing goes on) and
+// written by a worker thread through a replacing file with mode 0600. There is
+// one file per document, holding the document's path, the process id of the
+// program that wrote it and the text. A running program holds a lock on
+// "<pid>.lock" in the same folder, so a copy whose program still runs is
+// never offered.
+
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "buffer/textbufferview.h"
+
+class CSampleDoc;
+
+// What a recovery copy holds.
+struct RecoveryCopy {
+    std::u16string path;  // the document's device path; empty for a new document
+    int lineEndMode = 0;
+    std::vector<std::u16string> lines;
+    std::uint32_t owner = 0;  // process id of the program that wrote it
+};
+
+class CRecoveryKeeper : public CTextBufferView {
+  public:
+    static constexpr int TIMER_ID = 1002;
+    static constexpr int PERIOD_MS = 2000;
+
+    explicit CRecoveryKeeper(CSampleDoc& document);
+    // The document is destroyed first at exit: from then on there is nothing to copy.
+    void ForgetDocument();
+    // Lets a copy being written finish; the copy stays (the end was not a
+    // clean exit unless Discard was called).
+    ~CRecoveryKeeper() override;
+    CRecoveryKeeper(const CRecoveryKeeper&) = delete;
+    CRecoveryKeeper& operator=(const CRecoveryKeeper&) = delete;
+
+    void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
+                       int line) override;
+
+    // The idle tick: a copy of a text changed since the last one is handed to
+    // the worker; an unmodified document's copy is removed.
+    void OnIdle();
+    // Takes the copy now and waits until it is on the disk.
+    void WriteNow();
+    // Removes the document's copy: it was saved, or its changes discarded.
+    void Discard();
+    // At start-up: asks about each copy left by a program that no longer
+    // runs; Yes opens it as unsaved changes (and ends the asking), No deletes it.
+    void OfferLeftCopies();
+    // From the signal thread: the newest text is written before the program ends.
+    void OnTerminationSignal();
+    // Waits until the copy handed to the worker is on the disk.
+    void Flush();
+
+    // The folder of the copies (host path) and the file for the document now.
+    static std::string Folder();
+    std::string CopyPath() const;
+
+    // The copy's bytes, and reading them back (false for a damaged file).
+    static std::string Encode(const RecoveryCopy& copy);
+    static bool Decode(const std::string& bytes, RecoveryCopy& copy);
+    static bool ReadCopy(const std::string& hostPath, RecoveryCopy& copy);
+
+  private:
+    struct Job {
+        std::string path;
+        std::string bytes;
+    };
+    void Snapshot();
+    void WorkerLoop();
+    bool Restore(const RecoveryCopy& copy);
+
+    CSampleDoc* Document;
+    std::uint64_t Changes = 0;        // text changes seen (UI thread)
+    std::uint64_t CopiedChanges = 0;  // the changes the last copy holds
+    std::string WrittenPath;          // the file the last copy went to
+
+    std::mutex Mutex;
+    std::condition_variable Signal;
+    std::optional<Job> Pending;
+    bool Busy = false;
+    bool Stop = false;
+    std::thread Worker;
+    int LockFd = -1;
+};
