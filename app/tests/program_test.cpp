@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/run.h"
 #include "app/tessel_program.h"
@@ -114,33 +114,52 @@ TEST_F(Program, APathLongerThanTheOldLimitIsUsedWholeAndNeverItsPrefix) {
 }
 
 TEST_F(Program, AHeadlessRunIsNeverHandedOverToARunningCopy) {
-    // A copy of the program with its window captioned "Tessel" on this profile.
-    platform::InstanceChannel running;
-    std::atomic<int> asked{0};
-    ASSERT_TRUE(running.Listen([&asked](std::u16string_view) {
-        ++asked;
-        return true;
-    }));
-    std::atomic<bool> stop{false};
-    std::thread answering([&] {
-        while (!stop) {
-            running.Poll();
-            usleep(5000);
-        }
-    });
+    // A copy of the program on this profile, in a process of its own (a copy
+    // never asks itself), that says yes to every request and tells us so.
+    int asked[2], stop[2];
+    ASSERT_EQ(::pipe(asked), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::close(stop[1]);
+        platform::InstanceChannel channel;
+        const bool listening = channel.Listen([&](std::u16string_view) {
+            (void)!::write(asked[1], "?", 1);
+            return true;
+        });
+        (void)!::write(ready[1], listening ? "1" : "0", 1);
+        pollfd wait{stop[0], POLLIN, 0};
+        while (::poll(&wait, 1, 10) == 0)
+            channel.Poll();
+        channel.Close();
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(asked[1]);
+    char listening = 0;
+    ASSERT_EQ(::read(ready[0], &listening, 1), 1);
+    ASSERT_EQ(listening, '1');
+
     const std::string file = Write(dir / "a.txt", "text\n");
     const int script = Run("expect-text text\n", {file});
-    out.str("");
+    const std::string scriptErr = err.str();
     std::vector<std::string> snapshot = {"--snapshot", (dir / "shot.png").string(), file};
     const int shot = RunTessel(
         snapshot, [](const CommandLine& cl) { return StartTessel(cl, "/opt/tessel/bin/tessel"); },
         out, err);
-    stop = true;
-    answering.join();
-    EXPECT_EQ(script, 0) << err.str();
+    ::close(stop[1]);
+    int status = 0;
+    ::waitpid(running, &status, 0);
+    char any = 0;
+    const ssize_t requests = ::read(asked[0], &any, 1);  // 0: the copy ended unasked
+
+    EXPECT_EQ(script, 0) << scriptErr;
     EXPECT_EQ(shot, 0) << err.str();
     EXPECT_TRUE(fs::exists(dir / "shot.png"));
-    EXPECT_EQ(asked, 0);  // not even asked: nothing waits on the running copy
+    EXPECT_EQ(requests, 0);  // not even asked: nothing waits on the running copy
 }
 
 }  // namespace
