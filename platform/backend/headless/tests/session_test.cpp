@@ -25,13 +25,7 @@ struct Echo : RecordingWindow {
 
 // Composes each row in memory, as the editor's view does, and copies it to
 // the screen: the row with what was typed, and a counter row below.
-struct Composer : RecordingWindow {
-    std::u16string text;
-    bool OnChar(char16_t ch) override {
-        text.push_back(ch);
-        Invalidate();
-        return true;
-    }
+struct Composer : Echo {
     void OnPaint(Surface& s, const Rect& invalid) override {
         RecordingWindow::OnPaint(s, invalid);
         Surface memory = Surface::CreateCompatible(s);
