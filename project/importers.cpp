@@ -17,7 +17,6 @@ bool Contains(std::u16string_view line, std::u16string_view what) {
     return line.find(what) != std::u16string_view::npos;
 }
 
-
 void TraceEntry(std::u16string_view path) {
     std::u16string text = u"\r\n";
     text += path;
@@ -69,6 +68,18 @@ std::u16string ProjectManager::OpenGroup(std::u16string_view name, std::u16strin
         AddGroup(key, name, parent);
     }
     return key;
+}
+
+void ProjectManager::ShowGroupsAtTopLevel() {
+    // Nesting is known only while reading, to keep same-named groups of
+    // different parents apart; a group that had to take its parent's name
+    // shows that longer key, so the two nodes can be told apart.
+    std::vector<std::u16string> keys;
+    groupPlaces_.ForEach(
+        [&keys](const std::u16string& key, const GroupPlace&) { keys.push_back(key); });
+    for (const std::u16string& key : keys) {
+        groupPlaces_.SetAt(key, {key, u""});
+    }
 }
 
 void ProjectManager::TakeSourceEntry(std::u16string_view line) {
@@ -154,6 +165,7 @@ bool ProjectManager::ImportDspProject() {
     ProjectLineReader reader;
     bool ok = reader.ReadFile(path_, [this](std::u16string_view line) { HandleDspLine(line); });
     groupStack_.clear();
+    ShowGroupsAtTopLevel();
     return ok;
 }
 

@@ -100,6 +100,9 @@ class ProjectManager : public CObject {
   private:
     void AddItem(std::u16string_view path, std::u16string_view group);
     void AddGroup(std::u16string_view key, std::u16string_view name, std::u16string_view parent);
+    // The text formats' groups stand side by side at top level, as they always
+    // have, whatever they were nested in.
+    void ShowGroupsAtTopLevel();
     void TakeSourceEntry(std::u16string_view line);
     void OpenDspGroup(std::u16string_view line);
     void HandleDspLine(std::u16string_view line);

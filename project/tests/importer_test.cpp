@@ -114,6 +114,12 @@ TEST(DspImport, VisualCppProjectWithNestedGroups) {
                                                                       {u"Parsers", u"0"},
                                                                       {u"Header Files", u"0"},
                                                                       {u"Resource Files", u"0"}}));
+    // Parsers is nested in Source Files, but the groups of this format have
+    // always stood side by side.
+    EXPECT_EQ(Places(project), (std::vector<Place>{{u"Source Files", u"Source Files", u""},
+                                                   {u"Parsers", u"Parsers", u""},
+                                                   {u"Header Files", u"Header Files", u""},
+                                                   {u"Resource Files", u"Resource Files", u""}}));
 }
 
 TEST(DspImport, SameNamedGroupsInDifferentPlacesStayApart) {
@@ -136,9 +142,11 @@ TEST(DspImport, SameNamedGroupsInDifferentPlacesStayApart) {
               (std::vector<Entry>{{u".\\win32\\Window.cpp", u"Window.cpp", u"Win32"},
                                   {u".\\win32\\Window.h", u"Window.h", u"Header Files\\Win32"},
                                   {u".\\more.cpp", u"more.cpp", u"Source Files"}}));
+    // At top level, as every group of this format; the second Win32 shows
+    // its longer key.
     EXPECT_EQ(Places(*current->Get()),
-              (std::vector<Place>{{u"Header Files\\Win32", u"Win32", u"Header Files"},
-                                  {u"Win32", u"Win32", u"Source Files"},
+              (std::vector<Place>{{u"Header Files\\Win32", u"Header Files\\Win32", u""},
+                                  {u"Win32", u"Win32", u""},
                                   {u"Source Files", u"Source Files", u""},
                                   {u"Header Files", u"Header Files", u""}}));
 }

@@ -273,8 +273,8 @@ TEST(ProjectWindow, AGroupsFilesAreSortedWithEqualNamesInTheProjectsOrder) {
         }
     }};
     EXPECT_EQ(f.Show(dialog, "key F12\nkey Escape\n"), COMMAND_CANCEL);
-    EXPECT_EQ(shown, (std::vector<std::string>{"A.cpp", "w.cpp", "b\\x.cpp", "a\\X.cpp",
-                                               "c\\x.cpp"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"A.cpp", "w.cpp", "b\\x.cpp", "a\\X.cpp", "c\\x.cpp"}));
 }
 
 TEST(ProjectWindow, AnEntryOfNoKnownGroupStandsAtTopLevel) {
@@ -385,6 +385,41 @@ TEST(ProjectWindow, NestedFiltersStandUnderTheirParentsAndOpenTheirFiles) {
     EXPECT_EQ(dialog.OpenedPath(), header);
     ASSERT_NE(dialog.OpenedDocument(), nullptr);
     EXPECT_EQ(dialog.OpenedDocument()->PathName(), header);
+}
+
+TEST(ProjectWindow, TheGroupsOfADspStandSideBySide) {
+    struct Case {
+        const char* what;
+        std::string text;  // empty: the Demo.dsp fixture
+        const char* outline;
+    };
+    const Case cases[] = {
+        {"Demo.dsp, Parsers nested in Source Files", "",
+         "Source Files[0]\n  Demo.cpp[2]\n  DemoDoc.cpp[2]\n  StdAfx.cpp[2]\n"
+         "Parsers[0]\n  lexer.cpp[2]\n  parser.cpp[2]\n"
+         "Header Files[0]\n  Demo.h[2]\n  StdAfx.h[2]\n"
+         "Resource Files[0]\n  Demo.rc[2]\n  Demo.rc2[2]\n"
+         "ReadMe.txt[2]\n"},
+        {"two Win32 groups of different parents",
+         "# Begin Group \"Source Files\"\r\n# Begin Group \"Win32\"\r\n"
+         "SOURCE=.\\win32\\Window.cpp\r\n# End Group\r\n# End Group\r\n"
+         "# Begin Group \"Header Files\"\r\n# Begin Group \"Win32\"\r\n"
+         "SOURCE=.\\win32\\Window.h\r\n# End Group\r\n# End Group\r\n",
+         "Header Files\\Win32[0]\n  Window.h[2]\nWin32[0]\n  Window.cpp[2]\n"
+         "Source Files[0]\nHeader Files[0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const std::u16string path = c.text.empty() ? CopyFixture(f, "Demo.dsp", "work/Demo.dsp")
+                                                   : f.Write("work/Demo.dsp", c.text);
+        ASSERT_EQ(f.current.OpenProject(path), ProjectOpenResult::Opened);
+        std::string outline;
+        ProbedDialog dialog;
+        dialog.probes = {[&](ProbedDialog& d) { outline = Outline(d.Tree()); }};
+        EXPECT_EQ(f.Show(dialog, "key F12\nkey Escape\n"), COMMAND_CANCEL);
+        EXPECT_EQ(outline, c.outline);
+    }
 }
 
 TEST(ProjectWindow, ALinkedItemOpensTheFileItLinksTo) {
