@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
   xvfb xdotool x11-apps xclip
-  desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file
+  desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps
 )
 
 missing=()
