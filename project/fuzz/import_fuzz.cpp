@@ -3,17 +3,15 @@
 // importer: 0 .dsp, 1 .csproj, 2 .vbp, 3 .vcxproj, whose input holds the
 // project file and, after the first kFiltersMark, its .vcxproj.filters file.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "memory_bound.h"
+#include "scratch_file.h"
 #include "platform/system/devicepath.h"
 #include "project/projectmanager.h"
 
@@ -46,26 +44,9 @@ const char* FileName() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tessel-fuzz-XXXXXX");
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    g_hostPath = folder + "/" + FileName();
+    g_hostPath = MakeScratchFile(FileName());
     g_devicePath = platform::HostToDevice(g_hostPath);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(g_hostPath).parent_path(), ec);
-    });
     return 0;
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
-        std::abort();
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,46 +2,30 @@
 // start. A file that loads as sound must stay sound through a write: the store
 // reads back what it wrote.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "memory_bound.h"
 #include "platform/system/settings.h"
+#include "scratch_file.h"
 
 namespace {
 
 std::string g_path;
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-        std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tessel-fuzz-XXXXXX");
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    g_path = folder + "/registry.reg";
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(g_path).parent_path(), ec);
-    });
+    g_path = MakeScratchFile("registry.reg");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    WriteFile(g_path, data, size);
+    WriteFile(g_path, std::string_view(reinterpret_cast<const char*>(data), size));
     constexpr auto kUser = platform::SettingsRoot::CurrentUser;
     MemoryBound bound(size);
     platform::SettingsStore store(g_path);
