@@ -11,8 +11,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/system/huge_pages.h"
-
 template <typename T>
 class GapArray {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -94,7 +92,6 @@ class GapArray {
         if (grown == nullptr)
             std::abort();  // out of memory is not recoverable here
         data_ = grown;
-        platform::AdviseHugePages(data_, capacity * sizeof(T));
         if (tail > 0)
             std::memmove(data_ + capacity - tail, data_ + capacity_ - tail, tail * sizeof(T));
         capacity_ = capacity;

@@ -5,16 +5,17 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/system/huge_pages.h"
+#include "platform/system/page_advice.h"
 
 static_assert(std::is_trivially_copyable_v<LineRecord>);
 
 namespace {
 
-// Bulk storage comes in chunks of up to this many units (32 MB, filled in
-// huge pages where the system offers them); a line too long for a chunk of
-// its own size gets a private allocation.
+// Bulk storage comes in chunks of up to this many units (32 MB); a line too
+// long for a chunk of its own size gets a private allocation. The pages of a
+// large chunk are asked for this many units at a time, ahead of the lines.
 constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 24;
+constexpr std::size_t kPrefaultUnits = std::size_t{1} << 20;
 constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
 
 void* CheckedAlloc(void* p) {
@@ -52,7 +53,7 @@ void LineArray::Clear() {
     }
     records_.Clear();
     pool_.clear();
-    poolNext_ = nullptr;
+    poolNext_ = poolReady_ = nullptr;
     poolLeft_ = 0;
     poolChunk_ = 0;
 }
@@ -132,9 +133,17 @@ char16_t* LineArray::PoolSpace(std::size_t units) {
         poolChunk_ = poolChunk_ == 0 ? std::max<std::size_t>(4096, units)
                                      : std::max(std::min(poolChunk_ * 4, kPoolChunkUnits), units);
         pool_.push_back(std::make_unique_for_overwrite<char16_t[]>(poolChunk_));
-        platform::AdviseHugePages(pool_.back().get(), poolChunk_ * sizeof(char16_t));
         poolNext_ = pool_.back().get();
         poolLeft_ = poolChunk_;
+        // Small chunks fill a few pages only; large ones are made present
+        // step by step below.
+        poolReady_ = poolChunk_ < kPrefaultUnits ? poolNext_ + poolLeft_ : poolNext_;
+    }
+    while (poolNext_ + units > poolReady_) {
+        const std::size_t step =
+            std::min(kPrefaultUnits, static_cast<std::size_t>(poolNext_ + poolLeft_ - poolReady_));
+        platform::PrefaultPages(poolReady_, step * sizeof(char16_t));
+        poolReady_ += step;
     }
     return poolNext_;
 }

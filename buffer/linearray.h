@@ -69,5 +69,6 @@ class LineArray {
     std::vector<std::unique_ptr<char16_t[]>> pool_;
     char16_t* poolNext_ = nullptr;
     std::size_t poolLeft_ = 0;
+    char16_t* poolReady_ = nullptr;  // the pages before this are present
     std::size_t poolChunk_ = 0;
 };

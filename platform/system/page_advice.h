@@ -1,0 +1,15 @@
+#pragma once
+// Memory about to be written in full (the lines of a big file as it loads)
+// costs one page fault per 4 KB page; asking for its pages in one call costs
+// far less. (Huge pages were measured too: on a busy machine the system's
+// compaction for them made loading slower, not faster.)
+
+#include <cstddef>
+
+namespace platform {
+
+// Makes the pages of [block, block + bytes) present at once. Only advice:
+// without it the pages come one by one as they are written.
+void PrefaultPages(void* block, std::size_t bytes);
+
+}  // namespace platform
