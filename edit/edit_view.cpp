@@ -308,8 +308,9 @@ void CEditView::Unindent() {
     int i = 0;
     int column = 0;
     while (column < t && i < length) {
-        column = chars[i] == u'\t' ? column + TabWidth() - column % TabWidth() : column + 1;
-        ++i;
+        const CharStep step = StepChar(chars, length, i, column, TabWidth());
+        column = step.column;
+        i += step.units;
     }
     PlaceCaretAt({i, caret.y});
 }

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
+  fonts-droid-fallback fonts-symbola
   xvfb xdotool x11-apps xclip
   desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps
 )

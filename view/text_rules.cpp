@@ -11,19 +11,27 @@
 
 namespace {
 
-// The first tab in [p, end), or end; eight characters at a time where the
-// processor can (every line is measured once when a file opens).
-const char16_t* FindTab(const char16_t* p, const char16_t* end) {
+// The first unit in [p, end) that is not a plain one-column character (a
+// tab, or a unit from U+1100 on, where wide characters and surrogates are),
+// or end; eight units at a time where the processor can (every line is
+// measured once when a file opens).
+const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i belowWide = _mm_set1_epi16(0x10FF);
+    const __m128i zero = _mm_setzero_si128();
     for (; end - p >= 8; p += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, tab));
+        // v - 0x10FF saturates to 0 exactly for the units below U+1100.
+        const __m128i plain = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowWide), zero);
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_andnot_si128(plain, _mm_set1_epi16(-1)));
+        const int mask = _mm_movemask_epi8(special);
         if (mask != 0)
             return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
     }
 #endif
-    return std::find(p, end, u'\t');
+    return std::find_if(p, end, [](char16_t c) { return c == u'\t' || c >= 0x1100; });
 }
 
 }  // namespace
@@ -40,44 +48,68 @@ bool IsPunctChar(char16_t c) {
     return !IsWordChar(c) && !IsWhiteChar(c);
 }
 
+namespace {
+
+// Units before the next one that is not a plain one-column character: a tab,
+// or a unit from where wide characters and surrogates begin.
+int PlainStretch(const char16_t* chars, int count) {
+    return static_cast<int>(FindSpecial(chars, chars + count) - chars);
+}
+
+}  // namespace
+
+CharStep StepChar(const char16_t* chars, int count, int i, int column, int tabWidth) {
+    const char16_t c = chars[i];
+    if (c == u'\t')
+        return {1, column + tabWidth - column % tabWidth};
+    if (c < 0x1100)
+        return {1, column + 1};
+    if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(chars[i + 1])) {
+        const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                            (static_cast<char32_t>(chars[i + 1]) - 0xDC00);
+        return {2, column + platform::CharCells(cp)};
+    }
+    return {1, column + platform::CharCells(c)};
+}
+
 int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth) {
-    // Most lines hold no tab after the indentation, so find the tabs with a
-    // fast scan and count the stretches between them in one step.
-    const char16_t* p = chars;
-    const char16_t* end = chars + count;
-    while (p < end) {
-        const char16_t* tab = FindTab(p, end);
-        column += static_cast<int>(tab - p);
-        if (tab == end)
+    // Most lines hold no tab after the indentation and no wide character, so
+    // find those with a fast scan and count the stretches between them in one step.
+    int i = 0;
+    while (i < count) {
+        const int plain = PlainStretch(chars + i, count - i);
+        column += plain;
+        i += plain;
+        if (i >= count)
             break;
-        column += tabWidth - column % tabWidth;
-        p = tab + 1;
+        const CharStep step = StepChar(chars, count, i, column, tabWidth);
+        column = step.column;
+        i += step.units;
     }
     return column;
 }
 
 int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth, int target,
                       int& startColumn) {
-    // Stretches without a tab take one column a character: step over them whole.
-    const char16_t* p = chars;
-    const char16_t* end = chars + count;
-    while (p < end) {
-        const char16_t* tab = FindTab(p, end);
-        const int stretch = static_cast<int>(tab - p);
-        if (column + stretch > target) {
+    // Stretches of plain characters take one column a character: step over them whole.
+    int i = 0;
+    while (i < count) {
+        const int plain = PlainStretch(chars + i, count - i);
+        if (column + plain > target) {
             startColumn = std::max(target, column);
-            return static_cast<int>(p - chars) + (startColumn - column);
+            return i + (startColumn - column);
         }
-        column += stretch;
-        if (tab == end)
+        column += plain;
+        i += plain;
+        if (i >= count)
             break;
-        const int next = column + tabWidth - column % tabWidth;
-        if (next > target) {
+        const CharStep step = StepChar(chars, count, i, column, tabWidth);
+        if (step.column > target) {
             startColumn = column;
-            return static_cast<int>(tab - chars);
+            return i;
         }
-        column = next;
-        p = tab + 1;
+        column = step.column;
+        i += step.units;
     }
     startColumn = column;
     return count;

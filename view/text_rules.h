@@ -18,8 +18,18 @@ bool IsWhiteChar(char16_t c);
 // Neither a word character nor white space.
 bool IsPunctChar(char16_t c);
 
-// Column reached after `count` characters that start at `column`: a tab moves
-// to the next multiple of `tabWidth`, any other character one column on.
+// The width rule of the view, for one character starting at unit `i` of
+// `count` units at `column`: a tab moves to the next multiple of `tabWidth`,
+// an East Asian Wide or Fullwidth character (platform::CharCells) takes two
+// columns, any other character one. A surrogate pair is one character of two
+// units with the width of the character it encodes.
+struct CharStep {
+    int units;   // 1, or 2 for a surrogate pair
+    int column;  // the column after the character
+};
+CharStep StepChar(const char16_t* chars, int count, int i, int column, int tabWidth);
+
+// Column reached after `count` units that start at `column`, by StepChar.
 int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth);
 
 // Of `count` characters that start at `column`, the index of the one whose

@@ -305,10 +305,16 @@ int CTextView::CharNearColumn(int line, int column) const {
     const char16_t* chars = LineText(line);
     const int length = LineLength(line);
     int c = 0;
-    for (int i = 0; i < length; ++i) {
-        c = chars[i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
-        if (c >= column)
-            return column <= c - TabWidth_ / 2 ? i : i + 1;
+    for (int i = 0; i < length;) {
+        const CharStep step = StepChar(chars, length, i, c, TabWidth_);
+        if (step.column >= column) {
+            // Inside a tab or a wide character: the nearer of its two sides.
+            if (chars[i] == u'\t')
+                return column <= step.column - TabWidth_ / 2 ? i : i + 1;
+            return column < step.column ? i : i + step.units;
+        }
+        c = step.column;
+        i += step.units;
     }
     return length;
 }
@@ -328,10 +334,12 @@ TextPos CTextView::PointToPos(platform::Point point) {
     const char16_t* chars = LineText(line);
     const int length = LineLength(line);
     int c = 0;
-    for (int i = 0; i < length; ++i) {
-        c = chars[i] == u'\t' ? c + TabWidth_ - c % TabWidth_ : c + 1;
-        if (c > target)
+    for (int i = 0; i < length;) {
+        const CharStep step = StepChar(chars, length, i, c, TabWidth_);
+        if (step.column > target)
             return OnCharBoundary({i, line});
+        c = step.column;
+        i += step.units;
     }
     return {length, line};
 }

@@ -333,15 +333,23 @@ void CTextView::DrawRun(platform::Surface& dc, platform::Point& origin, const pl
         int j = i;
         int cEnd = c;
         while (j < count && cEnd - column < lastCell) {
-            cEnd = chars[from + j] == u'\t' ? cEnd + TabWidth_ - cEnd % TabWidth_ : cEnd + 1;
-            ++j;
+            const CharStep step = StepChar(chars + from, count, j, cEnd, TabWidth_);
+            cEnd = step.column;
+            j += step.units;
         }
         ExpandRun(chars, from + i, j - i, c, RunText);
         for (char16_t& ch : RunText)
             ch = Visible(ch);
-        // The text starts at the cell of character i's first column.
+        // The text starts at the cell of character i's first column, and is
+        // cut after the last character that starts before the cell past the edge.
         const int startCell = c - column;
-        const int shown = std::min(static_cast<int>(RunText.size()), lastCell - startCell);
+        int shown = 0;
+        const int units = static_cast<int>(RunText.size());
+        for (int cells = 0; shown < units && cells < lastCell - startCell;) {
+            const CharStep step = StepChar(RunText.data(), units, shown, cells, TabWidth_);
+            cells = step.column;
+            shown += step.units;
+        }
         if (shown > 0)
             dc.DrawText({static_cast<int>(startX + std::int64_t{cell} * startCell), origin.y},
                         std::u16string_view(RunText).substr(0, static_cast<std::size_t>(shown)),
@@ -358,15 +366,13 @@ void CTextView::ExpandRun(const char16_t* chars, int from, int count, int column
                           std::u16string& out) {
     out.clear();
     int c = column;
-    for (int k = 0; k < count; ++k) {
-        const char16_t ch = chars[from + k];
-        if (ch == u'\t') {
-            const int spaces = TabWidth_ - c % TabWidth_;
-            out.append(static_cast<std::size_t>(spaces), u' ');
-            c += spaces;
-        } else {
-            out.push_back(ch);
-            ++c;
-        }
+    for (int k = 0; k < count;) {
+        const CharStep step = StepChar(chars + from, count, k, c, TabWidth_);
+        if (chars[from + k] == u'\t')
+            out.append(static_cast<std::size_t>(step.column - c), u' ');
+        else
+            out.append(chars + from + k, chars + from + k + step.units);
+        c = step.column;
+        k += step.units;
     }
 }

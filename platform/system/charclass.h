@@ -14,6 +14,11 @@ bool IsLower(char16_t c);
 char16_t ToUpper(char16_t c);
 char16_t ToLower(char16_t c);
 
+// Cells of the monospace grid the character takes: 2 for East Asian Wide and
+// Fullwidth characters (CJK, kana, Hangul, fullwidth forms, most emoji), 1 for
+// every other. The one width rule of the text view and of fixed-pitch text.
+int CharCells(char32_t cp);
+
 // Case-insensitive comparison: <0, 0, >0 like a three-way compare of the
 // lower-cased texts.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);

@@ -55,6 +55,62 @@ TEST_F(ViewTest, PointToPosMapsClicksToCells) {
     EXPECT_EQ(view.PosToPoint({0, 2}).y, 2 * lh);
 }
 
+TEST_F(ViewTest, WideCharactersTakeTwoColumnsAndAPairIsOneCharacter) {
+    // a, an ideograph, b | an ideograph, a tab, x | an emoji (a pair), x |
+    // a narrow letter outside the BMP (a pair), x | three fullwidth letters
+    // | a long line, whose wide character and tab lie past the first eight
+    // units, with an em dash (from the wide range's start on, but narrow)
+    SetText(
+        u"a\u4E2Db\n\u4E2D\tx\n\U0001F600x\n\U0001D400x\n\uFF21\uFF22\uFF23\n"
+        u"abcdefghij\u4E2Dklmnopqrst\tx\u2014y");
+    struct Columns {
+        int line, ch, column;
+    };
+    const Columns columns[] = {
+        {0, 1, 1}, {0, 2, 3}, {0, 3, 4},  // the ideograph spans columns 1 and 2
+        {1, 1, 2}, {1, 2, 4}, {1, 3, 5},  // the tab after it runs to the stop at 4
+        {2, 2, 2}, {2, 3, 3},             // the emoji's two units take two columns
+        {3, 2, 1}, {3, 3, 2},             // the narrow pair takes one
+        {4, 3, 6}, {5, 11, 12}, {5, 22, 24}, {5, 24, 26},
+    };
+    for (const Columns& c : columns)
+        EXPECT_EQ(view.ColumnOfChar(c.line, c.ch), c.column) << c.line << ":" << c.ch;
+    const int widths[] = {4, 5, 3, 2, 6, 27};
+    for (int line = 0; line < 6; ++line)
+        EXPECT_EQ(view.LineColumns(line), widths[line]) << line;
+    EXPECT_EQ(view.MaxLineColumns(), 27);
+
+    struct Near {
+        int line, column, ch;
+    };
+    const Near nears[] = {
+        {0, 1, 1}, {0, 2, 1}, {0, 3, 2}, {0, 4, 3},  // the middle of the ideograph: before it
+        {2, 1, 0}, {2, 2, 2}, {2, 3, 3},             // never between the halves of a pair
+        {3, 1, 2}, {4, 5, 2}, {4, 6, 3},
+    };
+    for (const Near& n : nears)
+        EXPECT_EQ(view.CharNearColumn(n.line, n.column), n.ch) << n.line << ":" << n.column;
+
+    const int cw = view.CharWidth();
+    const int lh = view.LineHeight();
+    const int m = view.MarginWidth();
+    struct Click {
+        int x, line;
+        TextPos expected;
+    };
+    const Click clicks[] = {
+        {m + cw + 1, 0, {1, 0}},      // the ideograph's first cell
+        {m + 2 * cw + 1, 0, {1, 0}},  // and its second
+        {m + 3 * cw + 1, 0, {2, 0}},  // b
+        {m + cw + 1, 2, {0, 2}},      // the emoji's second cell: the emoji, not its second half
+        {m + 2 * cw + 1, 2, {2, 2}}, {m + cw + 1, 3, {2, 3}},  // x after the narrow pair
+    };
+    for (const Click& c : clicks)
+        EXPECT_EQ(view.PointToPos({c.x, c.line * lh + 1}), c.expected) << c.x << "," << c.line;
+    EXPECT_EQ(view.PosToPoint({2, 0}).x, m + 3 * cw);  // the caret after the ideograph
+    EXPECT_EQ(view.PosToPoint({2, 2}).x, m + 2 * cw);  // and after the emoji
+}
+
 TEST_F(ViewTest, MetricsComeFromTheFontAndFillTheClient) {
     EXPECT_GT(view.CharWidth(), 0);
     EXPECT_GT(view.LineHeight(), 0);

@@ -129,6 +129,43 @@ TEST_F(PaintTest, ControlCharactersShowAsControlPictures) {
     EXPECT_EQ(view.ColumnOfChar(0, 5), 5);  // one cell each
 }
 
+TEST_F(PaintTest, WideCharactersAreDrawnAndSelectedOverTwoCellsAlsoScrolled) {
+    SetText(u"a\u4E2Db\U0001F600c");
+    view.MoveCaret({0, 0});
+    view.SelectRange({1, 0}, {2, 0});  // the ideograph
+    session.Settle();
+    const int cw = view.CharWidth();
+    // Where each character of the line is drawn, by the screen's text runs.
+    auto xOf = [&](char16_t ch) {
+        for (const platform::TextRun& run : session.App().Screen().Text().Runs()) {
+            const std::size_t at = run.text.find(ch);
+            if (at != std::u16string::npos)
+                return run.x[at];
+        }
+        return -1;
+    };
+    const int m = view.MarginWidth();
+    // Cells: a 0, the ideograph 1-2, b 3, the emoji 4-5, c 6.
+    EXPECT_EQ(xOf(u'a'), m);
+    EXPECT_EQ(xOf(u'\u4E2D'), m + cw);
+    EXPECT_EQ(xOf(u'b'), m + 3 * cw);
+    EXPECT_EQ(xOf(u'\xD83D'), m + 4 * cw);
+    EXPECT_EQ(xOf(u'c'), m + 6 * cw);
+    // The selection covers both cells of the ideograph and no more.
+    EXPECT_EQ(CellBackAtColumn(1, 0), kSelBack);
+    EXPECT_TRUE(CellsHold({1, 0}, 2, kSelBack));
+    EXPECT_EQ(session.Pixel(m + 3 * cw - 1, 0), kSelBack);  // the last column of its second cell
+    EXPECT_NE(CellBackAtColumn(3, 0), kSelBack);
+
+    // Scrolled by two columns the ideograph is cut at the left edge and b
+    // stands in the second cell.
+    view.SelectRange({0, 0}, {0, 0});
+    view.ScrollHorzTo(2);
+    session.Settle();
+    EXPECT_EQ(xOf(u'b'), m + cw);
+    EXPECT_EQ(xOf(u'c'), m + 4 * cw);
+}
+
 TEST_F(PaintTest, MarginShowsTheFirstBookmarkInTableOrder) {
     SetText(u"zero\none\ntwo");
     buffer.ChangeLineFlag(1, 1u << 0, true, true);

@@ -31,6 +31,7 @@ class TestView : public CSourceTextView {
     }
     using CTextView::MouseSelecting;
     using CTextView::PreferredColumn;
+    using CTextView::ScrollHorzTo;
     using CTextView::SelectionFrom;
     using CTextView::SelectionTo;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/gfx/font.h"
 
+#include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 
 #include <fontconfig/fontconfig.h>
@@ -58,7 +59,6 @@ bool FontconfigReady() {
     }();
     return ok;
 }
-
 
 std::string Lower(std::string s) {
     for (char& c : s) {
@@ -451,8 +451,8 @@ Glyph GlyphCache::Render(char32_t cp) {
             if (Face* fallback = FallbackFor(shown)) {
                 ok = RenderFrom(*fallback, shown, g);
                 if (ok && fixed_) {
-                    // Centre a foreign glyph in its cell.
-                    g.left += (cellWidth_ - g.advance) / 2;
+                    // Centre a foreign glyph in its cells (two for a wide character).
+                    g.left += (CharCells(shown) * cellWidth_ - g.advance) / 2;
                     g.clipToCell = true;
                 }
             }
@@ -465,7 +465,7 @@ Glyph GlyphCache::Render(char32_t cp) {
     if (!ok)
         g = Box();
     if (fixed_)
-        g.advance = cellWidth_;
+        g.advance = CharCells(cp) * cellWidth_;
     return g;
 }
 
@@ -525,9 +525,9 @@ const Font& Font::Default() {
 int Font::AdvanceAt(std::u16string_view text, std::size_t index) const {
     if (index >= text.size())
         return 0;
-    if (metrics_.fixedPitch)
-        return metrics_.averageCharWidth;
     char16_t u = text[index];
+    if (metrics_.fixedPitch && u < 0x1100)
+        return metrics_.averageCharWidth;
     if (u >= 0xDC00 && u < 0xE000 && index > 0 && text[index - 1] >= 0xD800 &&
         text[index - 1] < 0xDC00) {
         return 0;  // second half of a pair: the glyph sits in the first unit
@@ -537,12 +537,16 @@ int Font::AdvanceAt(std::u16string_view text, std::size_t index) const {
         text[index + 1] < 0xE000) {
         cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[index + 1] - 0xDC00);
     }
+    // On the monospace grid a character takes its cells (two when it is wide).
+    if (metrics_.fixedPitch)
+        return CharCells(cp) * metrics_.averageCharWidth;
     return glyphs_->Get(cp).advance;
 }
 
 Size Font::TextExtent(std::u16string_view text) const {
     int width = 0;
-    if (metrics_.fixedPitch) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x1100; });
+    if (metrics_.fixedPitch && plain) {
         width = static_cast<int>(text.size()) * metrics_.averageCharWidth;
     } else {
         for (std::size_t i = 0; i < text.size(); ++i)

@@ -75,9 +75,9 @@ class Font {
     // Family and style of the face actually used, e.g. "Liberation Mono".
     const std::string& ResolvedFamily() const { return family_; }
 
-    // Width of the text as drawn and the cell height. Every UTF-16 unit of a
-    // fixed-pitch font takes one cell; a surrogate pair is one glyph in the
-    // first of its two cells.
+    // Width of the text as drawn and the cell height. In a fixed-pitch font
+    // every character takes one cell, an East Asian Wide or Fullwidth one two
+    // (platform::CharCells); a surrogate pair is one character of its own width.
     Size TextExtent(std::u16string_view text) const;
     // Advance of one UTF-16 unit (index into text, so pairs are seen).
     int AdvanceAt(std::u16string_view text, std::size_t index) const;

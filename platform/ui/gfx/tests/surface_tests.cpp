@@ -144,11 +144,33 @@ TEST_F(SurfaceTest, EveryCharacterShowsSomething) {
     EXPECT_LT(Count(lone, lone.Bounds(), kWhite), lone.Width() * lone.Height());
     EXPECT_EQ(Pixels(lone, lone.Bounds()), Pixels(pua, pua.Bounds()));
 
-    // A surrogate pair is one glyph in the first of its two cells.
-    EXPECT_EQ(font->TextExtent(u"\xD835\xDC00").width, 2 * cell);
-    const Bitmap pair = cellPixels(u"\xD835\xDC00");
-    EXPECT_LT(Count(pair, {0, 0, cell, line}, kWhite), cell * line);
-    EXPECT_EQ(Count(pair, {cell, 0, 2 * cell, line}, kWhite), cell * line);
+    // A character takes its cells on the grid: East Asian Wide and Fullwidth
+    // ones (from the fallback faces) two, drawn across both and not squeezed
+    // into one; a surrogate pair is one character of its own width.
+    struct Case {
+        const char16_t* text;
+        int cells;
+    };
+    const Case cases[] = {
+        {u"a", 1},
+        {u"\xD835\xDC00", 1},  // U+1D400, a narrow letter outside the BMP
+        {u"\x4E2D", 2},        // a CJK ideograph
+        {u"\xFF21", 2},        // a fullwidth letter
+        {u"\xD83D\xDE00", 2},  // an emoji, a pair
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cells);
+        EXPECT_EQ(font->TextExtent(c.text).width, c.cells * cell);
+        const Bitmap b = cellPixels(c.text);
+        for (int k = 0; k < 4; ++k) {
+            const int white = Count(b, {k * cell, 0, (k + 1) * cell, line}, kWhite);
+            if (k < c.cells) {
+                EXPECT_LT(white, cell * line) << "cell " << k << " has ink";
+            } else {
+                EXPECT_EQ(white, cell * line) << "cell " << k << " is empty";
+            }
+        }
+    }
 }
 
 TEST_F(SurfaceTest, ColoursSaveAndRestore) {
