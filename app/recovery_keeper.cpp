@@ -39,10 +39,31 @@ void PutU32(std::string& out, std::uint32_t v) {
 
 void PutUnits(std::string& out, std::u16string_view text) {
     PutU32(out, static_cast<std::uint32_t>(text.size()));
+    std::size_t at = out.size();
+    out.resize(at + 2 * text.size());
     for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
+        out[at++] = static_cast<char>(c & 0xFF);
+        out[at++] = static_cast<char>(c >> 8);
     }
+}
+
+// The copy's bytes from any sequence of lines, sized before it is filled.
+template <typename LineAt>
+std::string EncodeLines(std::uint32_t owner, int lineEndMode, std::u16string_view path,
+                        std::size_t count, LineAt lineAt) {
+    std::size_t size = kMagic.size() + 16 + 2 * path.size() + 4 * count;
+    for (std::size_t i = 0; i < count; ++i)
+        size += 2 * lineAt(i).size();
+    std::string out;
+    out.reserve(size);
+    out += kMagic;
+    PutU32(out, owner);
+    PutU32(out, static_cast<std::uint32_t>(lineEndMode));
+    PutUnits(out, path);
+    PutU32(out, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        PutUnits(out, lineAt(i));
+    return out;
 }
 
 // Reads what Put* wrote; every length is checked against what is left.
@@ -152,14 +173,14 @@ void CRecoveryKeeper::OnTextChanged(CTextBufferView*, const ChangeContext*, unsi
 }
 
 std::string CRecoveryKeeper::Encode(const RecoveryCopy& copy) {
-    std::string out(kMagic);
-    PutU32(out, copy.owner);
-    PutU32(out, static_cast<std::uint32_t>(copy.lineEndMode));
-    PutUnits(out, copy.path);
-    PutU32(out, static_cast<std::uint32_t>(copy.lines.size()));
-    for (const std::u16string& line : copy.lines)
-        PutUnits(out, line);
-    return out;
+    return EncodeLines(copy.owner, copy.lineEndMode, copy.path, copy.lines.size(),
+                       [&copy](std::size_t i) { return std::u16string_view(copy.lines[i]); });
+}
+
+std::string CRecoveryKeeper::Encode(const CTextBuffer& buffer, std::u16string_view path) {
+    return EncodeLines(static_cast<std::uint32_t>(::getpid()), buffer.LineEndMode(), path,
+                       static_cast<std::size_t>(buffer.LineCount()),
+                       [&buffer](std::size_t i) { return buffer.LineView(static_cast<int>(i)); });
 }
 
 bool CRecoveryKeeper::Decode(const std::string& bytes, RecoveryCopy& copy) {
@@ -190,16 +211,8 @@ bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy) 
 void CRecoveryKeeper::Snapshot() {
     if (Document == nullptr || !Document->TextBuffer().IsReady())
         return;
-    CTextBuffer& buffer = Document->TextBuffer();
     // The copy of the text is all the UI thread does; the disk is the worker's.
-    RecoveryCopy copy;
-    copy.path = Document->PathName();
-    copy.lineEndMode = buffer.LineEndMode();
-    copy.owner = static_cast<std::uint32_t>(::getpid());
-    copy.lines.reserve(static_cast<std::size_t>(buffer.LineCount()));
-    for (int i = 0; i < buffer.LineCount(); ++i)
-        copy.lines.emplace_back(buffer.LineView(i));
-    Job job{CopyPath(), Encode(copy)};
+    Job job{CopyPath(), Encode(Document->TextBuffer(), Document->PathName())};
     {
         std::lock_guard<std::mutex> lock(Mutex);
         Pending = std::move(job);

@@ -18,12 +18,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "buffer/textbufferview.h"
 
 class CSampleDoc;
+class CTextBuffer;
 
 // What a recovery copy holds.
 struct RecoveryCopy {
@@ -71,6 +73,8 @@ class CRecoveryKeeper : public CTextBufferView {
 
     // The copy's bytes, and reading them back (false for a damaged file).
     static std::string Encode(const RecoveryCopy& copy);
+    // The copy of a buffer's text, owned by this process (what the UI thread takes).
+    static std::string Encode(const CTextBuffer& buffer, std::u16string_view path);
     static bool Decode(const std::string& bytes, RecoveryCopy& copy);
     static bool ReadCopy(const std::string& hostPath, RecoveryCopy& copy);
 
