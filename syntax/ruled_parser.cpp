@@ -212,6 +212,7 @@ enum RuleFlags : unsigned {
     kLifetimes = 1u << 10,          // 'a is a lifetime unless it is 'x' or '\...'
     kQuoteAfterNonWord = 1u << 11,  // a quote right after a letter is a letter (it's)
     kNumbers = 1u << 12,            // a word that starts with a digit
+    kBackslashInCode = 1u << 13,    // \" \' \# outside strings are plain characters
 };
 
 struct Rules {
@@ -239,6 +240,8 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'#');
     if ((flags & kDashComments) != 0)
         add(u'-');
+    if ((flags & kBackslashInCode) != 0)
+        add(u'\\');
     if (dq.string)
         add(u'"');
     if (sq.string)
@@ -282,21 +285,23 @@ constexpr Rules kRules[] = {
     /* Python */
     MakeRules(kHashShape | kTripleQuotes, kLineQuote, kLineQuote, kNoQuote, TableOf(kPythonWords)),
     /* Shell */
-    MakeRules(kHashShape | kHashAfterBlank, kSpanQuote, kRawSpanQuote, kNoQuote,
+    MakeRules(kHashShape | kHashAfterBlank | kBackslashInCode, kSpanQuote, kRawSpanQuote, kNoQuote,
               TableOf(kShellWords)),
     /* Perl */
     MakeRules(kHashShape | kHashNotAfterDollar, kSpanQuote, kSpanQuote, kNoQuote,
               TableOf(kPerlWords)),
     /* Ruby */ MakeRules(kHashShape, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
     /* CMake */ MakeRules(kHashShape, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords), true),
-    /* Makefile */ MakeRules(kHashShape, kLineQuote, kLineQuote, kNoQuote, TableOf(kMakefileWords)),
+    /* Makefile */
+    MakeRules(kHashShape | kBackslashInCode, kLineQuote, kLineQuote, kNoQuote,
+              TableOf(kMakefileWords)),
     /* Yaml */
     MakeRules(kHashShape | kHashAfterBlank | kQuoteAfterNonWord, kLineQuote, kRawLineQuote,
               kNoQuote, TableOf(kYamlWords), true),
     /* Toml */
     MakeRules(kHashShape | kTripleQuotes, kLineQuote, kRawLineQuote, kNoQuote, TableOf(kTomlWords)),
     /* Dockerfile */
-    MakeRules(kHashShape | kHashFirstOnLine, kLineQuote, kRawLineQuote, kNoQuote,
+    MakeRules(kHashShape | kHashFirstOnLine | kBackslashInCode, kLineQuote, kRawLineQuote, kNoQuote,
               TableOf(kDockerfileWords), true),
     /* Json */ MakeRules(kNumbers, kLineQuote, kNoQuote, kNoQuote, TableOf(kJsonWords)),
     /* Sql */
@@ -625,6 +630,10 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
         }
         const char16_t c = t[i];
         const char16_t next = i + 1 < n ? t[i + 1] : u'\0';
+        if (c == u'\\' && Has(r, kBackslashInCode) && !IsWordChar(next)) {
+            i += 2;  // the escaped quote or '#' opens nothing
+            continue;
+        }
         if (c == u'/' && next == u'/' && Has(r, kSlashComments))
             return lineComment(i);
         if (c == u'/' && next == u'*' && Has(r, kBlockComments)) {
@@ -714,7 +723,11 @@ uint32_t ScanMarkdownLine(LineSource& source, uint32_t s, int line, ColourBlock*
                           int& blockCount, int room) {
     const int n = source.LineLength(line);
     const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
-    const uint32_t fence = OpenOf(s) == RS_FENCE || OpenOf(s) == RS_TILDE_FENCE ? OpenOf(s) : 0;
+    // A fence longer than three keeps the extra length in the hash bits: only
+    // a run at least as long closes it, so a block can show a shorter fence.
+    const uint32_t fence = OpenOf(s) == RS_FENCE || OpenOf(s) == RS_TILDE_FENCE
+                               ? s & (RS_OPEN_MASK | RS_HASH_MASK)
+                               : 0;
     Painter paint(blocks, blockCount, room);
     if (t == nullptr) {
         return fence;
@@ -731,9 +744,9 @@ uint32_t ScanMarkdownLine(LineSource& source, uint32_t s, int line, ColourBlock*
     if (fence != 0) {
         if constexpr (Paint)
             paint.Set(0, CLR_PREPROCESSOR);
-        const char16_t c = fence == RS_FENCE ? u'`' : u'~';
+        const char16_t c = OpenOf(fence) == RS_FENCE ? u'`' : u'~';
         const int run = runOf(c);
-        if (run >= 3) {
+        if (run >= 3 + static_cast<int>((fence & RS_HASH_MASK) >> RS_HASH_SHIFT)) {
             int j = k + run;
             while (j < n && IsBlank(t[j]))
                 ++j;
@@ -745,7 +758,8 @@ uint32_t ScanMarkdownLine(LineSource& source, uint32_t s, int line, ColourBlock*
     if (k < n && (t[k] == u'`' || t[k] == u'~') && runOf(t[k]) >= 3) {
         if constexpr (Paint)
             paint.Set(0, CLR_PREPROCESSOR);
-        return t[k] == u'`' ? RS_FENCE : RS_TILDE_FENCE;
+        const uint32_t extra = static_cast<uint32_t>(std::min(runOf(t[k]) - 3, 255));
+        return (t[k] == u'`' ? RS_FENCE : RS_TILDE_FENCE) | (extra << RS_HASH_SHIFT);
     }
     if constexpr (Paint) {
         const int hashes = runOf(u'#');

@@ -90,10 +90,12 @@ TEST(RuledParser, StatesCarryOnlyWhatSpansLines) {
         {Rust, u"let s = r##\"raw \"# still", RS_RAW_STRING | (2u << RS_HASH_SHIFT)},
         {Rust, u"fn f<'a>(x: &'a str)", 0},
         {Shell, u"echo 'spans", RS_SINGLE_QUOTED},
+        {Shell, u"echo can\\'t", 0},  // an escaped quote opens nothing
         {Sql, u"SELECT 'it''s", RS_SINGLE_QUOTED},
         {ObjectiveC, u"#define LONG \\", RS_PREPROCESSOR},
         {Markdown, u"```python", RS_FENCE},
         {Markdown, u"~~~", RS_TILDE_FENCE},
+        {Markdown, u"````md", RS_FENCE | (1u << RS_HASH_SHIFT)},  // closed by four or more
         {Css, u"a { b: \"c", 0},
     };
     for (const Case& c : cases) {

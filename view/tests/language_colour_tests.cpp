@@ -310,6 +310,32 @@ const LanguageCase kCases[] = {
       {u"int x", CLR_PREPROCESSOR},
       {u"// inside", CLR_PREPROCESSOR},
       {u"## Next", CLR_KEYWORD}}},
+    {"shell, quotes and '#' after a backslash",
+     Shell,
+     u"echo can\\'t stop # c1\n"
+     u"echo \\\"quoted\\\" \\# c2\n"
+     u"echo over # c3",
+     {{u"t stop", CLR_TEXT},
+      {u"# c1", CLR_COMMENT},
+      {u"quoted", CLR_TEXT},
+      {u"# c2", CLR_TEXT},
+      {u"over", CLR_TEXT},
+      {u"# c3", CLR_COMMENT}}},
+    {"Makefile, an escaped '#'",
+     Makefile,
+     u"X = a\\#b # c1\n"
+     u"all:\n"
+     u"\t@echo \"done\" # c2",
+     {{u"#b", CLR_TEXT}, {u"# c1", CLR_COMMENT}, {u"# c2", CLR_COMMENT}}},
+    {"Markdown, a long fence shows a shorter one",
+     Markdown,
+     u"````\n"
+     u"```\n"
+     u"inner\n"
+     u"```\n"
+     u"````\n"
+     u"after",
+     {{u"inner", CLR_PREPROCESSOR}, {u"after", CLR_TEXT}}},
 };
 
 // Line and character of the first occurrence of a piece in "\n"-separated text.
