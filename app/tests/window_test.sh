@@ -25,9 +25,10 @@ fail() {
     echo "--- tessel's output:"; cat "$work/tessel.log" 2>/dev/null
     exit 1
 }
-# Waits (up to 5 s) until the command given succeeds.
+# Waits until the command given succeeds: up to 30 s, since a sanitizer build
+# started beside a full parallel test run can take seconds to answer.
 wait_for() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         "$@" && return 0
         sleep 0.1
     done
