@@ -187,6 +187,9 @@ namespace detail {
 std::string DeviceToHostPath(std::u16string_view devicePath, bool lookupLast) {
     if (devicePath.empty())
         return std::string();
+    // A lone surrogate half would be written as '?', which names another file.
+    if (FirstUnstorable(CodePage::Utf8, devicePath.data(), devicePath.size()) != devicePath.size())
+        return std::string();
     std::vector<std::u16string_view> parts = SplitDevice(devicePath);
     std::string host = "/";
     std::size_t first = 0;
@@ -212,6 +215,10 @@ std::string DeviceToHostPath(std::u16string_view devicePath, bool lookupLast) {
     if (IsSep(devicePath.back()) && host.back() != '/')
         host += '/';
     return host;
+}
+
+std::uint32_t NoHostPathError(std::u16string_view devicePath) {
+    return devicePath.empty() ? ErrPathNotFound : ErrInvalidName;
 }
 
 void SetPathError(int err, const std::string& hostPath) {

@@ -15,7 +15,8 @@ std::string DocumentsFolder();
 // Device -> host. '/' is accepted as a separator as well; a path without a
 // leading separator starts at the root, as on the device; "" gives "". Components that do
 // not exist with their exact case are looked up case-insensitively in their
-// folder, so "\Work\StdAfx.cpp" finds /work/stdafx.cpp.
+// folder, so "\Work\StdAfx.cpp" finds /work/stdafx.cpp. A path holding a
+// surrogate half that no host name can store gives "" (it names no file).
 std::string DeviceToHost(std::u16string_view devicePath);
 
 // Host -> device, for paths from the command line and the host: relative paths

@@ -15,7 +15,7 @@ bool GetFileStamp(std::u16string_view path, FileStamp& out) {
     out = FileStamp();
     const std::string host = DeviceToHost(path);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(path));
         return false;
     }
     struct stat st;

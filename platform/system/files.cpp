@@ -258,7 +258,7 @@ bool GetFileAttributes(std::u16string_view path, FileAttributes& out) {
     out = FileAttributes();
     std::string host = DeviceToHost(path);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(path));
         return false;
     }
     struct stat st;
@@ -296,7 +296,7 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share, Fi
     File file;
     std::string host = DeviceToHost(path);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(path));
         return file;
     }
     // Truncation waits until the lock is ours: a file another editor holds
@@ -459,7 +459,7 @@ bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u
 bool DeleteFile(std::u16string_view path) {
     std::string host = DeviceToHost(path);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(path));
         return false;
     }
     struct stat st;
@@ -494,7 +494,7 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
     // another spelling of the same name takes effect.
     std::string dst = detail::DeviceToHostPath(to, false);
     if (src.empty() || dst.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(src.empty() ? from : to));
         return false;
     }
     struct stat sst;
@@ -540,7 +540,7 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
 bool CreateFolder(std::u16string_view path) {
     std::string host = DeviceToHost(path);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(path));
         return false;
     }
     if (::mkdir(host.c_str(), 0777) != 0) {

@@ -14,6 +14,10 @@ namespace platform::detail {
 // last component (a rename to a new spelling of the same name).
 std::string DeviceToHostPath(std::u16string_view devicePath, bool lookupLast);
 
+// The error for a device path that has no host path: 3 for "", 123 (not a
+// valid name) for one holding a character a host name cannot store.
+std::uint32_t NoHostPathError(std::u16string_view devicePath);
+
 // Sets LastError from errno for a step on `hostPath`: ENOENT becomes 3 (path
 // not found) when the folder holding it does not exist either.
 void SetPathError(int err, const std::string& hostPath);

@@ -120,7 +120,7 @@ bool ReplacingFile::Open(std::u16string_view target, std::u16string_view prefix,
                          unsigned newFileMode) {
     const std::string host = DeviceToHost(target);
     if (host.empty()) {
-        SetLastError(ErrPathNotFound);
+        SetLastError(detail::NoHostPathError(target));
         return false;
     }
     return OpenHost(host, prefix, newFileMode);

@@ -332,6 +332,37 @@ std::set<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+// A surrogate half without its partner cannot be part of a host name; it was
+// written as '?', so "a<half>b.txt" opened, replaced or made "a?b.txt".
+TEST_F(FilesTest, APathHoldingAHalfOfAPairNamesNoFile) {
+    tmp_.Write("a?b.txt", "other");
+    tmp_.Write("src.txt", "s");
+    const std::u16string half = tmp_.Device("a") + u'\xD83D' + u"b.txt";
+    const std::u16string lowHalf = tmp_.Device("a") + u'\xDE00' + u"b.txt";
+    for (const std::u16string& path : {half, lowHalf}) {
+        SCOPED_TRACE(ToUtf8(path));
+        EXPECT_EQ(DeviceToHost(path), "");
+        File f = File::Open(path, FileAccess::Write, FileShare::None, FileCreate::CreateAlways);
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_EQ(LastError(), ErrInvalidName);
+        EXPECT_FALSE(Replace(path, "new"));
+        EXPECT_EQ(LastError(), ErrInvalidName);
+        EXPECT_FALSE(CreateFolder(path));
+        EXPECT_EQ(LastError(), ErrInvalidName);
+        EXPECT_FALSE(MoveFile(tmp_.Device("src.txt"), path));
+        EXPECT_EQ(LastError(), ErrInvalidName);
+        EXPECT_FALSE(DeleteFile(path));
+        EXPECT_EQ(LastError(), ErrInvalidName);
+    }
+    EXPECT_EQ(tmp_.Read("a?b.txt"), "other");
+    EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a?b.txt", "src.txt"}));
+    // A whole pair and an escaped byte are stored as they are.
+    EXPECT_TRUE(Replace(tmp_.Device("a") + u"\U0001F600" + u"b.txt", "pair"));
+    EXPECT_EQ(tmp_.Read(std::string("a\xF0\x9F\x98\x80") + "b.txt"), "pair");
+    EXPECT_TRUE(Replace(tmp_.Device("a") + u'\xDCE9' + u"b.txt", "byte"));
+    EXPECT_EQ(tmp_.Read(std::string("a\xE9") + "b.txt"), "byte");
+}
+
 class ReplacingFileTest : public FilesTest {
   protected:
     void TearDown() override {
