@@ -115,16 +115,10 @@ int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth
     return count;
 }
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 bool SplitsSurrogatePair(const char16_t* chars, int length, int x) {
-    return x > 0 && x < length && IsHighSurrogate(chars[x - 1]) && IsLowSurrogate(chars[x]);
+    return x > 0 &&
+           platform::SplitsSurrogatePair({chars, static_cast<std::size_t>(std::max(length, 0))},
+                                         static_cast<std::size_t>(x));
 }
 
 int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 
-// The two halves of a UTF-16 surrogate pair.
-bool IsHighSurrogate(char16_t c);
-bool IsLowSurrogate(char16_t c);
+#include "platform/system/charclass.h"
+
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 // True when index `x` of a line of `length` characters lies between the two
 // halves of a surrogate pair: no caret, selection end or match may stand there.
 bool SplitsSurrogatePair(const char16_t* chars, int length, int x);

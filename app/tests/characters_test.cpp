@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/tests/app_fixture.h"
@@ -74,6 +76,36 @@ TEST(Characters, MouseHitsLineMovesSearchAndUndoNeverStandInsideAPair) {
     ASSERT_TRUE(f.Run("key Right\nkey Delete\nkey Ctrl+Z\ntype x\nkey Ctrl+S\n")) << f.Failures();
     const std::string saved = f.ReadFile("a.txt");
     EXPECT_TRUE(saved == left || saved == right) << saved;
+}
+
+// The same in a dialog's text field: the file name typed into Save As. A half
+// left alone there became '?' in the name, so another file was written.
+TEST(Characters, TheFieldsOfDialogsStepOverAPairAsOneCharacter) {
+    const struct {
+        std::string steps;
+        std::string name;
+    } cases[] = {
+        {"key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Backspace\n",
+         kFace + "b.txt"},
+        {"key Home\nkey Right\nkey Right\nkey Backspace\n", "ab.txt"},
+        {"key Home\nkey Right\nkey Delete\n", "ab.txt"},
+        {"key Home\nkey Right\nkey Shift+Right\nkey Shift+Delete\n", "ab.txt"},
+        {"key Home\nkey Right\nkey Right\ntype x\n", "a" + kFace + "xb.txt"},
+    };
+    for (const auto& c : cases) {
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.txt", "text")));
+        ASSERT_TRUE(f.Run("menu File>Save As...\nkey Home\nkey Shift+End\ntype a" + kFace +
+                          "b.txt\n" + c.steps + "key Enter\n"))
+            << c.steps << f.Failures();
+        EXPECT_EQ(f.ReadFile(c.name), "text") << c.steps;
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(f.folder))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"a.txt", "profile", c.name})) << c.steps;
+        EXPECT_TRUE(f.messages.empty()) << c.steps;
+        std::filesystem::remove(f.Host(c.name));
+    }
 }
 
 TEST(Characters, ASearchForHalfAPairFindsNothing) {

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/charclass.h"
 #include "platform/ui/application.h"
@@ -18,6 +19,12 @@ bool IsWordChar(char16_t c) {
     return IsAlnum(c) || c == u'_';
 }
 
+// How many of the first `room` units of `text` can be kept without cutting a pair.
+std::size_t WholeCharsIn(std::u16string_view text, std::size_t room) {
+    return room < text.size() && SplitsSurrogatePair(text, room) ? room - 1
+                                                                 : std::min(room, text.size());
+}
+
 }  // namespace
 
 unsigned Edit::WindowStyleFor(std::uint32_t controlStyle) const {
@@ -29,7 +36,7 @@ Rect Edit::TextArea() const {
 }
 
 void Edit::SetText(std::u16string_view text) {
-    text_.assign(text.substr(0, std::min(text.size(), limit_)));
+    text_.assign(text.substr(0, WholeCharsIn(text, limit_)));
     caret_ = anchor_ = 0;
     scroll_ = 0;
     canUndo_ = false;
@@ -48,6 +55,10 @@ void Edit::SetSel(int anchor, int caret) {
     };
     anchor_ = clamp(anchor);
     caret_ = clamp(caret);
+    if (SplitsSurrogatePair(text_, anchor_))
+        --anchor_;
+    if (SplitsSurrogatePair(text_, caret_))
+        --caret_;
     EnsureCaretVisible();
     Invalidate();
 }
@@ -77,9 +88,7 @@ void Edit::ReplaceSel(std::u16string_view text) {
     const std::size_t start = std::min(anchor_, caret_);
     const std::size_t end = std::max(anchor_, caret_);
     const std::size_t room = limit_ - (text_.size() - (end - start));
-    if (clean.size() > room) {
-        clean.resize(room);
-    }
+    clean.resize(WholeCharsIn(clean, room));
     if (start == end && clean.empty()) {
         return;
     }
@@ -161,6 +170,8 @@ std::size_t Edit::IndexAt(int x) const {
     std::size_t best = 0;
     int bestDistance = 1 << 30;
     for (std::size_t i = 0; i <= text_.size(); ++i) {
+        if (SplitsSurrogatePair(text_, i))
+            continue;
         const int d = std::abs(XOf(i) - x);
         if (d < bestDistance) {
             bestDistance = d;
@@ -194,8 +205,22 @@ void Edit::PlaceCaret() {
     app.SetCaretPos({XOf(caret_), area.top + (area.Height() - h) / 2});
 }
 
+std::size_t Edit::CharBefore(std::size_t index) const {
+    if (index == 0)
+        return 0;
+    return SplitsSurrogatePair(text_, index - 1) ? index - 2 : index - 1;
+}
+
+std::size_t Edit::CharAfter(std::size_t index) const {
+    if (index >= text_.size())
+        return text_.size();
+    return SplitsSurrogatePair(text_, index + 1) ? index + 2 : index + 1;
+}
+
 void Edit::MoveCaret(std::size_t index, bool extend) {
     caret_ = std::min(index, text_.size());
+    if (SplitsSurrogatePair(text_, caret_))
+        --caret_;
     if (!extend) {
         anchor_ = caret_;
     }
@@ -250,14 +275,14 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
             if (!shift && caret_ != anchor_) {
                 MoveCaret(std::min(caret_, anchor_), false);
             } else if (caret_ > 0) {
-                MoveCaret(ctrl ? wordLeft(caret_) : caret_ - 1, shift);
+                MoveCaret(ctrl ? wordLeft(caret_) : CharBefore(caret_), shift);
             }
             return true;
         case VK_RIGHT:
             if (!shift && caret_ != anchor_) {
                 MoveCaret(std::max(caret_, anchor_), false);
             } else {
-                MoveCaret(ctrl ? wordRight(caret_) : caret_ + 1, shift);
+                MoveCaret(ctrl ? wordRight(caret_) : CharAfter(caret_), shift);
             }
             return true;
         case VK_HOME:
@@ -272,7 +297,7 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
                 return true;
             }
             if (caret_ == anchor_ && caret_ > 0) {
-                anchor_ = ctrl ? wordLeft(caret_) : caret_ - 1;
+                anchor_ = ctrl ? wordLeft(caret_) : CharBefore(caret_);
             }
             ReplaceSel(u"");
             return true;
@@ -282,7 +307,7 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
                 return true;
             }
             if (caret_ == anchor_ && caret_ < text_.size()) {
-                anchor_ = ctrl ? wordRight(caret_) : caret_ + 1;
+                anchor_ = ctrl ? wordRight(caret_) : CharAfter(caret_);
             }
             ReplaceSel(u"");
             return true;
@@ -331,6 +356,20 @@ bool Edit::OnKeyDown(int key, unsigned modifiers) {
 }
 
 bool Edit::OnChar(char16_t ch) {
+    // A pair comes as two character messages and is inserted whole; a half
+    // alone is dropped.
+    const char16_t high = std::exchange(pendingHigh_, 0);
+    if (IsHighSurrogate(ch)) {
+        pendingHigh_ = ch;
+        return true;
+    }
+    if (IsLowSurrogate(ch)) {
+        if (high != 0) {
+            const char16_t pair[2] = {high, ch};
+            ReplaceSel(std::u16string_view(pair, 2));
+        }
+        return true;
+    }
     if (!Accepts(ch)) {
         // Control characters are keys, handled above or by the dialog.
         return ch >= 0x20;

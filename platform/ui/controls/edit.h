@@ -57,6 +57,9 @@ class Edit : public Control {
     std::size_t IndexAt(int x) const;
     int XOf(std::size_t index) const;  // client x of the cell boundary before `index`
     void MoveCaret(std::size_t index, bool extend);
+    // The boundary one character before or after `index`: a surrogate pair is one.
+    std::size_t CharBefore(std::size_t index) const;
+    std::size_t CharAfter(std::size_t index) const;
     void EnsureCaretVisible();
     void PlaceCaret();
     void Changed();
@@ -74,6 +77,7 @@ class Edit : public Control {
     std::size_t undoCaret_ = 0;
     std::size_t undoAnchor_ = 0;
     bool canUndo_ = false;
+    char16_t pendingHigh_ = 0;  // the first half of a typed pair, until its second comes
 };
 
 }  // namespace platform
