@@ -219,6 +219,21 @@ for e in "${examples[@]}"; do
                 fail "'$e' cannot install: $(tail -5 "$work/apt.log")"
             grep -q '^Inst tessel ' "$work/apt.log" || fail "'$e' would not install tessel"
             ;;
+        "bash bench/compare/run.sh")
+            # Shortened with the options it takes (one run, the 1 MB files): the
+            # full tables are for running by hand.
+            bash -c "$e --runs 1 --sizes 1" >"$work/compare.log" 2>&1 ||
+                fail "'$e --runs 1 --sizes 1' failed: $(tail -5 "$work/compare.log")"
+            grep -q '^| open + save unchanged | 1 MB LF | [0-9]' "$work/compare.log" ||
+                fail "'$e' printed no timing for Tessel: $(tail -5 "$work/compare.log")"
+            ;;
+        "bash bench/edit/replace_all.sh")
+            # One run, on the program built above; its outputs are checked against sed's.
+            bash -c "$e build 1" >"$work/replace_all.log" 2>&1 ||
+                fail "'$e build 1' failed: $(tail -5 "$work/replace_all.log")"
+            grep -q '^gen100.c ' "$work/replace_all.log" ||
+                fail "'$e' printed no table: $(tail -5 "$work/replace_all.log")"
+            ;;
         "build/bench/*/tessel_*_bench")
             n=0
             for b in build/bench/*/tessel_*_bench; do

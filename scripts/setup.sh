@@ -9,7 +9,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
   fonts-droid-fallback fonts-symbola
   xvfb xdotool x11-apps xclip
-  desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps
+  desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps time
 )
 
 missing=()
