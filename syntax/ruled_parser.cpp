@@ -213,6 +213,9 @@ enum RuleFlags : unsigned {
     kQuoteAfterNonWord = 1u << 11,  // a quote right after a letter is a letter (it's)
     kNumbers = 1u << 12,            // a word that starts with a digit
     kBackslashInCode = 1u << 13,    // \" \' \# outside strings are plain characters
+    kHereDocs = 1u << 14,           // <<WORD starts a here-document on the next line
+    kPodBlocks = 1u << 15,          // a line "=word" starts a comment block up to "=cut"
+    kBeginEndBlocks = 1u << 16,     // a line "=begin" starts a comment block up to "=end"
 };
 
 struct Rules {
@@ -242,6 +245,8 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'-');
     if ((flags & kBackslashInCode) != 0)
         add(u'\\');
+    if ((flags & kHereDocs) != 0)
+        add(u'<');
     if (dq.string)
         add(u'"');
     if (sq.string)
@@ -285,12 +290,13 @@ constexpr Rules kRules[] = {
     /* Python */
     MakeRules(kHashShape | kTripleQuotes, kLineQuote, kLineQuote, kNoQuote, TableOf(kPythonWords)),
     /* Shell */
-    MakeRules(kHashShape | kHashAfterBlank | kBackslashInCode, kSpanQuote, kRawSpanQuote, kNoQuote,
-              TableOf(kShellWords)),
+    MakeRules(kHashShape | kHashAfterBlank | kBackslashInCode | kHereDocs, kSpanQuote,
+              kRawSpanQuote, kNoQuote, TableOf(kShellWords)),
     /* Perl */
-    MakeRules(kHashShape | kHashNotAfterDollar, kSpanQuote, kSpanQuote, kNoQuote,
+    MakeRules(kHashShape | kHashNotAfterDollar | kPodBlocks, kSpanQuote, kSpanQuote, kNoQuote,
               TableOf(kPerlWords)),
-    /* Ruby */ MakeRules(kHashShape, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
+    /* Ruby */
+    MakeRules(kHashShape | kBeginEndBlocks, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
     /* CMake */ MakeRules(kHashShape, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords), true),
     /* Makefile */
     MakeRules(kHashShape | kBackslashInCode, kLineQuote, kLineQuote, kNoQuote,
@@ -359,6 +365,7 @@ inline uint32_t WithOpen(uint32_t s, uint32_t open) {
 inline int ColourOfState(uint32_t s) {
     switch (OpenOf(s)) {
         case RS_BLOCK_COMMENT:
+        case RS_DOC_BLOCK:
             return CLR_COMMENT;
         case RS_DOUBLE_QUOTED:
         case RS_SINGLE_QUOTED:
@@ -366,6 +373,8 @@ inline int ColourOfState(uint32_t s) {
         case RS_TRIPLE_DOUBLE:
         case RS_TRIPLE_SINGLE:
         case RS_RAW_STRING:
+            return CLR_STRING;
+        case RS_HERE_DOC:
             return CLR_STRING;
         case RS_FENCE:
         case RS_TILDE_FENCE:
@@ -473,9 +482,112 @@ bool OpensCharLiteral(const char16_t* t, int i, int n) {
     return close < n && t[close] == u'\'';
 }
 
+// The state key of a here-document's end word: 16 bits of its FNV-1a hash.
+// Two words rarely share one; when they do, a body line that is the other
+// word ends the colouring of the body early.
+uint32_t HereDocKey(const char16_t* word, int length) {
+    uint32_t h = 2166136261u;
+    for (int k = 0; k < length; ++k)
+        h = (h ^ word[k]) * 16777619u;
+    return ((h >> 16) ^ h) & 0xFFFFu;
+}
+
+// A line of a here-document's body, wholly in the string colour; the line
+// that is its end word alone closes it.
+template <bool Paint>
+uint32_t ScanHereDocLine(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
+                         int& blockCount, int room) {
+    Painter paint(blocks, blockCount, room);
+    if constexpr (Paint)
+        paint.Set(0, CLR_STRING);
+    const int n = source.LineLength(line);
+    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    int k = 0;
+    while ((s & RS_HERE_DOC_TABS) && k < n && t[k] == u'\t')
+        ++k;
+    if (k < n && HereDocKey(t + k, n - k) == s >> RS_HERE_DOC_SHIFT)
+        return 0;
+    return s & (RS_OPEN_MASK | RS_HERE_DOC_TABS | (0xFFFFu << RS_HERE_DOC_SHIFT));
+}
+
+// The here-document a "<<" at i starts ("<<EOF", "<< 'EOF'", "<<-\"END\"";
+// not the "<<<" of a here-string): its state for the next line, 0 when none,
+// and in `after` where its end word ends.
+uint32_t HereDocStart(const char16_t* t, int i, int n, int& after) {
+    int j = i + 2;
+    after = j;
+    if (j < n && t[j] == u'<')
+        return 0;
+    uint32_t state = RS_HERE_DOC;
+    if (j < n && t[j] == u'-') {
+        state |= RS_HERE_DOC_TABS;
+        ++j;
+    }
+    while (j < n && (t[j] == u' ' || t[j] == u'\t'))
+        ++j;
+    char16_t quote = 0;
+    if (j < n && (t[j] == u'\'' || t[j] == u'"'))
+        quote = t[j++];
+    const int start = j;
+    // A word that starts with a letter: "x << 2" in arithmetic is a shift.
+    if (j < n && (t[j] == u'_' || (IsWordChar(t[j]) && !IsAsciiDigit(t[j])))) {
+        while (j < n && IsWordChar(t[j]))
+            ++j;
+    }
+    if (j == start || (quote != 0 && (j == n || t[j] != quote)))
+        return 0;
+    after = quote != 0 ? j + 1 : j;
+    return state | (HereDocKey(t + start, j - start) << RS_HERE_DOC_SHIFT);
+}
+
+// Whether a line is the directive `word` ("=cut", "=begin"): '=' first on the
+// line, then the word, then the line end or a blank.
+bool IsDocDirective(const char16_t* t, int n, std::u16string_view word) {
+    const int length = static_cast<int>(word.size());
+    return n > length && t[0] == u'=' && std::u16string_view(t + 1, word.size()) == word &&
+           (n == length + 1 || IsBlank(t[length + 1]));
+}
+
+// Perl's documentation and Ruby's =begin blocks: the lines from the one that
+// opens the block to the one that closes it, both included, are a comment.
+// Returns false when the line is code.
+template <bool Paint>
+bool ScanDocBlockLine(const Rules& r, const char16_t* t, int n, uint32_t& s, Painter& paint) {
+    const bool pod = Has(r, kPodBlocks);
+    if (OpenOf(s) != RS_DOC_BLOCK) {
+        const bool opens = pod ? n > 1 && t[0] == u'=' && IsWordChar(t[1]) && !IsAsciiDigit(t[1])
+                               : IsDocDirective(t, n, u"begin");
+        if (!opens)
+            return false;
+        // A stray "=cut" is a comment line of its own.
+        s = pod && IsDocDirective(t, n, u"cut") ? 0 : RS_DOC_BLOCK;
+    } else if (IsDocDirective(t, n, pod ? u"cut" : u"end")) {
+        s = 0;
+    }
+    if constexpr (Paint)
+        paint.Set(0, CLR_COMMENT);
+    return true;
+}
+
 template <bool Paint>
 uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                   int& blockCount, int room) {
+    if (Has(r, kHereDocs) && OpenOf(s) == RS_HERE_DOC)
+        return ScanHereDocLine<Paint>(source, s, line, blocks, blockCount, room);
+    if (Has(r, kPodBlocks | kBeginEndBlocks) && (OpenOf(s) == 0 || OpenOf(s) == RS_DOC_BLOCK) &&
+        !(s & RS_PREPROCESSOR)) {
+        const int n = source.LineLength(line);
+        const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+        uint32_t doc = OpenOf(s);
+        Painter paint(blocks, blockCount, room);
+        if (t == nullptr && doc != 0) {
+            if constexpr (Paint)
+                paint.Set(0, CLR_COMMENT);
+            return doc;
+        }
+        if (t != nullptr && ScanDocBlockLine<Paint>(r, t, n, doc, paint))
+            return doc;
+    }
     // Only this parser's bits mean anything here; an open value it never
     // writes counts as closed.
     s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK;
@@ -492,6 +604,7 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
 
     bool atStart = OpenOf(s) == 0 && !(s & RS_PREPROCESSOR);
     bool escapedEnd = false;
+    uint32_t hereDoc = 0;  // a here-document that starts on the next line
     int i = 0;
 
     auto open = [&](int at, uint32_t what, int colour) {
@@ -509,7 +622,7 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     auto lineComment = [&](int at) {
         if constexpr (Paint)
             paint.Set(at, CLR_COMMENT);
-        return WithOpen(0, 0);
+        return hereDoc;
     };
 
     while (i < n) {
@@ -630,6 +743,13 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
         }
         const char16_t c = t[i];
         const char16_t next = i + 1 < n ? t[i + 1] : u'\0';
+        if (c == u'<' && next == u'<' && Has(r, kHereDocs)) {
+            int after = 0;
+            if (const uint32_t doc = HereDocStart(t, i, n, after); doc != 0)
+                hereDoc = doc;
+            i = after;
+            continue;
+        }
         if (c == u'\\' && Has(r, kBackslashInCode) && !IsWordChar(next)) {
             i += 2;  // the escaped quote or '#' opens nothing
             continue;
@@ -714,7 +834,8 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     }
     if (n > 0 && t[n - 1] == u'\\' && OpenOf(s) == 0)
         escapedEnd = true;  // a preprocessor line continued
-    return CarriedState(r, s, escapedEnd);
+    const uint32_t carried = CarriedState(r, s, escapedEnd);
+    return hereDoc != 0 && OpenOf(carried) == 0 ? hereDoc : carried;
 }
 
 // Markdown: headings and fenced code blocks by line, code spans inside a line.

@@ -10,7 +10,9 @@
 
 // Parse states of the ruled languages, in bits the editor's own parsers never
 // use. Bits 8..11 say what is open at the line end; bit 12 a preprocessor line
-// continued by a backslash; bits 16..23 the '#' count of a raw string.
+// continued by a backslash; bits 16..23 the '#' count of a raw string (or the
+// extra length of a Markdown fence); in a here-document bits 16..31 a key of
+// its end word.
 constexpr uint32_t RS_OPEN_MASK = 0x0F00;
 constexpr uint32_t RS_BLOCK_COMMENT = 0x0100;
 constexpr uint32_t RS_DOUBLE_QUOTED = 0x0200;
@@ -21,7 +23,11 @@ constexpr uint32_t RS_TRIPLE_SINGLE = 0x0600;
 constexpr uint32_t RS_RAW_STRING = 0x0700;
 constexpr uint32_t RS_FENCE = 0x0800;        // Markdown ``` block
 constexpr uint32_t RS_TILDE_FENCE = 0x0900;  // Markdown ~~~ block
+constexpr uint32_t RS_HERE_DOC = 0x0A00;     // shell <<WORD body; bits 16..31 name WORD
+constexpr uint32_t RS_DOC_BLOCK = 0x0B00;    // Perl =pod ... =cut, Ruby =begin ... =end
 constexpr uint32_t RS_PREPROCESSOR = 0x1000;
+constexpr uint32_t RS_HERE_DOC_TABS = 0x2000;  // <<-WORD: the end line may start with tabs
+constexpr uint32_t RS_HERE_DOC_SHIFT = 16;
 constexpr uint32_t RS_HASH_SHIFT = 16;
 constexpr uint32_t RS_HASH_MASK = 0xFF0000;
 

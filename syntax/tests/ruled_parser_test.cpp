@@ -90,7 +90,13 @@ TEST(RuledParser, StatesCarryOnlyWhatSpansLines) {
         {Rust, u"let s = r##\"raw \"# still", RS_RAW_STRING | (2u << RS_HASH_SHIFT)},
         {Rust, u"fn f<'a>(x: &'a str)", 0},
         {Shell, u"echo 'spans", RS_SINGLE_QUOTED},
-        {Shell, u"echo can\\'t", 0},  // an escaped quote opens nothing
+        {Shell, u"echo can\\'t", 0},           // an escaped quote opens nothing
+        {Shell, u"x=$((y << 2)) <<< 'z'", 0},  // a shift and a here-string
+        {Perl, u"=pod", RS_DOC_BLOCK},
+        {Perl, u"=cut", 0},
+        {Perl, u"= 1;", 0},  // "=" without a word opens nothing
+        {Ruby, u"=begin", RS_DOC_BLOCK},
+        {Ruby, u"=beginning", 0},
         {Sql, u"SELECT 'it''s", RS_SINGLE_QUOTED},
         {ObjectiveC, u"#define LONG \\", RS_PREPROCESSOR},
         {Markdown, u"```python", RS_FENCE},
@@ -103,6 +109,20 @@ TEST(RuledParser, StatesCarryOnlyWhatSpansLines) {
         ExactLineSource source({c.line});
         EXPECT_EQ(LineState(source, 0, 0), c.state)
             << c.language << ": " << std::string(c.line.begin(), c.line.end());
+    }
+    // A here-document runs to the line that is its end word alone.
+    {
+        LanguageScope shell(Shell);
+        ExactLineSource doc({u"cat <<'EOF' # c", u"it's", u"EOF ", u"EOF", u"x"});
+        uint32_t state = 0;
+        std::vector<uint32_t> states;
+        for (int line = 0; line < 5; ++line)
+            states.push_back(state = LineState(doc, line, state));
+        EXPECT_EQ(states[0] & RS_OPEN_MASK, RS_HERE_DOC);
+        EXPECT_EQ(states[1], states[0]);
+        EXPECT_EQ(states[2], states[0]);  // not alone: a blank follows
+        EXPECT_EQ(states[3], 0u);
+        EXPECT_EQ(states[4], 0u);
     }
     // Inside a fence only a closing fence of the same kind ends it.
     LanguageScope scope(Markdown);

@@ -321,6 +321,52 @@ const LanguageCase kCases[] = {
       {u"# c2", CLR_TEXT},
       {u"over", CLR_TEXT},
       {u"# c3", CLR_COMMENT}}},
+    {"shell, here-documents",
+     Shell,
+     u"cat <<EOF > notes.txt # c1\n"
+     u"Don't # stop\n"
+     u"EOF\n"
+     u"cat <<-'END'\n"
+     u"\tit's $HOME\n"
+     u"\tEND\n"
+     u"echo $((1 << 2)) \"x\" <<< 'y' # c2\n"
+     u"fi",
+     {{u"# c1", CLR_COMMENT},
+      {u"Don't", CLR_STRING},
+      {u"# stop", CLR_STRING},
+      {u"it's", CLR_STRING},
+      {u"echo $((", CLR_KEYWORD},
+      {u"\"x\"", CLR_STRING},
+      {u"'y'", CLR_STRING},
+      {u"# c2", CLR_COMMENT},
+      {u"fi", CLR_KEYWORD}}},
+    {"Perl, documentation blocks",
+     Perl,
+     u"my $x = 1;\n"
+     u"=head1 NAME\n"
+     u"\n"
+     u"Don't panic.\n"
+     u"=cut\n"
+     u"print \"ok\"; # c1",
+     {{u"my", CLR_KEYWORD},
+      {u"=head1", CLR_COMMENT},
+      {u"Don't", CLR_COMMENT},
+      {u"=cut", CLR_COMMENT},
+      {u"print", CLR_KEYWORD},
+      {u"\"ok\"", CLR_STRING},
+      {u"# c1", CLR_COMMENT}}},
+    {"Ruby, =begin and =end",
+     Ruby,
+     u"=begin\n"
+     u"it's a comment\n"
+     u"=end\n"
+     u"puts 'x' # c1",
+     {{u"=begin", CLR_COMMENT},
+      {u"it's", CLR_COMMENT},
+      {u"=end", CLR_COMMENT},
+      {u"puts", CLR_KEYWORD},
+      {u"'x'", CLR_STRING},
+      {u"# c1", CLR_COMMENT}}},
     {"Makefile, an escaped '#'",
      Makefile,
      u"X = a\\#b # c1\n"
