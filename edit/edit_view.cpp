@@ -73,6 +73,7 @@ bool CEditView::OnChar(char16_t ch) {
 
 void CEditView::OnCharTyped(char16_t code) {
     platform::CView::OnChar(code);
+    OnComposition({}, 0);  // the input method committed its text as these characters
     if (platform::Application::Exists() && platform::Application::Current().IsMouseButtonDown())
         return;
 

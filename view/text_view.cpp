@@ -142,6 +142,7 @@ void CTextView::OnFocusGained(platform::Window* previous) {
 void CTextView::OnFocusLost(platform::Window* next) {
     platform::CView::OnFocusLost(next);
     HasFocus = false;
+    OnComposition({}, 0);  // what was composed here is given up
     PlaceCaret();
     if (MouseSelecting)
         StopMouseSelection();
@@ -385,13 +386,25 @@ void CTextView::PlaceCaret() {
     if (HasFocus && ColumnOfChar(CaretPos.y, CaretPos.x) >= FirstVisibleColumn) {
         platform::Application& app = platform::Application::Current();
         app.CreateCaret(*this, 2, LineHeight());
-        app.SetCaretPos(PosToPoint(CaretPos));
+        platform::Point at = PosToPoint(CaretPos);
+        // Composing, the caret stands at the input method's cursor in its text.
+        at.x += CharWidth() * AdvanceColumns(Composition.data(), CompositionCursor, 0, TabWidth_);
+        app.SetCaretPos(at);
         app.ShowCaret();
     } else {
         // Hides the caret only while this view owns it (a dialog's field may
         // own it now).
         platform::Application::Current().HideCaret(*this);
     }
+}
+
+void CTextView::OnComposition(std::u16string_view text, int cursor) {
+    if (text.empty() && Composition.empty())
+        return;
+    Composition = std::u16string(text);
+    CompositionCursor = std::clamp(cursor, 0, static_cast<int>(Composition.size()));
+    RedrawLines(CaretPos.y, CaretPos.y);
+    PlaceCaret();
 }
 
 void CTextView::MoveCaret(TextPos pos) {

@@ -141,6 +141,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
 
     // --- caret and selection
     void PlaceCaret();
+    // What the input method composes now; empty when nothing is.
+    const std::u16string& CompositionText() const { return Composition; }
     void AllowCaret() { PlaceCaret(); }
     TextPos CaretPosition() const { return CaretPos; }
     void MoveCaret(TextPos pos);
@@ -158,6 +160,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // --- painting
     std::uint32_t LineEndState(int line);
     const platform::Font* FontFor(bool italic, bool bold);
+    void PaintComposition(platform::Surface& dc, const platform::Rect& rect);
 
     // --- caret commands (extend: the selection grows from the anchor)
     void CaretToPrevChar(bool extend);
@@ -222,6 +225,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     bool OnEraseBackground(platform::Surface& /*surface*/) override { return true; }
     void OnFocusGained(platform::Window* previous) override;
     void OnFocusLost(platform::Window* next) override;
+    // An input method's text shows at the caret, underlined, until it is
+    // committed as typed characters (or given up).
+    void OnComposition(std::u16string_view text, int cursor) override;
     void OnVScroll(int code, int position) override;
     void OnHScroll(int code, int position) override;
     bool OnMouseDown(platform::Point point, unsigned modifiers) override;
@@ -288,6 +294,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int VisibleColumnsCache = -1;
     int PreferredColumn = -1;
     bool HasFocus = false;
+    std::u16string Composition;  // the input method's text being composed, shown at the caret
+    int CompositionCursor = 0;   // in units of Composition
     TextPos AnchorPos;
     platform::FontDescription BaseFont;
     std::array<std::unique_ptr<platform::Font>, 4> Fonts;

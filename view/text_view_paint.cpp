@@ -126,10 +126,31 @@ void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/
         const int painted = line < lineCount ? line : -1;
         PaintMargin(memory, margin, painted);
         PaintLine(memory, text, painted);
+        if (painted == CaretPos.y && !Composition.empty())
+            PaintComposition(memory, text);
         dc.Copy(row, memory, {0, 0});
         row = row.Offset(0, height);
     }
     memory.SelectBitmap(nullptr);
+}
+
+void CTextView::PaintComposition(platform::Surface& dc, const platform::Rect& rect) {
+    // Over the text after the caret, in the text colours and underlined, as
+    // it will stand once committed. The fills come first: a fill wipes what
+    // is drawn under it.
+    const platform::Point at = PosToPoint(CaretPos);
+    const int width =
+        CharWidth() *
+        AdvanceColumns(Composition.data(), static_cast<int>(Composition.size()), 0, TabWidth_);
+    const platform::Rect area =
+        platform::Rect{at.x, rect.top, at.x + width, rect.bottom}.Intersect(rect);
+    if (area.IsEmpty())
+        return;
+    dc.FillRect(area, ColourOf(CLR_BACKGROUND));
+    dc.FillRect({area.left, area.bottom - 2, area.right, area.bottom - 1}, ColourOf(CLR_TEXT));
+    dc.SelectFont(FontFor(false, false));
+    dc.SetTextColour(ColourOf(CLR_TEXT));
+    dc.DrawText({at.x, rect.top}, Composition, rect, platform::TextBackground::Transparent);
 }
 
 void CTextView::PaintMargin(platform::Surface& dc, const platform::Rect& rect, int line) {

@@ -101,6 +101,29 @@ TEST(Dialogs, EveryDialogFillsTheRoomItIsGivenAndFollowsAResize) {
     }
 }
 
+TEST(Editing, AnInputMethodsCompositionShowsAtTheCaretUntilItIsTyped) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.Run("type x\ncompose \u306B\u307B\n")) << f.Failures();
+    f.session.Settle();
+    // Shown after the caret, the caret at its end; the text holds none of it yet.
+    EXPECT_EQ(f.View().CompositionText(), u"\u306B\u307B");
+    EXPECT_EQ(std::u16string(f.Doc().TextBuffer().LineText(0), f.Doc().TextBuffer().LineLength(0)),
+              u"x");
+    EXPECT_TRUE(f.session.TextShown(u"\u306B\u307B"));
+    const platform::Point caret = f.session.App().CaretPos();
+    EXPECT_EQ(caret.x,
+              f.View().PosToPoint({1, 0}).x + 4 * f.View().CharWidth());  // two wide characters
+    // Committed: typed as characters, the composition gone, the caret after them.
+    ASSERT_TRUE(f.Run("compose\ntype \u65E5\u672C\nexpect-caret 3 0\n")) << f.Failures();
+    f.session.Settle();
+    EXPECT_TRUE(f.View().CompositionText().empty());
+    EXPECT_EQ(std::u16string(f.Doc().TextBuffer().LineText(0), f.Doc().TextBuffer().LineLength(0)),
+              u"x\u65E5\u672C");
+    EXPECT_FALSE(f.session.TextShown(u"\u306B\u307B"));
+    EXPECT_EQ(f.session.App().CaretPos().x, f.View().PosToPoint({3, 0}).x);
+}
+
 TEST(StartUp, WritesTheFileTypesNamingTheRealProgram) {
     AppFixture f;
     ASSERT_TRUE(f.Start());

@@ -469,6 +469,11 @@ void Application::HandleInput(const InputEvent& event) {
                 activate_();
             }
             break;
+        case InputKind::Composition:
+            if (Window* target = Focus(); target != nullptr && EnabledInTree(target)) {
+                target->OnComposition(event.text, event.cursor);
+            }
+            break;
     }
 }
 

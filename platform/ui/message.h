@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/ui/gfx/geometry.h"
 
@@ -42,6 +43,7 @@ enum class InputKind {
     Close,        // the user asked to close the program's window
     Expose,       // the backend lost the shown pixels; show them again
     Activate,     // the program's window got the focus back from another program
+    Composition,  // an input method's text being composed (`text`, `cursor`); empty: none
 };
 
 struct InputEvent {
@@ -49,6 +51,8 @@ struct InputEvent {
     int key = 0;             // virtual key
     unsigned modifiers = 0;  // MOD_* bits held when the event happened
     char16_t ch = 0;         // Char: one UTF-16 code unit
+    std::u16string text;     // Composition: the text not yet committed
+    int cursor = 0;          // Composition: the input method's cursor, in units of `text`
     Point point;             // mouse, in screen (device) pixels
     Size size;               // Resize
     int wheel = 0;           // Wheel

@@ -129,6 +129,12 @@ public:
     virtual bool OnKeyDown(int key, unsigned modifiers);
     virtual bool OnKeyUp(int key, unsigned modifiers);
     virtual bool OnChar(char16_t ch);
+    // An input method's text while it is composed, before it is committed as
+    // characters; `cursor` in units of `text`. Empty text: the composition ended.
+    virtual void OnComposition(std::u16string_view text, int cursor) {
+        (void)text;
+        (void)cursor;
+    }
     virtual void OnFocusGained(Window* previous) { (void)previous; }
     virtual void OnFocusLost(Window* next) { (void)next; }
     virtual bool OnMouseDown(Point p, unsigned modifiers);

@@ -66,6 +66,7 @@ constexpr Keyword kKeywords[] = {
     {"expect-text", StepKind::ExpectText},
     {"expect-caret", StepKind::ExpectCaret},
     {"resize", StepKind::Resize},
+    {"compose", StepKind::Compose},
     {"activate", StepKind::Activate},
 };
 
@@ -186,6 +187,9 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
             step.key = *combo;
             return true;
         }
+        case StepKind::Compose:
+            // The text may be empty: "compose" alone ends the composition.
+            return UnescapeText(toLineEnd(text), step.text, error);
         case StepKind::Type:
         case StepKind::Answer:
         case StepKind::ExpectCaption:

@@ -28,6 +28,7 @@ enum class StepKind {
     ExpectText,     // expect-text TEXT
     ExpectCaret,    // expect-caret X Y
     Resize,         // resize W H: the window is made W x H device pixels
+    Compose,        // compose [TEXT]: an input method composes TEXT (nothing: it ends)
     Activate,       // activate
 };
 

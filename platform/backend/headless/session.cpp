@@ -245,6 +245,13 @@ bool Session::Execute(const Step& step, std::string& error) {
                 backend_.Queue(e);
             }
             return true;
+        case StepKind::Compose: {
+            InputEvent e{InputKind::Composition};
+            e.text = step.text;
+            e.cursor = static_cast<int>(step.text.size());
+            backend_.Queue(e);
+            return true;
+        }
         case StepKind::Resize: {
             InputEvent e{InputKind::Resize};
             e.size = {step.x, step.y};

@@ -292,6 +292,20 @@ WaitResult SdlBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
     return WaitResult::Event;
 }
 
+InputEvent CompositionFromSdl(const char* utf8, int startChars) {
+    InputEvent in;
+    in.kind = InputKind::Composition;
+    in.text = FromUtf8(utf8 != nullptr ? utf8 : "");
+    const int size = static_cast<int>(in.text.size());
+    int units = 0;
+    for (int chars = 0; chars < startChars && units < size; ++chars) {
+        const char16_t u = in.text[static_cast<std::size_t>(units)];
+        units += u >= 0xD800 && u < 0xDC00 && units + 1 < size ? 2 : 1;
+    }
+    in.cursor = units;
+    return in;
+}
+
 void SdlBackend::Translate(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     InputEvent in;
@@ -387,6 +401,9 @@ void SdlBackend::Translate(const void* raw) {
             }
             break;
         }
+        case SDL_TEXTEDITING:
+            pending_.push_back(CompositionFromSdl(e.edit.text, e.edit.start));
+            break;
         case SDL_MOUSEMOTION:
             in.kind = InputKind::MouseMove;
             in.point = {e.motion.x / zoom_, e.motion.y / zoom_};
@@ -422,6 +439,12 @@ void SdlBackend::Present(const Bitmap& screen, const Rect&, const Rect& caret) {
         }
     }
     SDL_UnlockTexture(texture_);
+    if (!c.IsEmpty() && c != inputRect_) {
+        // The input method puts its candidate list beside the caret.
+        inputRect_ = c;
+        SDL_Rect r{c.left * zoom_, c.top * zoom_, c.Width() * zoom_, c.Height() * zoom_};
+        SDL_SetTextInputRect(&r);
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);

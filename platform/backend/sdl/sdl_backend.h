@@ -69,6 +69,7 @@ private:
     Size size_;
     int zoom_ = 1;
     Size usable_;
+    Rect inputRect_;  // where the input method's window was told the caret is
     std::deque<InputEvent> pending_;
     SdlClipboard clipboard_;
 };
@@ -76,6 +77,11 @@ private:
 // The largest zoom up to `zoom` at which a screen of `device` pixels fits in
 // `usable`; never below 1.
 int FittingZoom(int zoom, Size device, Size usable);
+
+// The composition record of an input method's text being edited (SDL's
+// text-editing event): its UTF-8 text, and its cursor counted in characters,
+// which becomes a count of UTF-16 units.
+InputEvent CompositionFromSdl(const char* utf8, int startChars);
 
 // The virtual key of an SDL key code, 0 for keys the program does not use.
 int VirtualKeyFromSdl(std::int32_t sdlKey);

@@ -8,6 +8,29 @@
 namespace platform::sdl {
 namespace {
 
+TEST(SdlInput, TextEditingBecomesACompositionWithItsCursorInUnits) {
+    struct Case {
+        const char* utf8;
+        int startChars;
+        std::u16string text;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"\xE3\x81\xAB\xE3\x81\xBB", 1, u"\u306B\u307B", 1},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         2, u"a\U0001F600b", 3},  // the emoji is two units
+        {"ab", 9, u"ab", 2},      // never past the end
+        {"", 0, u"", 0},          // the composition ended
+    };
+    for (const Case& c : cases) {
+        const InputEvent e = CompositionFromSdl(c.utf8, c.startChars);
+        EXPECT_EQ(e.kind, InputKind::Composition);
+        EXPECT_EQ(e.text, c.text);
+        EXPECT_EQ(e.cursor, c.cursor) << c.utf8;
+    }
+}
+
 TEST(SdlKeys, MapToTheDevicesVirtualKeys) {
     struct Case {
         SDL_Keycode sdl;
