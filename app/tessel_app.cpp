@@ -191,6 +191,11 @@ bool CTesselApp::StartUp() {
             app->Document()->CheckDiskChange();
     });
 
+    if (!UnusableCommandLine_.empty()) {
+        platform::ShowMessageBox(MainWindow(), UnusableCommandLine_ + std::u16string(kUnusableNameText), u"",
+                                 platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+        return false;
+    }
     const std::u16string commandLine = CommandLine();
     if (!commandLine.empty()) {
         // Taken whole and unchanged: a quoted project path is opened as a file.

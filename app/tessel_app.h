@@ -85,6 +85,10 @@ class CTesselApp : public platform::CWinApp {
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
 
+    // A command-line host path that no device path can name: start-up says so
+    // and ends instead of opening the file the converted path would name.
+    void SetUnusableCommandLine(std::u16string_view hostPath) { UnusableCommandLine_ = hostPath; }
+
     // The recovery copy of the document; null before start-up made the document.
     CRecoveryKeeper* Recovery() const { return Recovery_.get(); }
 
@@ -100,6 +104,7 @@ class CTesselApp : public platform::CWinApp {
     CurrentProject Project_;
     std::u16string Filter{kProjectFilesFilter};
     std::unique_ptr<CRecoveryKeeper> Recovery_;
+    std::u16string UnusableCommandLine_;
 };
 
 // "path" with its extension replaced by `extension` (see the New Project command).

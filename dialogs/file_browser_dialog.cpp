@@ -521,9 +521,7 @@ void CFileBrowserDialog::Refuse(std::u16string_view message) {
 CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16string& name,
                                                                std::u16string& folder,
                                                                std::u16string& leaf) {
-    static constexpr std::u16string_view kUnusable =
-        u"\r\nThis name holds a backslash or characters that cannot be read, so it cannot be "
-        u"used here. Rename it with another program first.";
+    static constexpr std::u16string_view kUnusable = kUnusableNameText;
     folder = Folder;
     leaf = name;
     // A listed name is the row itself: never read again as a path.

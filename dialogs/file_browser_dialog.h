@@ -13,6 +13,12 @@
 
 #include "platform/framework/dialog.h"
 
+// Said after a name that no device path can stand for (it holds a backslash,
+// or bytes that are not text): such a file is never opened or written.
+inline constexpr std::u16string_view kUnusableNameText =
+    u"\r\nThis name holds a backslash or characters that cannot be read, so it cannot be "
+    u"used here. Rename it with another program first.";
+
 struct CFileFilter {
     std::u16string Description;
     std::u16string Pattern;  // "*.cpp;*.h"

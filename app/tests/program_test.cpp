@@ -113,6 +113,38 @@ TEST_F(Program, APathLongerThanTheOldLimitIsUsedWholeAndNeverItsPrefix) {
     EXPECT_EQ(Read(prefix), "other\n");
 }
 
+// On the host "a\b.txt" is one name; as a device path it is b.txt in folder a.
+// Such a name (in the file, a folder, new or quoted) is refused, and the file
+// it would have stood for is neither opened nor written.
+TEST_F(Program, AHostNameHoldingABackslashIsRefusedNotTakenForAnotherFile) {
+    Write(dir / "a" / "b.txt", "other\n");
+    Write(dir / "a\\b.txt", "own\n");
+    Write(dir / "c\\d" / "e.txt", "deep\n");
+    fs::create_directories(dir / "c" / "d");
+    Write(dir / "c" / "d" / "e.txt", "other\n");
+    const std::string cases[] = {
+        (dir / "a\\b.txt").string(),
+        "\"" + (dir / "a\\b.txt").string() + "\"",
+        (dir / "c\\d" / "e.txt").string(),
+        (dir / "a\\new.txt").string(),  // a/ exists: would start a new a/new.txt
+    };
+    for (const std::string& path : cases) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run("type X\nkey Ctrl+S\nanswer OK\n", {path}), 1) << path;
+        EXPECT_NE(out.str().find("This name holds a backslash"), std::string::npos)
+            << path << "\n"
+            << out.str() << err.str();
+    }
+    EXPECT_EQ(Read(dir / "a" / "b.txt"), "other\n");
+    EXPECT_EQ(Read(dir / "a\\b.txt"), "own\n");
+    EXPECT_EQ(Read(dir / "c" / "d" / "e.txt"), "other\n");
+    EXPECT_FALSE(fs::exists(dir / "a" / "new.txt"));
+    // A name the device can hold still opens.
+    out.str("");
+    EXPECT_EQ(Run("expect-text other\n", {(dir / "a" / "b.txt").string()}), 0) << out.str();
+}
+
 TEST_F(Program, AHeadlessRunIsNeverHandedOverToARunningCopy) {
     // A copy of the program on this profile, in a process of its own (a copy
     // never asks itself), that says yes to every request and tells us so.

@@ -278,4 +278,9 @@ std::u16string HostToDevice(std::string_view hostPath) {
     return HostRestToDevice(std::u16string(), path.substr(1));
 }
 
+bool DeviceCanName(std::string_view hostPath) {
+    const std::string path = AbsoluteHost(hostPath);
+    return path.find('\\') == std::string::npos && ToUtf8(FromUtf8(path)) == path;
+}
+
 }  // namespace platform

@@ -24,4 +24,9 @@ std::string DeviceToHost(std::u16string_view devicePath);
 // documents folder comes back under "\My Documents".
 std::u16string HostToDevice(std::string_view hostPath);
 
+// False when no device path names this host file, so HostToDevice would name
+// another: a component holds a backslash (a separator on the device) or bytes
+// that do not read back the same.
+bool DeviceCanName(std::string_view hostPath);
+
 }  // namespace platform
