@@ -5,6 +5,7 @@
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/replacing_file.h"
+#include "platform/system/splitpath.h"
 #include "project/archive.h"
 #include "project/projectfile.h"
 
@@ -14,17 +15,6 @@ bool IsPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
 }
 
-std::u16string RemoveAll(std::u16string text, std::u16string_view what) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(what, pos)) != std::u16string::npos;
-         pos = hit + what.size()) {
-        out.append(text, pos, hit - pos);
-    }
-    out.append(text, pos, std::u16string::npos);
-    return out;
-}
 
 }  // namespace
 
@@ -42,13 +32,9 @@ std::u16string DisplayNameOf(std::u16string_view path) {
 }
 
 std::u16string ProjectFolderOf(std::u16string_view path) {
-    std::u16string copy = RemoveAll(RemoveAll(std::u16string(path), u"..\\"), u".\\");
-    std::size_t fileLength = DisplayNameOf(path).size();
-    if (fileLength >= copy.size()) {
-        return {};
-    }
-    copy.resize(copy.size() - fileLength);
-    return copy;
+    std::u16string folder;
+    platform::SplitPath(path, &folder, nullptr, nullptr);
+    return folder;
 }
 
 const CRuntimeClass* ProjectManager::Class() {

@@ -157,6 +157,19 @@ TEST(FileCommands, NewProjectInAFolderWithADotInItsNameIsMadeInThatFolder) {
     EXPECT_EQ(f.app.Project().Get()->GetProjectPath(), f.Device("v1.0/demo.csp"));
 }
 
+// A name may end in a dot: Save As starts in the file's own folder "v1.", not
+// in "v1" beside it (where a confirmed name wrote a copy unasked).
+TEST(FileCommands, SaveAsOfAFileInAFolderEndingInADotStartsInThatFolder) {
+    AppFixture f;
+    ::mkdir(f.Host("v1.").c_str(), 0777);
+    ::mkdir(f.Host("v1").c_str(), 0777);
+    ASSERT_TRUE(f.Start(f.MakeFile("v1./a.cpp", "a\n")));
+    ASSERT_TRUE(f.Run("type x\nmenu File>Save As...\nanswer OK\nanswer Yes\n")) << f.Failures();
+    EXPECT_EQ(f.ReadFile("v1./a.cpp"), "xa\n");
+    struct stat st {};
+    EXPECT_NE(::stat(f.Host("v1/a.cpp").c_str(), &st), 0);
+}
+
 TEST(FileCommands, NewProjectOverAnExistingProjectFileAsksBeforeReplacingIt) {
     AppFixture f;
     f.MakeFile("demo.csp", "kept project");

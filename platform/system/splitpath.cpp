@@ -4,13 +4,21 @@ namespace platform {
 
 namespace {
 
-// Removes every occurrence of `what`, scanning left to right once.
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/' || c == u':';
+}
+
+// Removes every occurrence of `what` that starts a component, scanning left to
+// right once: "..\\" and ".\\" are folders of their own, but the end of a name
+// such as "v1.\\" is part of that name, and dropping it names another folder.
 std::u16string RemoveAll(std::u16string_view text, std::u16string_view what) {
     std::u16string out;
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t hit = text.find(what, pos);
+        while (hit != std::u16string_view::npos && hit > 0 && !IsSeparator(text[hit - 1]))
+            hit = text.find(what, hit + 1);
         if (hit == std::u16string_view::npos) {
             out.append(text.substr(pos));
             break;

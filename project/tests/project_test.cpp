@@ -28,6 +28,9 @@ TEST(ProjectModel, FolderFromPath) {
         {u"\\My Documents\\demo.csp", u"\\My Documents\\"},
         {u"\\demo.csp", u"\\"},
         {u"\\a\\..\\b\\.\\c.csp", u"\\a\\b\\"},
+        // A name may end in dots: its folder is that one, not "\\Docs\\v1".
+        {u"\\Docs\\v1.\\demo.csp", u"\\Docs\\v1.\\"},
+        {u"\\Docs\\v1..\\demo.csp", u"\\Docs\\v1..\\"},
         {u"demo.csp", u""},
         {u"", u""},
     };
@@ -81,6 +84,9 @@ TEST(ProjectModel, ResolvePath) {
     for (const auto& [pathname, full] : cases) {
         EXPECT_EQ(project.ResolvePath(pathname), full) << platform::ToUtf8(pathname);
     }
+    // In a folder whose name ends in a dot, entries are that folder's files.
+    project.SetProjectPath(u"\\A\\app.\\x.dsp");
+    EXPECT_EQ(project.ResolvePath(u".\\main.cpp"), u"\\A\\app.\\main.cpp");
     project.SetProjectType(u"CSP");
     EXPECT_EQ(project.ResolvePath(u".\\as is.c"), u".\\as is.c");
 }

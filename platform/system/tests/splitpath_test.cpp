@@ -24,6 +24,8 @@ TEST(SplitPath, Table) {
         {u"\\x\\.profile", u"\\x\\", u"", u"profile"},
         {u"\\dir.d\\file", u"\\dir.d\\", u"file", u""},  // a folder's dot is no extension
         {u"\\v1.0\\demo.x", u"\\v1.0\\", u"demo", u"x"},
+        {u"\\v1.\\demo.x", u"\\v1.\\", u"demo", u"x"},  // a name's last dot stays
+        {u"\\v1..\\...\\demo.x", u"\\v1..\\...\\", u"demo", u"x"},
         {u"\\folder\\", u"\\folder\\", u"", u""},
         {u"plain", u"", u"plain", u""},
         {u"\"\\a\\b.csp\"", u"\"\\a\\", u"b", u"csp\""},  // quotes stay
