@@ -216,6 +216,7 @@ enum RuleFlags : unsigned {
     kHereDocs = 1u << 14,           // <<WORD starts a here-document on the next line
     kPodBlocks = 1u << 15,          // a line "=word" starts a comment block up to "=cut"
     kBeginEndBlocks = 1u << 16,     // a line "=begin" starts a comment block up to "=end"
+    kBracketComments = 1u << 17,    // #[[ ... ]] and #[==[ ... ]==] may span lines
 };
 
 struct Rules {
@@ -297,7 +298,9 @@ constexpr Rules kRules[] = {
               TableOf(kPerlWords)),
     /* Ruby */
     MakeRules(kHashShape | kBeginEndBlocks, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
-    /* CMake */ MakeRules(kHashShape, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords), true),
+    /* CMake */
+    MakeRules(kHashShape | kBracketComments, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords),
+              true),
     /* Makefile */
     MakeRules(kHashShape | kBackslashInCode, kLineQuote, kLineQuote, kNoQuote,
               TableOf(kMakefileWords)),
@@ -366,6 +369,7 @@ inline int ColourOfState(uint32_t s) {
     switch (OpenOf(s)) {
         case RS_BLOCK_COMMENT:
         case RS_DOC_BLOCK:
+        case RS_BRACKET_COMMENT:
             return CLR_COMMENT;
         case RS_DOUBLE_QUOTED:
         case RS_SINGLE_QUOTED:
@@ -591,7 +595,7 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     // Only this parser's bits mean anything here; an open value it never
     // writes counts as closed.
     s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK;
-    if (OpenOf(s) > RS_RAW_STRING)
+    if (OpenOf(s) > RS_RAW_STRING && !(OpenOf(s) == RS_BRACKET_COMMENT && Has(r, kBracketComments)))
         s = WithOpen(s, 0);
     const int n = source.LineLength(line);
     const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
@@ -627,6 +631,27 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
 
     while (i < n) {
         const uint32_t what = OpenOf(s);
+        if (what == RS_BRACKET_COMMENT) {
+            // Closed by ']', as many '=' as opened it, and ']'.
+            const int equals = static_cast<int>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
+            int j = i;
+            for (;; ++j) {
+                j = FindFirstOf(t, j, n, Only(u']'));
+                if (j == n)
+                    break;
+                int k = j + 1;
+                while (k < n && t[k] == u'=')
+                    ++k;
+                if (k - j - 1 == equals && k < n && t[k] == u']') {
+                    j = k;
+                    break;
+                }
+            }
+            if (j == n)
+                break;
+            close(j + 1);
+            continue;
+        }
         if (what == RS_BLOCK_COMMENT) {
             int j = i;
             for (;;) {
@@ -764,6 +789,17 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
         if (s & RS_PREPROCESSOR) {
             ++i;
             continue;
+        }
+        if (c == u'#' && next == u'[' && Has(r, kBracketComments)) {
+            int k = i + 2;
+            while (k < n && t[k] == u'=')
+                ++k;
+            if (k < n && t[k] == u'[') {
+                open(i, RS_BRACKET_COMMENT, CLR_COMMENT);
+                s |= static_cast<uint32_t>(std::min(k - i - 2, 255)) << RS_HASH_SHIFT;
+                i = k + 1;
+                continue;
+            }
         }
         if (c == u'#' && Has(r, kHashComments) && !Has(r, kHashFirstOnLine) &&
             HashStartsComment(r, t, i))

@@ -21,10 +21,11 @@ constexpr uint32_t RS_BACK_QUOTED = 0x0400;
 constexpr uint32_t RS_TRIPLE_DOUBLE = 0x0500;
 constexpr uint32_t RS_TRIPLE_SINGLE = 0x0600;
 constexpr uint32_t RS_RAW_STRING = 0x0700;
-constexpr uint32_t RS_FENCE = 0x0800;        // Markdown ``` block
-constexpr uint32_t RS_TILDE_FENCE = 0x0900;  // Markdown ~~~ block
-constexpr uint32_t RS_HERE_DOC = 0x0A00;     // shell <<WORD body; bits 16..31 name WORD
-constexpr uint32_t RS_DOC_BLOCK = 0x0B00;    // Perl =pod ... =cut, Ruby =begin ... =end
+constexpr uint32_t RS_FENCE = 0x0800;            // Markdown ``` block
+constexpr uint32_t RS_TILDE_FENCE = 0x0900;      // Markdown ~~~ block
+constexpr uint32_t RS_HERE_DOC = 0x0A00;         // shell <<WORD body; bits 16..31 name WORD
+constexpr uint32_t RS_DOC_BLOCK = 0x0B00;        // Perl =pod ... =cut, Ruby =begin ... =end
+constexpr uint32_t RS_BRACKET_COMMENT = 0x0C00;  // CMake #[[ ... ]]; bits 16..23 its '=' count
 constexpr uint32_t RS_PREPROCESSOR = 0x1000;
 constexpr uint32_t RS_HERE_DOC_TABS = 0x2000;  // <<-WORD: the end line may start with tabs
 constexpr uint32_t RS_HERE_DOC_SHIFT = 16;

@@ -97,6 +97,9 @@ TEST(RuledParser, StatesCarryOnlyWhatSpansLines) {
         {Perl, u"= 1;", 0},  // "=" without a word opens nothing
         {Ruby, u"=begin", RS_DOC_BLOCK},
         {Ruby, u"=beginning", 0},
+        {CMake, u"#[==[ open", RS_BRACKET_COMMENT | (2u << RS_HASH_SHIFT)},
+        {CMake, u"#[[ closed ]] # and a comment", 0},
+        {CMake, u"#[ not a bracket", 0},
         {Sql, u"SELECT 'it''s", RS_SINGLE_QUOTED},
         {ObjectiveC, u"#define LONG \\", RS_PREPROCESSOR},
         {Markdown, u"```python", RS_FENCE},

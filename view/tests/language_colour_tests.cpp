@@ -367,6 +367,21 @@ const LanguageCase kCases[] = {
       {u"puts", CLR_KEYWORD},
       {u"'x'", CLR_STRING},
       {u"# c1", CLR_COMMENT}}},
+    {"CMake, bracket comments",
+     CMake,
+     u"#[[ Don't build\n"
+     u"add_library(old old.c) ]=] still\n"
+     u"]] set(A \"x\") # c1\n"
+     u"#[=[ one ]]\n"
+     u"]=] message(A)",
+     {{u"#[[", CLR_COMMENT},
+      {u"add_library", CLR_COMMENT},
+      {u"still", CLR_COMMENT},
+      {u"set(", CLR_KEYWORD},
+      {u"\"x\"", CLR_STRING},
+      {u"# c1", CLR_COMMENT},
+      {u"one ]]", CLR_COMMENT},
+      {u"message", CLR_KEYWORD}}},
     {"Makefile, an escaped '#'",
      Makefile,
      u"X = a\\#b # c1\n"
