@@ -101,14 +101,18 @@ TEST(Dialog, FieldsGoToTheControlsAndComeBackOnOk) {
 }
 
 TEST(Dialog, ScriptsTapRadioButtonsButCannotClearThem) {
+    // One window system at a time: each run has a block of its own.
+    {
+        Harness h;
+        FieldsDialog dlg;
+        ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); }, "set 1040 1\nanswer OK\n"))
+            << h.Failures();
+        EXPECT_EQ(dlg.direction, 0);
+    }
     Harness h;
-    FieldsDialog dlg;
-    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); }, "set 1040 1\nanswer OK\n")) << h.Failures();
-    EXPECT_EQ(dlg.direction, 0);
-    Harness h2;
     FieldsDialog again;
-    EXPECT_FALSE(h2.Run([&] { again.DoModal(&h2.main); }, "set 1041 0\nanswer OK\n"));
-    EXPECT_NE(h2.Failures().find("can only be set to 1"), std::string::npos) << h2.Failures();
+    EXPECT_FALSE(h.Run([&] { again.DoModal(&h.main); }, "set 1041 0\nanswer OK\n"));
+    EXPECT_NE(h.Failures().find("can only be set to 1"), std::string::npos) << h.Failures();
 }
 
 TEST(Dialog, IntegerChecksKeepTheDialogOpenWithTheFocusOnTheField) {
@@ -208,38 +212,28 @@ TEST(Dialog, EnterPressesTheDefaultButton) {
 }
 
 TEST(Dialog, UpDownStepsTheFieldAndStopsAtTheEnds) {
-    Harness h;
-    FieldsDialog dlg;
-    ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); },
-                      "set 1006 19\n"
-                      "key Up\n"
-                      "key Up\n"  // stays at 20
-                      "answer OK\n"))
-        << h.Failures();
-    EXPECT_EQ(dlg.size, 20);
-
-    Harness h2;
-    FieldsDialog low;
-    ASSERT_TRUE(h2.Run([&] { low.DoModal(&h2.main); },
-                       "set 1006 3\n"
-                       "key Down\n"
-                       "key Down\n"
-                       "key Down\n"  // stays at 2
-                       "answer OK\n"))
-        << h2.Failures();
-    EXPECT_EQ(low.size, 2);
-
-    // The arrows: the upper half steps up, the lower half down.
-    Harness h3;
-    FieldsDialog clicked;
-    ASSERT_TRUE(h3.Run([&] { clicked.DoModal(&h3.main); },
-                       "set 1006 10\n"
-                       "press 128 34\nrelease 128 34\n"
-                       "press 128 34\nrelease 128 34\n"
-                       "press 128 46\nrelease 128 46\n"
-                       "answer OK\n"))
-        << h3.Failures();
-    EXPECT_EQ(clicked.size, 11);
+    // The field's value after the steps; the arrows: the upper half steps up,
+    // the lower half down.
+    const struct {
+        const char* steps;
+        int size;
+    } cases[] = {
+        {"set 1006 19\nkey Up\nkey Up\n", 20},              // stays at 20
+        {"set 1006 3\nkey Down\nkey Down\nkey Down\n", 2},  // stays at 2
+        {"set 1006 10\n"
+         "press 128 34\nrelease 128 34\n"
+         "press 128 34\nrelease 128 34\n"
+         "press 128 46\nrelease 128 46\n",
+         11},
+    };
+    for (const auto& c : cases) {
+        Harness h;  // one window system at a time: a harness per case
+        FieldsDialog dlg;
+        ASSERT_TRUE(h.Run([&] { dlg.DoModal(&h.main); }, std::string(c.steps) + "answer OK\n"))
+            << c.steps << "\n"
+            << h.Failures();
+        EXPECT_EQ(dlg.size, c.size) << c.steps;
+    }
 }
 
 TEST(Dialog, AModalLoopWithoutStepsFailsWithItsCaption) {

@@ -116,37 +116,48 @@ TEST(TreeView, InsertingSortedItemsAtOnceGivesTheOrderOfOneSortedInsertAfterTheO
         {{u"m", u"c", u"x", u"c"}, {u"d", u"a", u"n", u"c", u"y", u"C", u"m"}},
         {{u"k"}, {}},
     };
+    using Shape = std::vector<std::pair<std::u16string, int>>;
+    auto shape = [](const TreeView& tree, TreeItem parent) {
+        Shape out;
+        for (TreeItem i = tree.GetChild(parent); i != nullptr; i = tree.GetNextSibling(i)) {
+            const std::any* data = tree.GetItemData(i);
+            out.emplace_back(tree.GetItemText(i),
+                             data->has_value() ? std::any_cast<int>(*data) : -1);
+        }
+        return out;
+    };
     for (const auto& c : cases) {
-        Fixture one, all;
-        TreeView& a = one.host.tree;
+        // One window system at a time: the tree of one sorted insert after the
+        // other is built and read first, then the tree of all at once.
+        Shape expected;
+        std::size_t expectedCount = 0;
+        {
+            Fixture one;
+            TreeView& a = one.host.tree;
+            for (const auto& text : c.old)
+                a.InsertItem(text, 0, 0, one.header);
+            for (std::size_t i = 0; i < c.added.size(); ++i) {
+                TreeItem item = a.InsertItem(c.added[i], 2, 2, one.header, TreeInsert::Sort);
+                a.SetItemData(item, static_cast<int>(i));
+            }
+            expected = shape(a, one.header);
+            expectedCount = a.Count();
+        }
+        Fixture all;
         TreeView& b = all.host.tree;
-        for (const auto& text : c.old) {
-            a.InsertItem(text, 0, 0, one.header);
+        for (const auto& text : c.old)
             b.InsertItem(text, 0, 0, all.header);
-        }
         std::vector<TreeItemSpec> specs;
-        for (std::size_t i = 0; i < c.added.size(); ++i) {
-            TreeItem item = a.InsertItem(c.added[i], 2, 2, one.header, TreeInsert::Sort);
-            a.SetItemData(item, static_cast<int>(i));
+        for (std::size_t i = 0; i < c.added.size(); ++i)
             specs.push_back({c.added[i], 2, 2, std::any(static_cast<int>(i))});
-        }
         const std::vector<TreeItem> made = b.InsertSortedItems(all.header, std::move(specs));
         ASSERT_EQ(made.size(), c.added.size());
-        auto shape = [](const TreeView& tree, TreeItem parent) {
-            std::vector<std::pair<std::u16string, int>> out;
-            for (TreeItem i = tree.GetChild(parent); i != nullptr; i = tree.GetNextSibling(i)) {
-                const std::any* data = tree.GetItemData(i);
-                out.emplace_back(tree.GetItemText(i),
-                                 data->has_value() ? std::any_cast<int>(*data) : -1);
-            }
-            return out;
-        };
-        EXPECT_EQ(shape(b, all.header), shape(a, one.header));
+        EXPECT_EQ(shape(b, all.header), expected);
         for (std::size_t i = 0; i < made.size(); ++i) {
             EXPECT_EQ(b.GetItemText(made[i]), c.added[i]);
             EXPECT_EQ(b.GetParent(made[i]), all.header);
         }
-        EXPECT_EQ(b.Count(), a.Count());
+        EXPECT_EQ(b.Count(), expectedCount);
     }
     Fixture f;
     EXPECT_TRUE(f.host.tree.InsertSortedItems(reinterpret_cast<TreeItem>(&f), {{u"x"}}).empty());
