@@ -360,12 +360,6 @@ bool CRecoveryKeeper::Restore(const RecoveryCopy& copy) {
         Document->SetPathName(copy.path);
     }
     CTextBuffer& buffer = Document->TextBuffer();
-    std::u16string text;
-    for (std::size_t i = 0; i < copy.lines.size(); ++i) {
-        if (i > 0)
-            text += u"\r\n";
-        text += copy.lines[i];
-    }
     // One undo step back to the text on disk; a read-only file takes it too,
     // Save then goes to Save As.
     const bool readOnly = buffer.ReadOnlyFlag();
@@ -374,7 +368,8 @@ bool CRecoveryKeeper::Restore(const RecoveryCopy& copy) {
     const int last = buffer.LineCount() - 1;
     int endLine = 0, endChar = 0;
     buffer.DeleteRange(nullptr, 0, 0, last, buffer.LineLength(last));
-    buffer.InsertAt(nullptr, 0, 0, text, endLine, endChar);
+    // Line by line: a CR inside a line is text, not a line break.
+    buffer.InsertLinesAt(nullptr, 0, 0, copy.lines, endLine, endChar);
     buffer.CloseUndoGroup();
     buffer.SetReadOnlyFlag(readOnly);
     if (copy.lineEndMode >= LINEEND_CRLF && copy.lineEndMode <= LINEEND_LF)

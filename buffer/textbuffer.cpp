@@ -249,6 +249,56 @@ bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos, std::
     return true;
 }
 
+bool CTextBuffer::InsertLinesAt(CTextBufferView* sourceView, int line, int pos,
+                                const std::vector<std::u16string>& lines, int& endLine,
+                                int& endChar) {
+    if (readOnly_ || lines.empty() || !ValidPos(line, pos)) {
+        return false;
+    }
+    std::size_t size = 2 * (lines.size() - 1);
+    for (const std::u16string& l : lines) {
+        size += l.size();
+    }
+    std::u16string text;
+    text.reserve(size);
+    std::vector<std::int32_t> breaks;
+    breaks.reserve(lines.size() - 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            breaks.push_back(static_cast<std::int32_t>(text.size()));
+            text += u"\r\n";
+        }
+        text += lines[i];
+    }
+    if (!InsertPieces(sourceView, line, pos, text, PiecesAt(breaks, text.size()), endLine,
+                      endChar)) {
+        return false;
+    }
+    const bool ownGroup = !inUndoGroup_;
+    if (ownGroup) {
+        OpenUndoGroup(false);
+    }
+    RecordChange(true, {pos, line}, {endChar, endLine}, std::move(text), std::move(breaks));
+    undoRecords_.back().Kind |= UNDO_KEEPS_BREAKS;
+    if (ownGroup) {
+        CloseUndoGroup();
+    }
+    return true;
+}
+
+std::vector<CTextBuffer::Piece> CTextBuffer::PiecesAt(const std::vector<std::int32_t>& breaks,
+                                                      std::size_t textSize) {
+    std::vector<Piece> pieces;
+    pieces.reserve(breaks.size() + 1);
+    std::int32_t begin = 0;
+    for (std::int32_t at : breaks) {
+        pieces.push_back({begin, at - begin});
+        begin = at + 2;
+    }
+    pieces.push_back({begin, static_cast<std::int32_t>(textSize) - begin});
+    return pieces;
+}
+
 bool CTextBuffer::ValidRange(int startLine, int startChar, int endLine, int endChar) const {
     return ValidPos(startLine, startChar) && ValidPos(endLine, endChar) &&
            (startLine < endLine || (startLine == endLine && startChar <= endChar));

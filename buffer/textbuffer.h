@@ -83,6 +83,11 @@ class CTextBuffer {
                   int& endLine, int& endChar);
     bool DeleteRange(CTextBufferView* sourceView, int startLine, int startChar, int endLine,
                      int endChar);
+    // Inserts whole lines as they are: lines[0] goes on at (line, pos), each
+    // further one on a line of its own. A CR inside a line stays a character,
+    // where InsertAt would break the line there. Recorded like InsertAt.
+    bool InsertLinesAt(CTextBufferView* sourceView, int line, int pos,
+                       const std::vector<std::u16string>& lines, int& endLine, int& endChar);
     // Replaces in one line the ranges [s, s + length) of `starts` (ascending,
     // not overlapping, length > 0) by `with`, which holds no CR, in one pass
     // over the line and with one notification. Recorded as the deletion and
@@ -128,6 +133,9 @@ class CTextBuffer {
     bool ValidRange(int startLine, int startChar, int endLine, int endChar) const;
     bool InsertPieces(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
                       const std::vector<Piece>& pieces, int& endLine, int& endChar);
+    // The pieces of a text whose lines are joined by CR LF at `breaks`.
+    static std::vector<Piece> PiecesAt(const std::vector<std::int32_t>& breaks,
+                                       std::size_t textSize);
     void RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
                       std::vector<std::int32_t> breaks);
     void ResetContentState(int lineEndMode);

@@ -90,17 +90,10 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
         } else {
             // Put back exactly the recorded line breaks; the text itself may
             // hold CR characters that were never breaks.
-            std::vector<Piece> pieces;
-            pieces.reserve(r.Breaks.size() + 1);
-            std::int32_t begin = 0;
-            for (std::int32_t at : r.Breaks) {
-                pieces.push_back({begin, at - begin});
-                begin = at + 2;
-            }
-            pieces.push_back({begin, static_cast<std::int32_t>(r.Text.size()) - begin});
             int endLine = 0;
             int endChar = 0;
-            InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text, pieces, endLine, endChar);
+            InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text, PiecesAt(r.Breaks, r.Text.size()),
+                         endLine, endChar);
             caret = r.End;
         }
         groupStart = (r.Kind & UNDO_GROUP_START) != 0;
@@ -119,7 +112,12 @@ bool CTextBuffer::RedoStep(TextPos& caret) {
         if (r.Kind & UNDO_INSERTION) {
             int endLine = 0;
             int endChar = 0;
-            InsertRaw(nullptr, r.Start.y, r.Start.x, r.Text, endLine, endChar);
+            if (r.Kind & UNDO_KEEPS_BREAKS) {
+                InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text,
+                             PiecesAt(r.Breaks, r.Text.size()), endLine, endChar);
+            } else {
+                InsertRaw(nullptr, r.Start.y, r.Start.x, r.Text, endLine, endChar);
+            }
             caret = r.End;
         } else {
             DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);

@@ -9,6 +9,8 @@
 
 inline constexpr std::uint32_t UNDO_INSERTION = 0x0001;    // inserted text; clear: deleted text
 inline constexpr std::uint32_t UNDO_GROUP_START = 0x0100;  // first record of a group
+// An insertion whose line breaks are given by Breaks, not by the CR in Text.
+inline constexpr std::uint32_t UNDO_KEEPS_BREAKS = 0x0200;
 
 struct UndoRecord {
     std::uint32_t Kind = 0;
@@ -17,8 +19,8 @@ struct UndoRecord {
     // The inserted text, or the deleted text with its lines joined by CR LF.
     // Counted: any unit, U+0000 included, survives.
     std::u16string Text;
-    // Deletions only: where in Text each joining CR LF starts. A deleted line
-    // may itself hold CR or CR LF, so undo puts the line breaks back from here
-    // instead of splitting Text again.
+    // Deletions (and insertions marked UNDO_KEEPS_BREAKS): where in Text each
+    // joining CR LF starts. A line may itself hold CR or CR LF, so undo and
+    // redo put the line breaks back from here instead of splitting Text again.
     std::vector<std::int32_t> Breaks;
 };

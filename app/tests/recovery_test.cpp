@@ -166,6 +166,47 @@ TEST(Recovery, NextStartOffersTheTextOfAProgramThatDidNotEndCleanly) {
     }
 }
 
+TEST(Recovery, RecoveredLinesAreExactlyTheUnsavedOnesAlsoWhereTheyHoldCr) {
+    // A CR that is not a line break of the file's mode is a character of its
+    // line; recovery must not turn it into a break.
+    const struct {
+        const char* what;
+        const char* bytes;
+    } cases[] = {
+        {"LF file with lone CRs", "a\rb\nc\r\rd\n"},
+        {"CR LF file with CR CR LF", "a\r\r\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string path;
+        std::vector<std::u16string> unsaved;
+        {
+            AppFixture f;
+            path = f.MakeFile("cr.txt", c.bytes);
+            ASSERT_TRUE(f.Start(path));
+            ASSERT_TRUE(f.Run("type x\nwait 2500\n")) << f.Failures();
+            f.app.Recovery()->Flush();
+            const CTextBuffer& buffer = f.Doc().TextBuffer();
+            for (int i = 0; i < buffer.LineCount(); ++i)
+                unsaved.emplace_back(buffer.LineView(i));
+            ASSERT_NE(unsaved[0].find(u'\r'), std::u16string::npos);  // the fixture shows it
+        }
+        AppFixture f(true);
+        ASSERT_TRUE(f.Start(u"", Ask(path) + "answer Yes\n")) << f.Failures();
+        auto lines = [&f] {
+            std::vector<std::u16string> out;
+            const CTextBuffer& buffer = f.Doc().TextBuffer();
+            for (int i = 0; i < buffer.LineCount(); ++i)
+                out.emplace_back(buffer.LineView(i));
+            return out;
+        };
+        EXPECT_EQ(lines(), unsaved);
+        ASSERT_TRUE(f.Run("key Ctrl+Z\nkey Ctrl+Y\n")) << f.Failures();
+        EXPECT_EQ(lines(), unsaved);
+        ASSERT_TRUE(f.Run("key Ctrl+N\nanswer No\n")) << f.Failures();
+    }
+}
+
 TEST(Recovery, AQuestionLeftUnansweredKeepsTheCopy) {
     const struct {
         const char* what;

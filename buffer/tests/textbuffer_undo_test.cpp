@@ -119,6 +119,44 @@ TEST_F(UndoTest, UndoPutsBackLinesThatHoldCrExactly) {
     }
 }
 
+TEST_F(UndoTest, InsertedLinesKeepTheirCrThroughUndoAndRedo) {
+    // Whole lines put in as they are (a recovered text, say): a CR or CR LF
+    // inside a line stays a character, also when the insertion is redone.
+    const struct {
+        Strings into;
+        TextPos at;
+        Strings lines;  // '#' stands for CR, '~' for LF
+        Strings after;
+    } cases[] = {
+        {{u""}, {0, 0}, {u"a#b", u"c#~d", u"e"}, {u"a#b", u"c#~d", u"e"}},
+        {{u"xy"}, {1, 0}, {u"#"}, {u"x#y"}},
+        {{u"xy", u"z"}, {1, 0}, {u"##", u"~#~", u""}, {u"x##", u"~#~", u"y", u"z"}},
+    };
+    auto real = [](Strings lines) {
+        for (auto& line : lines) {
+            for (char16_t& ch : line) {
+                ch = ch == u'#' ? u'\r' : ch == u'~' ? u'\n' : ch;
+            }
+        }
+        return lines;
+    };
+    for (const auto& c : cases) {
+        Fill(buffer, c.into);
+        int endLine = 0;
+        int endChar = 0;
+        ASSERT_TRUE(buffer.InsertLinesAt(nullptr, c.at.y, c.at.x, real(c.lines), endLine, endChar));
+        EXPECT_EQ(Lines(buffer), real(c.after));
+        const int lastAdded = static_cast<int>(c.lines.size()) - 1;
+        EXPECT_EQ(endLine, c.at.y + lastAdded);
+        TextPos caret;
+        ASSERT_TRUE(buffer.UndoStep(caret));
+        EXPECT_EQ(Lines(buffer), c.into);
+        ASSERT_TRUE(buffer.RedoStep(caret));
+        EXPECT_EQ(Lines(buffer), real(c.after));
+        EXPECT_EQ(caret, (TextPos{endChar, endLine}));
+    }
+}
+
 TEST_F(UndoTest, RedoAppliesOneWholeGroup) {
     int endLine = 0;
     int endChar = 0;
