@@ -10,9 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <new>
 
 #include "app/sample_doc.h"
 #include "app/tessel_app.h"
@@ -122,6 +121,14 @@ bool OwnerRuns(const std::string& folder, std::uint32_t owner) {
 }  // namespace
 
 CRecoveryKeeper::CRecoveryKeeper(CSampleDoc& document) : Document(&document) {
+    // This program's own names: two programs with the same file open (or a
+    // later one given the id of one that was killed) never write over, or
+    // remove, each other's copy.
+    char tag[48];
+    std::snprintf(tag, sizeof tag, "%u-%llx", static_cast<unsigned>(::getpid()),
+                  static_cast<unsigned long long>(
+                      std::chrono::system_clock::now().time_since_epoch().count()));
+    Tag = tag;
     Document->TextBuffer().AttachView(this);
     const std::string folder = Folder();
     if (EnsureFolder(folder)) {
@@ -162,10 +169,10 @@ std::string CRecoveryKeeper::Folder() {
 std::string CRecoveryKeeper::CopyPath() const {
     const std::u16string path = Document != nullptr ? Document->PathName() : std::u16string();
     if (path.empty())
-        return Folder() + "/untitled-" + std::to_string(::getpid()) + std::string(kSuffix);
+        return Folder() + "/untitled-" + Tag + std::string(kSuffix);
     char name[32];
-    std::snprintf(name, sizeof name, "/%016zx", std::hash<std::u16string>{}(path));
-    return Folder() + name + std::string(kSuffix);
+    std::snprintf(name, sizeof name, "/%016zx-", std::hash<std::u16string>{}(path));
+    return Folder() + name + Tag + std::string(kSuffix);
 }
 
 void CRecoveryKeeper::OnTextChanged(CTextBufferView*, const ChangeContext*, unsigned, int) {
@@ -202,10 +209,50 @@ bool CRecoveryKeeper::Decode(const std::string& bytes, RecoveryCopy& copy) {
     return in.at == bytes.size();
 }
 
-bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy) {
-    std::ifstream file(hostPath, std::ios::binary);
-    std::stringstream bytes;
-    return file && (bytes << file.rdbuf()) && Decode(bytes.str(), copy);
+bool CRecoveryKeeper::DecodeHeader(const std::string& bytes, RecoveryCopy& copy) {
+    copy = RecoveryCopy();
+    if (bytes.compare(0, kMagic.size(), kMagic) != 0)
+        return false;
+    Reader in{bytes, kMagic.size()};
+    std::uint32_t mode = 0;
+    if (!in.U32(copy.owner) || !in.U32(mode) || !in.Units(copy.path))
+        return false;
+    copy.lineEndMode = static_cast<int>(mode);
+    return true;
+}
+
+bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly) {
+    // Only a regular file of the folder's own: a link, a FIFO or a device
+    // there is not a copy this program wrote, and reading one could block or
+    // never end. Its size is read once, so a file that grows is not followed.
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    std::string bytes;
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (read) {
+        // The magic line, owner, mode and the longest path a copy can hold.
+        constexpr std::size_t kHeaderMax = kMagic.size() + 12 + 2 * 65536;
+        const auto size = static_cast<std::size_t>(st.st_size);
+        try {
+            bytes.resize(headerOnly ? std::min(size, kHeaderMax) : size);
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+        std::size_t got = 0;
+        while (read && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return read && (headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy));
 }
 
 void CRecoveryKeeper::Snapshot() {
@@ -315,8 +362,10 @@ void CRecoveryKeeper::OfferLeftCopies() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
+        // The header first: a copy of a program that still runs, or a file
+        // that is no copy at all, is not read whole.
         RecoveryCopy copy;
-        if (!ReadCopy(path, copy) || OwnerRuns(folder, copy.owner))
+        if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner) || !ReadCopy(path, copy))
             continue;  // a damaged copy is left for a person to look at
         const std::u16string shown =
             copy.path.empty() ? std::u16string(u"Untitled.cpp") : copy.path;

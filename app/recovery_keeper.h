@@ -6,8 +6,8 @@
 // The copy of the text is taken on the UI thread when the program is idle
 // (the main frame's timer, at most once a period while typing goes on) and
 // written by a worker thread through a replacing file with mode 0600. There is
-// one file per document, holding the document's path, the process id of the
-// program that wrote it and the text. A running program holds a lock on
+// one file per document and program, holding the document's path, the process
+// id of the program that wrote it and the text. A running program holds a lock on
 // "<pid>.lock" in the same folder, so a copy whose program still runs is
 // never offered.
 
@@ -76,7 +76,9 @@ class CRecoveryKeeper : public CTextBufferView {
     // The copy of a buffer's text, owned by this process (what the UI thread takes).
     static std::string Encode(const CTextBuffer& buffer, std::u16string_view path);
     static bool Decode(const std::string& bytes, RecoveryCopy& copy);
-    static bool ReadCopy(const std::string& hostPath, RecoveryCopy& copy);
+    // The path, owner and line-end mode alone (lines stay empty).
+    static bool DecodeHeader(const std::string& bytes, RecoveryCopy& copy);
+    static bool ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly = false);
 
   private:
     struct Job {
@@ -91,6 +93,7 @@ class CRecoveryKeeper : public CTextBufferView {
     std::uint64_t Changes = 0;        // text changes seen (UI thread)
     std::uint64_t CopiedChanges = 0;  // the changes the last copy holds
     std::string WrittenPath;          // the file the last copy went to
+    std::string Tag;                  // this program's part of its copies' names
 
     std::mutex Mutex;
     std::condition_variable Signal;

@@ -207,6 +207,47 @@ TEST(Recovery, RecoveredLinesAreExactlyTheUnsavedOnesAlsoWhereTheyHoldCr) {
     }
 }
 
+TEST(Recovery, StrangeFilesInTheFolderAreLeftAloneAndNeverFollowed) {
+    AppFixture f;
+    const std::string folder = f.profile + "/recovery";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    // A well-formed copy of a program that has ended, kept outside the folder.
+    RecoveryCopy copy;
+    copy.owner = static_cast<std::uint32_t>(::getpid()) + 100000;
+    copy.path = f.MakeFile("b.cpp", "b\n");
+    copy.lines = {u"from elsewhere"};
+    const std::string outside = f.Host("outside.rec");
+    std::ofstream(outside, std::ios::binary) << CRecoveryKeeper::Encode(copy);
+    const std::string outsideBytes = f.ReadFile("outside.rec");
+    // Reading any of these must not block, run without end or take the memory.
+    ASSERT_EQ(::mkfifo((folder + "/fifo.rec").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/zero.rec").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), (folder + "/link.rec").c_str()), 0);
+    ASSERT_EQ(::mkdir((folder + "/folder.rec").c_str(), 0700), 0);
+    std::ofstream(folder + "/binary.rec", std::ios::binary) << std::string(
+        "\x7F"
+        "ELF\0\1\2",
+        7);
+    {
+        // 64 GB that are all hole: no copy, and not read whole.
+        const int fd = ::open((folder + "/huge.rec").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+        ::close(fd);
+    }
+    // A right header whose text is cut off.
+    std::ofstream(folder + "/cut.rec", std::ios::binary)
+        << CRecoveryKeeper::Encode(copy).substr(0, 60);
+    ASSERT_TRUE(f.Start()) << f.Failures();  // asks nothing: no step would answer
+    EXPECT_TRUE(f.messages.empty());
+    for (const char* name : {"fifo", "zero", "link", "folder", "binary", "huge", "cut"}) {
+        struct stat st;
+        EXPECT_EQ(::lstat((folder + "/" + name + ".rec").c_str(), &st), 0) << name;
+    }
+    EXPECT_EQ(f.ReadFile("outside.rec"), outsideBytes);
+    EXPECT_EQ(f.ReadFile("b.cpp"), "b\n");
+}
+
 TEST(Recovery, AQuestionLeftUnansweredKeepsTheCopy) {
     const struct {
         const char* what;

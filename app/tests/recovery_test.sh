@@ -9,9 +9,11 @@ set -u
 tessel=$1
 work=$(mktemp -d)
 tpid=""
+opid=""
 cleanup() {
     exec 3>&- 2>/dev/null
     [[ -n "$tpid" ]] && kill -9 "$tpid" 2>/dev/null
+    [[ -n "$opid" ]] && kill -9 "$opid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -48,11 +50,13 @@ start() {
     exec 3> "$work/in"
 }
 # Sends steps and waits until the program has run them (it writes a picture last).
-steps() {
+# steps_on FD STEPS sends them to the program reading the pipe on that fd.
+steps_on() {
     local shot="$work/shot$RANDOM.png"
-    printf '%b\nsnapshot %s\n' "$1" "$shot" >&3
-    wait_for test -s "$shot" || fail "the program did not run: $1"
+    printf '%b\nsnapshot %s\n' "$2" "$shot" >&"$1"
+    wait_for test -s "$shot" || fail "the program did not run: $2"
 }
+steps() { steps_on 3 "$1"; }
 # Ends the program with a signal; $2 is the exit status it must give.
 end_with() {
     kill -"$1" "$tpid"
@@ -102,4 +106,20 @@ for signal in TERM HUP; do
     [[ "$(head -n 1 "$file")" == "xyint a;" ]] || fail "$signal: $(cat "$file")"
     printf 'int a;\nint b;' > "$file"
 done
+# 4. Two programs with the same file open in one profile: the one that saves
+#    leaves the other's copy alone, so a kill of the other loses nothing.
+rm -f "$work/in2"; mkfifo "$work/in2"
+"$tessel" --script - "$file" < "$work/in2" > "$work/other.log" 2>&1 &
+opid=$!
+exec 4> "$work/in2"
+start first
+steps_on 4 'key Ctrl+Home\ntype other \nwait 2500'
+wait_for has_copy || fail "the other program wrote no copy"
+steps 'key Ctrl+Home\ntype first \nwait 2500\nkey Ctrl+S'
+[[ "$(head -n 1 "$file")" == "first int a;" ]] || fail "the first program's save: $(cat "$file")"
+[[ $(copies | wc -l) -eq 1 ]] || fail "the other program's copy went with the save: $(copies)"
+kill -9 "$opid"; wait "$opid" 2>/dev/null; opid=""; exec 4>&-
+end_with TERM 143
+again "$ask\nanswer Yes\nexpect-text other int a;\nkey Ctrl+S"
+[[ "$(head -n 1 "$file")" == "other int a;" ]] || fail "the other program's text: $(cat "$file")"
 echo "PASS"
