@@ -381,7 +381,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--sizes", default="1,10,100", help="MB, comma separated")
     ap.add_argument("--timeout", type=float, default=120.0)
-    ap.add_argument("--keys", type=int, default=1000, help="keys typed in the typing row")
+    ap.add_argument("--keys", type=int, default=20000, help="keys typed in the typing row")
     ap.add_argument("--rows", default="startup,quit,end,save,edit,replace,type,rss")
     args = ap.parse_args()
     args.tessel = os.path.abspath(args.tessel)
