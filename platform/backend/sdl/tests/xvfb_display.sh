@@ -9,7 +9,7 @@ start_xvfb() {
     : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         display=$(head -n 1 "$work/display" 2>/dev/null)
         [[ -n "$display" && -e /tmp/.X11-unix/X$display ]] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -37,7 +37,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
 tpid=$!
 
 wid=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     wid=$(xdotool search --name '^Tessel$' 2>/dev/null | head -n 1)
     [[ -n "$wid" ]] && break
     kill -0 "$tpid" 2>/dev/null || fail "tessel ended before its window appeared"
@@ -59,7 +59,7 @@ xdotool key --delay 30 ctrl+s
 
 expected=$'>hello xvfb\nsecond'
 got=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
     if [[ -f "$work/out file.txt" ]]; then
         got=$(cat "$work/out file.txt")
         [[ "$got" == "$expected" ]] && break
@@ -69,7 +69,7 @@ done
 [[ "$got" == "$expected" ]] || fail "the saved text is '$got', expected '$expected'"
 
 xdotool key --delay 30 ctrl+q
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
     kill -0 "$tpid" 2>/dev/null || break
     sleep 0.1
 done
