@@ -15,7 +15,6 @@ bool IsPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
 }
 
-
 }  // namespace
 
 bool HasDriveLetter(std::u16string_view path) {
