@@ -108,6 +108,15 @@ TEST(Characters, TheFieldsOfDialogsStepOverAPairAsOneCharacter) {
     }
 }
 
+// A long name is shortened in the save prompt beside a pair, never inside it.
+TEST(Characters, TheSavePromptShortensANameBesideAPair) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start(f.MakeFile("abcdefghijkl" + kFace + ".txt", "text")));
+    ASSERT_TRUE(f.Run("type x\nkey Ctrl+N\nanswer No\n")) << f.Failures();
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], u"Save changes to abcdefghijkl...?");
+}
+
 TEST(Characters, ASearchForHalfAPairFindsNothing) {
     AppFixture f;
     ASSERT_TRUE(f.Start(f.MakeFile("a.txt", "a" + kFace + "b")));

@@ -1,5 +1,6 @@
 #include "platform/framework/save_prompt.h"
 
+#include "platform/system/charclass.h"
 #include "platform/ui/controls/message_box.h"
 
 namespace platform {
@@ -22,7 +23,8 @@ std::u16string SavePromptName(std::u16string_view path, std::u16string_view titl
         name = sep == std::u16string_view::npos ? path : path.substr(sep + 1);
     }
     if (name.size() > 14) {
-        return std::u16string(name.substr(0, 13)) + u"...";
+        // Shortened beside a surrogate pair, never between its halves.
+        return std::u16string(name.substr(0, SplitsSurrogatePair(name, 13) ? 12 : 13)) + u"...";
     }
     return std::u16string(name);
 }
