@@ -117,6 +117,44 @@ TEST(Characters, TheSavePromptShortensANameBesideAPair) {
     EXPECT_EQ(f.messages[0], u"Save changes to abcdefghijkl...?");
 }
 
+// A message too wide for one row is wrapped beside a pair, never inside it:
+// each row is drawn whole characters only.
+TEST(Characters, AMessageIsWrappedBesideAPair) {
+    AppFixture f;
+    std::string faces;
+    for (int i = 0; i < 30; ++i)
+        faces += kFace;
+    // The rows are read while the message is up, then it is closed.
+    int rows = 0;
+    bool looked = false;
+    f.session.SetStepSource([&](std::vector<platform::headless::Step>& steps) {
+        if (looked)
+            return false;
+        looked = true;
+        for (const auto& drawn : f.session.TextLog()) {
+            const std::u16string& t = drawn.text;
+            if (t.find(u"\U0001F600") == std::u16string::npos)
+                continue;
+            // A message's rows come as one text, broken with '\n'.
+            for (std::size_t start = 0, end; start <= t.size(); start = end + 1) {
+                end = std::min(t.find(u'\n', start), t.size());
+                const std::u16string_view row = std::u16string_view(t).substr(start, end - start);
+                ++rows;
+                EXPECT_EQ(
+                    platform::FirstUnstorable(platform::CodePage::Utf8, row.data(), row.size()),
+                    row.size())
+                    << platform::ToUtf8(row);
+            }
+        }
+        steps = AppFixture::Steps("answer OK\n");
+        return true;
+    });
+    // A file in a folder that is not there: the message names the whole path.
+    EXPECT_FALSE(f.Start(f.Device("missing/" + faces + ".txt")));
+    ASSERT_EQ(f.messages.size(), 1u) << f.Failures();
+    EXPECT_GE(rows, 2);  // the message did need more than one row
+}
+
 TEST(Characters, ASearchForHalfAPairFindsNothing) {
     AppFixture f;
     ASSERT_TRUE(f.Start(f.MakeFile("a.txt", "a" + kFace + "b")));

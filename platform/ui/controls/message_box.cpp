@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
@@ -49,9 +50,12 @@ std::u16string Wrap(std::u16string_view text, const Font& font, int width, int& 
             while (fit > 0 && font.TextExtent(line.substr(0, fit)).width > width) {
                 const std::size_t blank = line.substr(0, fit - 1).find_last_of(u' ');
                 fit = blank == std::u16string_view::npos ? fit - 1 : blank;
+                // A row ends beside a surrogate pair, never between its halves.
+                if (SplitsSurrogatePair(line, fit))
+                    --fit;
             }
             if (fit == 0 && !line.empty())
-                fit = 1;
+                fit = SplitsSurrogatePair(line, 1) ? 2 : 1;
             std::u16string_view piece = line.substr(0, fit);
             widest = std::max(widest, font.TextExtent(piece).width);
             if (lines > 0)
