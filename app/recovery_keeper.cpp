@@ -317,6 +317,8 @@ void CRecoveryKeeper::OnIdle() {
 void CRecoveryKeeper::WriteNow() {
     if (Document != nullptr && Document->IsModified())
         Snapshot();
+    else if (Document != nullptr && !WrittenPath.empty())
+        Discard();  // undone to the saved text since the last tick: nothing is unsaved
     Flush();
 }
 

@@ -122,4 +122,13 @@ kill -9 "$opid"; wait "$opid" 2>/dev/null; opid=""; exec 4>&-
 end_with TERM 143
 again "$ask\nanswer Yes\nexpect-text other int a;\nkey Ctrl+S"
 [[ "$(head -n 1 "$file")" == "other int a;" ]] || fail "the other program's text: $(cat "$file")"
+# 5. Ended by a signal with nothing unsaved (undone to the file's text before
+#    the next idle tick): no copy is left to ask about at the next start.
+start undone
+steps 'type x\nwait 2500'
+wait_for has_copy || fail "undone: no recovery copy was written while idle"
+steps 'key Ctrl+Z'
+end_with TERM 143
+has_copy && fail "a copy stayed with nothing unsaved: $(copies)"
+again "expect-text other int a;"
 echo "PASS"
