@@ -66,8 +66,13 @@ TEST(Dialogs, EveryDialogFillsTheRoomItIsGivenAndFollowsAResize) {
             << f.Failures();
         ASSERT_FALSE(d.layouts.empty());
         if (id == IDD_REPLACE) {
-            // A box over the text, as wide as the screen less a margin; it keeps its place.
+            // A box over the text, as wide as the screen less a margin, centred, at
+            // every size.
             EXPECT_EQ(d.layouts.front().window.Width(), 480 - 16);
+            const platform::Rect after = d.layouts.back().window;
+            EXPECT_EQ(after.Width(), 640 - 16);
+            EXPECT_EQ(after.left, 8);
+            EXPECT_EQ(after.top, (400 - after.Height()) / 2);
         } else {
             // The full-screen ones are laid out again for the new size.
             EXPECT_EQ(d.layouts.front().window, (platform::Rect{0, 0, 480, 640}));

@@ -1171,9 +1171,18 @@ void Application::Resize(Size size) {
     }
     // Windows that filled the screen keep filling it.
     std::vector<Window*> tops = topLevels_;
+    std::vector<Window*> others;
     for (Window* w : tops) {
         if (w->Exists() && w->WindowRect() == old) {
             w->Move(screen_.Bounds());
+        } else {
+            others.push_back(w);
+        }
+    }
+    // The others after them: a box placed over its owner goes where the owner is now.
+    for (Window* w : others) {
+        if (w->Exists()) {
+            w->OnScreenResized();
         }
     }
     InvalidateScreen(screen_.Bounds());

@@ -122,6 +122,9 @@ public:
     virtual bool OnCreate() { return true; }
     virtual void OnDestroy() {}
     virtual void OnSize(Size client) { (void)client; }
+    // The screen has a new size, and the windows that filled it fill it again;
+    // a top-level window that did not may take a new place.
+    virtual void OnScreenResized() {}
     virtual void OnPaint(Surface& surface, const Rect& invalid);
     // True when the background counts as erased; the default fills it with
     // the window colour for WINDOW_BACKGROUND windows and leaves it otherwise.

@@ -335,6 +335,10 @@ void Dialog::OnSize(Size client) {
         LayoutControls();
 }
 
+void Dialog::OnScreenResized() {
+    Move(PlaceOnScreen());
+}
+
 void Dialog::LayoutControls() {
     const Rect client = ClientRect();
     const int w = template_.rect.Width(), h = template_.rect.Height();

@@ -141,6 +141,7 @@ class Dialog : public Window {
     // buttons spread over it.
     virtual void LayoutControls();
     void OnSize(Size client) override;
+    void OnScreenResized() override;
 
   private:
     bool OwnsFocus() const;
