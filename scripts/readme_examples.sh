@@ -61,7 +61,7 @@ window_of() {
     local p
     wid=""
     for p in $(family "$1"); do
-        wid=$(xdotool search --pid "$p" 2>/dev/null | head -n 1)
+        wid=$(xdotool search --all --onlyvisible --pid "$p" --name Tessel 2>/dev/null | head -n 1)
         [[ -n "$wid" ]] && return 0
     done
     return 1

@@ -57,7 +57,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
 tpid=$!
 
 wid=""
-find_window() { wid=$(xdotool search --pid "$tpid" 2>/dev/null | head -n 1); [[ -n "$wid" ]]; }
+find_window() { wid=$(xdotool search --all --onlyvisible --pid "$tpid" --name Tessel 2>/dev/null | head -n 1); [[ -n "$wid" ]]; }
 wait_for find_window || fail "no window of tessel appeared"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
