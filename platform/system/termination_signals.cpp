@@ -38,13 +38,11 @@ void WatchTerminationSignals() {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {
         }
-        std::function<void(int)> handler;
-        {
-            std::lock_guard<std::mutex> lock(HandlerMutex());
-            handler = Handler();
-        }
-        if (handler)
-            handler(signal);
+        // Run under the lock: clearing the handler (at exit, before what it
+        // uses is destroyed) waits until a running one is done.
+        std::lock_guard<std::mutex> lock(HandlerMutex());
+        if (Handler())
+            Handler()(signal);
         ::_exit(128 + signal);
     }).detach();
 }

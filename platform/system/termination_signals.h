@@ -13,7 +13,8 @@ namespace platform {
 void WatchTerminationSignals();
 
 // Runs on the watching thread with the signal's number; the program then ends
-// at once with status 128 + the signal's number. Empty: no handler.
+// at once with status 128 + the signal's number. Empty: no handler. Setting
+// another (or none) while the handler runs waits until it is done.
 void SetTerminationHandler(std::function<void(int signal)> handler);
 
 }  // namespace platform
