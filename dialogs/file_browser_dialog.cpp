@@ -535,6 +535,12 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
         if (!entry->Folder)
             return Typed::File;
     }
+    // Not listed (the filter hides it) but there on the host under this very
+    // name: read as a path, the backslash would name another file.
+    if (name.find(u'\\') != std::u16string::npos && platform::HoldsHostName(Folder, name)) {
+        Refuse(name + std::u16string(kUnusable));
+        return Typed::Refused;
+    }
     if (name == u"..") {
         GoUp();
         return Typed::Folder;

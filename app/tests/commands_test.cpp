@@ -381,6 +381,32 @@ TEST(FileCommands, ARowWhoseHostNameHoldsABackslashNeverStandsForAnotherFile) {
     EXPECT_TRUE(f.Doc().IsModified());
 }
 
+TEST(FileCommands, ATypedNameHoldingABackslashIsRefusedWhenTheHostHasThatNameUnlisted) {
+    // The start filter lists no .txt row, but the host folder holds "a\b.txt":
+    // the typed name is that file, not b.txt in the folder a.
+    AppFixture f;
+    f.MakeFile("a\\b.txt", "own\n");
+    mkdir(f.Host("a").c_str(), 0777);
+    f.MakeFile("a/b.txt", "other\n");
+    ASSERT_TRUE(f.Start(f.MakeFile("s.cpp", "")));
+    const std::string typed = "set " + std::to_string(IDC_BROWSER_NAME) + " a\\\\b.txt\nanswer OK\n";
+    const std::string commands[] = {"key Ctrl+O\n", "type new\nmenu File>Save As...\n"};
+    for (const std::string& command : commands) {
+        const std::size_t before = f.messages.size();
+        ASSERT_TRUE(f.Run(command + typed + "answer OK\nanswer Cancel\n")) << command << f.Failures();
+        ASSERT_EQ(f.messages.size(), before + 1) << command;
+        EXPECT_NE(f.messages.back().find(u"backslash"), std::u16string::npos) << command;
+        EXPECT_EQ(f.Doc().PathName(), f.Device("s.cpp")) << command;
+    }
+    EXPECT_EQ(f.ReadFile("a\\b.txt"), "own\n");
+    EXPECT_EQ(f.ReadFile("a/b.txt"), "other\n");
+    EXPECT_EQ(f.ReadFile("s.cpp"), "");
+    // Without that host file the typed name is a path into the folder a, as before.
+    std::remove(f.Host("a\\b.txt").c_str());
+    ASSERT_TRUE(f.Run("key Ctrl+O\n" + typed + "answer No\n")) << f.Failures();
+    EXPECT_EQ(f.Doc().PathName(), f.Device("a/b.txt"));
+}
+
 TEST(StartUp, ProjectOnTheCommandLineOpensTheProjectWindowOverAnEmptyDocument) {
     AppFixture f;
     const std::u16string vcp =

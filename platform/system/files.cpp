@@ -553,6 +553,13 @@ bool CreateFolder(std::u16string_view path) {
     return true;
 }
 
+bool HoldsHostName(std::u16string_view folder, std::u16string_view name) {
+    const std::string host = DeviceToHost(folder.empty() ? std::u16string_view(u"\\") : folder);
+    struct stat st;
+    return !host.empty() && !name.empty() &&
+           ::lstat((host + (host.back() == '/' ? "" : "/") + ToUtf8(name)).c_str(), &st) == 0;
+}
+
 bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
     out.clear();
     std::size_t cut = pattern.find_last_of(u"\\/");

@@ -85,6 +85,10 @@ struct FolderEntry {
 // Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',
 // case-insensitive; "*.*" matches every name). "." and ".." are left out.
 bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out);
+// True when `folder` holds an entry whose host name is `name` exactly, taken
+// as one name even where it holds a backslash (which a device path reads as
+// a separator): the entry such a name would stand for, but cannot name.
+bool HoldsHostName(std::u16string_view folder, std::u16string_view name);
 
 // Test seam for failure paths: after `bytes` more bytes are written through
 // File::Write, writes fail with `error` (e.g. ErrDiskFull). -1 switches it off.
