@@ -210,6 +210,17 @@ bool ResolveLinks(const std::string& host, std::string& out) {
             out = path;
             return true;
         }
+        // The kernel's rule for links in shared folders such as /tmp: a link
+        // in a sticky folder anyone may write is followed only when it is the
+        // user's own or the folder owner's. Anyone else could have put it
+        // under the name a user is about to save to, aimed at that user's files.
+        struct stat linkFolder;
+        if (::stat(HostFolderOf(path).c_str(), &linkFolder) != 0 ||
+            ((linkFolder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+             st.st_uid != ::geteuid() && st.st_uid != linkFolder.st_uid)) {
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
         char buf[PATH_MAX];
         ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
         if (n < 0) {

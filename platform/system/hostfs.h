@@ -52,6 +52,8 @@ std::size_t TakeWriteAllowance(std::size_t size, std::uint32_t& error);
 bool CopyFileData(int from, int to, bool faultable);
 
 // The file a chain of symbolic links at `host` ends at (which may not exist yet).
+// A link in a sticky, world-writable folder is refused (5) unless it is the
+// user's own or the folder owner's.
 bool ResolveLinks(const std::string& host, std::string& out);
 
 // 0666 less the process's umask.
