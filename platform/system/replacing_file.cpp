@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -205,10 +206,46 @@ bool ReplacingFile::Write(const void* data, std::size_t size) {
     return out_.Write(data, size, written) && written == size;
 }
 
-bool ReplacingFile::TempIsStillOurs() const {
+bool ReplacingFile::NameIsOurs(const std::string& host) const {
     struct stat st;
-    return !temp_.empty() && ::lstat(temp_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    return !host.empty() && ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_dev == tempDev_ && st.st_ino == tempIno_;
+}
+
+bool ReplacingFile::TempIsStillOurs() const {
+    return NameIsOurs(temp_);
+}
+
+// The rename moved something else over the target: someone swapped the
+// temporary name after it was checked. Our file is still open, so it gets a
+// fresh name of its own (linkat never replaces an existing name nor follows
+// one) and that name is renamed over the target, once.
+bool ReplacingFile::PutBackFromDescriptor() {
+    const std::string self = "/proc/self/fd/" + std::to_string(out_.fd_);
+    for (unsigned k = 0; k < 0x10000; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04X", static_cast<unsigned>((tempIno_ + k) & 0xFFFF));
+        const std::string fresh = Join(folder_, ToUtf8(prefix_) + name + ".tmp");
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        if (!NameIsOurs(fresh) || ::rename(fresh.c_str(), final_.c_str()) != 0) {
+            if (NameIsOurs(fresh))
+                ::unlink(fresh.c_str());
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        if (!NameIsOurs(final_)) {
+            SetLastError(ErrAccessDenied);
+            return false;
+        }
+        return true;
+    }
+    SetLastError(ErrAccessDenied);
+    return false;
 }
 
 void ReplacingFile::RemoveTemp() {
@@ -264,12 +301,15 @@ bool ReplacingFile::Commit() {
     RunHook(ReplaceStep::BeforeRename, temp_);
     if (!TempIsStillOurs())
         return fail(ErrAccessDenied);
+    RunHook(ReplaceStep::Renaming, temp_);
     if (::rename(temp_.c_str(), final_.c_str()) != 0) {
         const int err = errno;
         detail::SetPathError(err, final_);
         return fail(LastError());
     }
-    temp_.clear();  // it is the target now
+    temp_.clear();  // it is the target now, or no longer ours
+    if (!NameIsOurs(final_) && !PutBackFromDescriptor())
+        return fail(LastError());
     const bool synced = detail::SyncFolder(folder_);
     const std::uint32_t syncError = LastError();
     const bool closed = out_.Close();

@@ -7,7 +7,9 @@
 // and from then on reached only through its descriptor: owner, mode and sync
 // are set on the descriptor, and just before the rename the name is checked to
 // still be that file, so a name swapped by someone else who can write the
-// folder is never renamed over the target. While it is open the temporary file
+// folder is never renamed over the target; a swap in the instant between that
+// check and the rename is found by checking the target's name afterwards, and
+// the new version is then put there again from its descriptor. While it is open the temporary file
 // holds a lock; at the start of the next save in the folder, temporary files of
 // this user that nobody holds (left by a killed save) are removed.
 //
@@ -66,6 +68,8 @@ class ReplacingFile {
   private:
     bool CommitInPlace();
     bool TempIsStillOurs() const;
+    bool NameIsOurs(const std::string& host) const;
+    bool PutBackFromDescriptor();
     void RemoveTemp();
 
     File out_;
@@ -84,7 +88,8 @@ class ReplacingFile {
 // Test seam: called with each step of a replacement and the host path of its
 // temporary file, so a test can change the folder between two steps (swap the
 // name for a link, say). An empty function switches it off.
-enum class ReplaceStep { Created, Written, BeforeRename };
+// `Renaming` comes after the last check of the name, right before rename(2).
+enum class ReplaceStep { Created, Written, BeforeRename, Renaming };
 void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string& tempHost)> hook);
 
 }  // namespace platform

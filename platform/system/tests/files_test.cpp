@@ -534,6 +534,64 @@ TEST_F(ReplacingFileTest, ASwappedTempNameIsNeverFollowedNorRenamed) {
     }
 }
 
+TEST_F(ReplacingFileTest, ANameSwappedJustBeforeTheRenameIsPutRightAfterIt) {
+    // The swap lands between the last check of the name and the rename, so the
+    // other user's link is what the rename moves over the document.
+    tmp_.Write("doc.txt", "old text");
+    tmp_.Write("victim", "victim text");
+    SetReplaceStepHook([&](ReplaceStep step, const std::string& temp) {
+        if (step != ReplaceStep::Renaming)
+            return;
+        ASSERT_EQ(::rename(temp.c_str(), tmp_.Host("moved-away").c_str()), 0);
+        ASSERT_EQ(::symlink(tmp_.Host("victim").c_str(), temp.c_str()), 0);
+    });
+    EXPECT_TRUE(Replace(tmp_.Device("doc.txt"), "new text"));
+    SetReplaceStepHook({});
+    struct stat st;
+    ASSERT_EQ(::lstat(tmp_.Host("doc.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(tmp_.Read("doc.txt"), "new text");
+    EXPECT_EQ(tmp_.Read("victim"), "victim text");
+    // No second name of the new text is left behind.
+    EXPECT_EQ(st.st_nlink, 2u);  // doc.txt and the name the other user moved it to
+    for (const std::string& name : NamesIn(tmp_.Host()))
+        EXPECT_NE(name.rfind("TES", 0), 0u) << name;
+}
+
+TEST_F(ReplacingFileTest, ALinkInAStickyFolderIsFollowedOnlyWhenItsOwnerMayBeTrusted) {
+    // A shared folder like /tmp: anyone may put a link there under the name a
+    // user is about to save to, pointing at one of that user's files.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const uid_t me = ::geteuid(), other = 65534;
+    struct Case {
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    } cases[] = {
+        {me, other, false},    // a stranger's link in my shared folder
+        {other, me, true},     // my own link
+        {other, other, true},  // the folder owner's link
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.folderOwner << " " << c.linkOwner);
+        std::filesystem::remove_all(tmp_.Host("shared"));
+        tmp_.Write("victim", "victim text");
+        ASSERT_EQ(::mkdir(tmp_.Host("shared").c_str(), 0777), 0);
+        ASSERT_EQ(::chown(tmp_.Host("shared").c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(tmp_.Host("shared").c_str(), 01777), 0);
+        const std::string link = tmp_.Host("shared") + "/notes.txt";
+        ASSERT_EQ(::symlink(tmp_.Host("victim").c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        EXPECT_EQ(Replace(tmp_.Device("shared/notes.txt"), "notes"), c.followed);
+        EXPECT_EQ(tmp_.Read("victim"), c.followed ? "notes" : "victim text");
+        struct stat st;
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(NamesIn(tmp_.Host("shared")), std::set<std::string>{"notes.txt"});
+    }
+    std::filesystem::remove_all(tmp_.Host("shared"));
+}
+
 TEST_F(ReplacingFileTest, APlantedLinkUnderATempNameIsNotWrittenThrough) {
     // Every name the writer could pick is a link to the victim: none is used.
     tmp_.Write("victim", "victim text");
