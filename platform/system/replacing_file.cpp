@@ -220,32 +220,40 @@ bool ReplacingFile::TempIsStillOurs() const {
 // temporary name after it was checked. Our file is still open, so it gets a
 // fresh name of its own (linkat never replaces an existing name nor follows
 // one) and that name is renamed over the target, once.
-bool ReplacingFile::PutBackFromDescriptor() {
-    const std::string self = "/proc/self/fd/" + std::to_string(out_.fd_);
+// Gives an open file a further name "<prefix>XXXX<suffix>" in the folder;
+// linkat never replaces a name that exists, nor follows one.
+bool ReplacingFile::LinkUnderFreshName(int fd, const char* suffix, std::string& outHost) const {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string prefix8 = ToUtf8(prefix_);
     for (unsigned k = 0; k < 0x10000; ++k) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%04X", static_cast<unsigned>((tempIno_ + k) & 0xFFFF));
-        const std::string fresh = Join(folder_, ToUtf8(prefix_) + name + ".tmp");
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST)
-                continue;
-            SetLastError(ErrAccessDenied);
+        char number[8];
+        std::snprintf(number, sizeof number, "%04X",
+                      static_cast<unsigned>((tempIno_ + k) & 0xFFFF));
+        outHost = Join(folder_, prefix8 + number + suffix);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, outHost.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) {
+            detail::SetPathError(errno, outHost);
             return false;
         }
-        if (!NameIsOurs(fresh) || ::rename(fresh.c_str(), final_.c_str()) != 0) {
-            if (NameIsOurs(fresh))
-                ::unlink(fresh.c_str());
-            SetLastError(ErrAccessDenied);
-            return false;
-        }
-        if (!NameIsOurs(final_)) {
-            SetLastError(ErrAccessDenied);
-            return false;
-        }
-        return true;
     }
-    SetLastError(ErrAccessDenied);
+    SetLastError(ErrFileExists);
     return false;
+}
+
+// The rename moved something else over the target: someone swapped the
+// temporary name after it was checked. Our file is still open, so it gets a
+// fresh name of its own and that name is renamed over the target, once.
+bool ReplacingFile::PutBackFromDescriptor() {
+    std::string fresh;
+    if (!LinkUnderFreshName(out_.fd_, ".tmp", fresh) || !NameIsOurs(fresh) ||
+        ::rename(fresh.c_str(), final_.c_str()) != 0 || !NameIsOurs(final_)) {
+        if (NameIsOurs(fresh))
+            ::unlink(fresh.c_str());
+        SetLastError(ErrAccessDenied);
+        return false;
+    }
+    return true;
 }
 
 void ReplacingFile::RemoveTemp() {
@@ -349,19 +357,26 @@ bool ReplacingFile::CommitInPlace() {
     if (::fstat(target, &st) != 0 || st.st_dev != targetDev_ || st.st_ino != targetIno_)
         return fail(ErrAccessDenied);
 
-    std::string backupName;
-    const int backup = detail::MakeHostTemp(folder_, prefix_, ".bak", backupName, 0600);
+    // Copied under a locked temporary name, so that a save killed meanwhile
+    // leaves a stale temporary file, which the next save removes.
+    std::string copyName;
+    const int backup = detail::MakeHostTemp(folder_, prefix_, ".tmp", copyName, 0600);
     if (backup < 0)
         return fail(LastError());
-    const std::string backupPath = Join(folder_, backupName);
+    const std::string copyPath = Join(folder_, copyName);
     struct Closer closeBackup {
         backup
     };
-    if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0) {
+    detail::RetryFlock(backup, LOCK_EX | LOCK_NB);
+    RunHook(ReplaceStep::BackingUp, copyPath);
+    std::string backupPath;
+    if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0 ||
+        !LinkUnderFreshName(backup, ".bak", backupPath)) {
         const std::uint32_t error = LastError() != ErrNone ? LastError() : ErrWriteFault;
-        ::unlink(backupPath.c_str());
+        ::unlink(copyPath.c_str());
         return fail(error);
     }
+    ::unlink(copyPath.c_str());
     detail::SyncFolder(folder_);
     RunHook(ReplaceStep::BeforeRename, temp_);
     if (!Rewrite(out_.fd_, target, true)) {

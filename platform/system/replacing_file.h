@@ -55,7 +55,10 @@ class ReplacingFile {
     // Puts the new version in place and syncs it and its folder. A file with
     // more than one name (a hard link) is rewritten in place, so every name
     // sees the new text; its old text is first copied to a backup file
-    // "<prefix>XXXX.bak" beside it and written back if the rewrite fails.
+    // "<prefix>XXXX.bak" beside it and written back if the rewrite fails. The
+    // copy is made under a locked "<prefix>XXXX.tmp" and named .bak only once
+    // complete, so a save killed while copying leaves nothing the next save
+    // would not sweep away.
     bool Commit();
 
     // Drops the new version; the target stays as it was.
@@ -70,6 +73,7 @@ class ReplacingFile {
     bool TempIsStillOurs() const;
     bool NameIsOurs(const std::string& host) const;
     bool PutBackFromDescriptor();
+    bool LinkUnderFreshName(int fd, const char* suffix, std::string& outHost) const;
     void RemoveTemp();
 
     File out_;
@@ -88,8 +92,9 @@ class ReplacingFile {
 // Test seam: called with each step of a replacement and the host path of its
 // temporary file, so a test can change the folder between two steps (swap the
 // name for a link, say). An empty function switches it off.
-// `Renaming` comes after the last check of the name, right before rename(2).
-enum class ReplaceStep { Created, Written, BeforeRename, Renaming };
+// `Renaming` comes after the last check of the name, right before rename(2);
+// `BackingUp` once a hard-linked file's backup copy is begun (its path given).
+enum class ReplaceStep { Created, Written, BackingUp, BeforeRename, Renaming };
 void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string& tempHost)> hook);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -660,6 +661,31 @@ TEST_F(ReplacingFileTest, AHardLinkGetsItsOldTextBackWhenTheRewriteFails) {
         EXPECT_EQ(tmp_.Read("b.txt"), oldText);
         EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
     }
+}
+
+TEST_F(ReplacingFileTest, ABackupCutShortByAKillIsRemovedByTheNextSave) {
+    // A save of a hard-linked file dies while it copies the old text aside:
+    // the file itself is untouched, so the partial copy is of no use to anyone.
+    tmp_.Write("a.txt", std::string(5000, 'o'));
+    ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetReplaceStepHook([](ReplaceStep step, const std::string&) {
+            if (step == ReplaceStep::BackingUp)
+                ::_exit(9);
+        });
+        Replace(tmp_.Device("a.txt"), "new text");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);  // killed at the step, not finished
+    EXPECT_EQ(tmp_.Read("a.txt"), std::string(5000, 'o'));
+    EXPECT_TRUE(Replace(tmp_.Device("a.txt"), "new text"));
+    EXPECT_EQ(tmp_.Read("b.txt"), "new text");
+    EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAndNoTempFile) {
