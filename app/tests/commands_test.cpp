@@ -389,11 +389,13 @@ TEST(FileCommands, ATypedNameHoldingABackslashIsRefusedWhenTheHostHasThatNameUnl
     mkdir(f.Host("a").c_str(), 0777);
     f.MakeFile("a/b.txt", "other\n");
     ASSERT_TRUE(f.Start(f.MakeFile("s.cpp", "")));
-    const std::string typed = "set " + std::to_string(IDC_BROWSER_NAME) + " a\\\\b.txt\nanswer OK\n";
+    const std::string typed =
+        "set " + std::to_string(IDC_BROWSER_NAME) + " a\\\\b.txt\nanswer OK\n";
     const std::string commands[] = {"key Ctrl+O\n", "type new\nmenu File>Save As...\n"};
     for (const std::string& command : commands) {
         const std::size_t before = f.messages.size();
-        ASSERT_TRUE(f.Run(command + typed + "answer OK\nanswer Cancel\n")) << command << f.Failures();
+        ASSERT_TRUE(f.Run(command + typed + "answer OK\nanswer Cancel\n"))
+            << command << f.Failures();
         ASSERT_EQ(f.messages.size(), before + 1) << command;
         EXPECT_NE(f.messages.back().find(u"backslash"), std::u16string::npos) << command;
         EXPECT_EQ(f.Doc().PathName(), f.Device("s.cpp")) << command;
