@@ -37,7 +37,10 @@ const char16_t* CTextView::LineText(int line) const {
 }
 
 char16_t* CTextView::WritableLineText(int line) {
-    return Buffer_ != nullptr ? Buffer_->WritableLineText(line) : nullptr;
+    char16_t* text = Buffer_ != nullptr ? Buffer_->WritableLineText(line) : nullptr;
+    if (text != nullptr)
+        ++CaseCorrections;
+    return text;
 }
 
 std::uint32_t CTextView::LineFlags(int line) const {

@@ -203,15 +203,23 @@ const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
     const int room = BlockRoomFor(length);
     GrowBlockRoom(room);
     std::vector<ParsePoint> points;
-    PointGrid grid(points);
     int count = 0;
-    bool stopped = false;
     std::uint32_t endState = 0;
-    if (!ColourLineFrom(LineStartPoint(startState), line, BlockRoom.get(), count, room, grid,
-                        stopped, endState)) {
+    // A second pass sees the letters the first one corrected, and corrects none.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::uint64_t corrections = CaseCorrections;
+        PointGrid grid(points);
         count = 0;
         points.clear();
-        endState = ColourLine(startState, line, BlockRoom.get(), count, room);
+        bool stopped = false;
+        if (!ColourLineFrom(LineStartPoint(startState), line, BlockRoom.get(), count, room, grid,
+                            stopped, endState)) {
+            count = 0;
+            points.clear();
+            endState = ColourLine(startState, line, BlockRoom.get(), count, room);
+        }
+        if (CaseCorrections == corrections)
+            break;
     }
     // The parser may have corrected letters in place; the pointer stays valid.
     return KeepLongLine(line, LineText(line), length, startState, endState, BlockRoom.get(), count,
@@ -255,9 +263,11 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
                     kept.suffixFrom);
     bool stopped = false;
     std::uint32_t endState = 0;
-    if (!ColourLineFrom(from, line, BlockRoom.get(), count, room, mending, stopped, endState)) {
+    const std::uint64_t corrections = CaseCorrections;
+    if (!ColourLineFrom(from, line, BlockRoom.get(), count, room, mending, stopped, endState) ||
+        CaseCorrections != corrections) {
         LongLines.erase(it);
-        return nullptr;
+        return nullptr;  // parsed whole, from the corrected letters
     }
 
     // Blocks: the old ones before the point, the new ones, and the old ones

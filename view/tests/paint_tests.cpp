@@ -388,4 +388,139 @@ TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
     EXPECT_EQ(found.x, view.LineLength(1) - 10);
 }
 
+// The Basic case correction writes "rem" as "Rem", which opens a comment: the
+// first paint already colours the corrected line, short or very long (whose
+// colours are kept), and the end state is that of the corrected text.
+TEST_F(PaintTest, BasicKeywordCorrectedOnTheFirstPaintIsColouredAsCorrected) {
+    SourceLanguage = Basic;
+    for (const int filler : {0, 20000}) {
+        SCOPED_TRACE(testing::Message() << "filler " << filler);
+        SetText(u"x = 1 rem note \"" + std::u16string(static_cast<std::size_t>(filler), u'y'));
+        EXPECT_EQ(buffer.LineView(0).substr(0, 14), u"x = 1 Rem note");
+        const platform::TextRun* comment = RunWith(u"Rem note");
+        ASSERT_NE(comment, nullptr);
+        EXPECT_EQ(comment->textColour, Rgb(0, 130, 0));
+        std::vector<ColourBlock> whole(
+            static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(0))));
+        int count = 0;
+        const std::uint32_t wholeEnd =
+            ColourCFamilyLine(view, 0, 0, whole.data(), count, static_cast<int>(whole.size()));
+        EXPECT_EQ(static_cast<std::uint32_t>(view.KnownState(0)), wholeEnd);
+    }
+    SourceLanguage = CFamily;
+}
+
+// Random edits with the view attached, on short and very long lines, in
+// several languages (switched now and then, as a Save As under another name
+// does): after every paint the known end states equal a whole-file parse,
+// every kept long line has the blocks and end state of a whole-line parse,
+// the painting left no Basic keyword uncorrected, and every line's width and
+// the widest equal a fresh measurement.
+TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
+    const std::u16string pieces[] = {u"/*",     u"*/",    u"*",    u"/",    u"\"",     u"'",
+                                     u"\\",     u"#",     u" ",    u"\t",   u"0x1F",   u"int ",
+                                     u"print ", u"PRINT", u"rem ", u"goto", u"\u4e2d", u"<a ",
+                                     u">",      u"\r\n",  u"x",    u"\t\t", u"end if"};
+    const int languages[] = {CFamily, Basic, PlainText, JavaScript, Markup};
+    std::mt19937 rng(1234);
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto longLine = [&](int length) {
+        std::u16string out;
+        while (static_cast<int>(out.size()) < length) {
+            const std::u16string& p = pieces[below(static_cast<int>(std::size(pieces)))];
+            if (p != u"\r\n")
+                out += p;
+        }
+        return out;
+    };
+    SetText(u"short\n" + longLine(20000) + u"\nmiddle\n" + longLine(18000) + u"\n" +
+            longLine(40000) + u"\nend");
+    int steps = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int what = below(24);
+        TextPos caret;
+        if (what == 0) {
+            SourceLanguage = languages[below(static_cast<int>(std::size(languages)))];
+            // What the document does when the language changes.
+            view.OnTextChanged(nullptr, nullptr, HINT_SINGLELINE, 0);
+        } else if (what == 1 && buffer.HasUndo()) {
+            buffer.UndoStep(caret);
+        } else if (what == 2 && buffer.HasRedo()) {
+            buffer.RedoStep(caret);
+        } else {
+            for (int e = 1 + below(3); e > 0; --e) {
+                const int line = below(buffer.LineCount());
+                const int length = buffer.LineLength(line);
+                // Edits gather near the points every 4,096 characters.
+                int at = below(length + 1);
+                if (below(2) == 0 && length > 4100)
+                    at = std::clamp(4096 * (1 + below(length / 4096)) + below(7) - 3, 0, length);
+                int endLine = 0, endChar = 0;
+                if (below(3) == 0) {
+                    int toLine = line;
+                    if (below(8) == 0 && line + 1 < buffer.LineCount()) {
+                        toLine = line + 1;  // joins the line's last characters to the next
+                        at = std::max(0, length - below(6));
+                    }
+                    const int to = toLine == line
+                                       ? std::min(at + below(6), length)
+                                       : below(std::min(buffer.LineLength(toLine), 40) + 1);
+                    buffer.DeleteRange(nullptr, line, at, toLine, to);
+                } else {
+                    std::u16string piece = pieces[below(static_cast<int>(std::size(pieces)))];
+                    if (piece == u"\r\n" && buffer.LineCount() > 30)
+                        piece = u"x";
+                    buffer.InsertAt(nullptr, line, at, piece, endLine, endChar);
+                }
+            }
+        }
+        view.Invalidate(false);
+        session.Settle();
+        ++steps;
+
+        ASSERT_EQ(view.FirstVisibleLine, 0);
+        const int shown = std::min(buffer.LineCount(), view.VisibleLineCount());
+        std::uint32_t state = 0;
+        int widest = 0;
+        for (int i = 0; i < buffer.LineCount(); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << "step " << step << " line " << i << " language " << SourceLanguage);
+            const std::u16string before(buffer.LineView(i));
+            std::vector<ColourBlock> whole(
+                static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(i))));
+            int count = 0;
+            const std::uint32_t wholeEnd = ColourCFamilyLine(view, state, i, whole.data(), count,
+                                                             static_cast<int>(whole.size()));
+            whole.resize(static_cast<std::size_t>(count));
+            if (i < shown) {
+                ASSERT_EQ(std::u16string(buffer.LineView(i)), before)
+                    << "a keyword left uncorrected";
+            }
+            if (view.KnownState(i) != -1) {
+                ASSERT_EQ(static_cast<std::uint32_t>(view.KnownState(i)), wholeEnd);
+            }
+            std::vector<ColourBlock> kept;
+            std::uint32_t keptEnd = 0;
+            if (view.KeptLineBlocks(i, kept, keptEnd)) {
+                ASSERT_EQ(kept, whole);
+                ASSERT_EQ(keptEnd, wholeEnd);
+            } else {
+                ASSERT_FALSE(i < shown && buffer.LineLength(i) >= 16384) << "long line not kept";
+            }
+            state = wholeEnd;
+            const int fresh = view.ColumnOfChar(i, buffer.LineLength(i));
+            ASSERT_EQ(view.LineColumns(i), fresh);
+            widest = std::max(widest, fresh);
+        }
+        ASSERT_EQ(view.MaxLineColumns(), widest) << "step " << step;
+        ASSERT_NE(view.KnownState(shown - 1), -1) << "step " << step;
+    }
+    SourceLanguage = CFamily;
+    EXPECT_EQ(steps, 400);
+    int longLines = 0;  // the edits kept the long lines long
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        longLines += buffer.LineLength(i) >= 16384;
+    EXPECT_GE(longLines, 2);
+}
+
 }  // namespace
