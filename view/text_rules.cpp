@@ -11,24 +11,38 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// Bit 2k set when unit k of the eight at p is special.
+int SpecialMask(const char16_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // v - 0x10FF saturates to 0 exactly for the units below U+1100.
+    const __m128i plain =
+        _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x10FF)), _mm_setzero_si128());
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')),
+                                         _mm_andnot_si128(plain, _mm_set1_epi16(-1)));
+    return _mm_movemask_epi8(special);
+}
+#endif
+
 // The first unit in [p, end) that is not a plain one-column character (a
 // tab, or a unit from U+1100 on, where wide characters and surrogates are),
 // or end; eight units at a time where the processor can (every line is
-// measured once when a file opens).
+// measured once when a file opens), the last few of a line in an eight that
+// overlaps the ones before, so most lines take no unit-by-unit step.
 const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    const __m128i belowWide = _mm_set1_epi16(0x10FF);
-    const __m128i zero = _mm_setzero_si128();
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // v - 0x10FF saturates to 0 exactly for the units below U+1100.
-        const __m128i plain = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowWide), zero);
-        const __m128i special =
-            _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_andnot_si128(plain, _mm_set1_epi16(-1)));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0)
-            return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    if (end - p >= 8) {
+        for (; end - p >= 8; p += 8) {
+            const int mask = SpecialMask(p);
+            if (mask != 0)
+                return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+        }
+        if (p == end)
+            return end;
+        // The last units, in eight that end at `end`: those before p are
+        // plain already, so the first special one found is the first after p.
+        const int mask = SpecialMask(end - 8);
+        return mask != 0 ? end - 8 + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1) : end;
     }
 #endif
     return std::find_if(p, end, [](char16_t c) { return c == u'\t' || c >= 0x1100; });

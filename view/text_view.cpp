@@ -266,8 +266,10 @@ int CTextView::MaxLineColumns() {
         Widths.Reset(LineCount());
     // Measures what is not measured yet: every line the first time, after
     // that nothing, as changes measure the lines they touch.
-    for (int i = 0; !Widths.Complete() && i < Widths.Size(); ++i)
-        LineColumns(i);
+    for (int i = 0, count = Widths.Size(); !Widths.Complete() && i < count; ++i) {
+        if (Widths.Known(i) == -1)
+            Widths.Set(i, MeasureLineColumns(i));
+    }
     return Widths.Widest();
 }
 
