@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include <pwd.h>
+
 #include "dialogs/dialog_templates.h"
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
@@ -64,13 +66,24 @@ const CFileEntry* EntryOf(std::intptr_t data) {
 
 constexpr std::u16string_view kMyDocuments = u"My Documents";
 
+// True when `name` is a user of this machine, as "~name" would name their home folder.
+bool IsUserName(std::u16string_view name) {
+    return getpwnam(platform::ToUtf8(name).c_str()) != nullptr;
+}
+
 bool IsSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
 }
 
 // "\a\.\b\..\c" -> "\a\c"; the root is the empty text, as the dialog keeps it.
-std::u16string NormalizeDevice(std::u16string_view path) {
-    std::vector<std::u16string_view> parts;
+// The host folder that holds the documents folder, as a device path: where
+// Up from \My Documents goes.
+std::u16string MyDocumentsParent();
+
+// Drops "." and empty parts and resolves ".." as Up does; `pastRoot`, when
+// given, is set if a ".." would go above the root (which stays put).
+std::u16string NormalizeDevice(std::u16string_view path, bool* pastRoot = nullptr) {
+    std::vector<std::u16string> parts;
     std::size_t i = 0;
     while (i < path.size()) {
         while (i < path.size() && IsSeparator(path[i]))
@@ -82,14 +95,25 @@ std::u16string NormalizeDevice(std::u16string_view path) {
         if (part.empty() || part == u".")
             continue;
         if (part == u"..") {
-            if (!parts.empty())
+            if (parts.size() == 1 && platform::EqualNoCase(parts[0], kMyDocuments)) {
+                parts.clear();
+                const std::u16string parent = MyDocumentsParent();
+                for (std::size_t j = 0; j < parent.size();) {
+                    const std::size_t next = std::min(parent.find(u'\\', j + 1), parent.size());
+                    parts.emplace_back(parent.substr(j + 1, next - j - 1));
+                    j = next;
+                }
+            } else if (!parts.empty()) {
                 parts.pop_back();
+            } else if (pastRoot != nullptr) {
+                *pastRoot = true;
+            }
             continue;
         }
-        parts.push_back(part);
+        parts.emplace_back(part);
     }
     std::u16string out;
-    for (std::u16string_view part : parts) {
+    for (const std::u16string& part : parts) {
         out += u'\\';
         out += part;
     }
@@ -99,6 +123,14 @@ std::u16string NormalizeDevice(std::u16string_view path) {
 // The device form of a host folder, with the root as the empty text.
 std::u16string DeviceFolderOf(const std::string& host) {
     return NormalizeDevice(platform::HostToDevice(host));
+}
+
+// Up from the user's folder is its host parent, so every folder can be reached.
+std::u16string MyDocumentsParent() {
+    std::string docs = platform::DocumentsFolder();
+    const std::size_t slash = docs.rfind('/');
+    docs.resize(slash == std::string::npos || slash == 0 ? 1 : slash);
+    return DeviceFolderOf(docs);
 }
 
 bool IsMyDocuments(std::u16string_view folder) {
@@ -440,11 +472,7 @@ void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
 
 void CFileBrowserDialog::GoUp() {
     if (IsMyDocuments(Folder)) {
-        // Up from the user's folder is its host parent, so every folder can be reached.
-        std::string docs = platform::DocumentsFolder();
-        const std::size_t slash = docs.rfind('/');
-        docs.resize(slash == std::string::npos || slash == 0 ? 1 : slash);
-        ChangeFolder(DeviceFolderOf(docs));
+        ChangeFolder(MyDocumentsParent());
         return;
     }
     std::u16string folder = Folder;
@@ -546,6 +574,15 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
         return Typed::Folder;
     }
     std::u16string device;
+    if (name[0] == u'~' && name.size() > 1 && !IsSeparator(name[1]) &&
+        (name.find_first_of(u"/\\") != std::u16string::npos || IsUserName(name.substr(1)))) {
+        // A shell would read another user's home folder here; naming it a file
+        // of this folder instead would save somewhere the user did not mean.
+        Refuse(name +
+               u"\r\nOnly your own home folder can be named with ~ (type ~/ or the whole "
+               u"path).");
+        return Typed::Refused;
+    }
     if (name[0] == u'/' || name == u"~" || name.starts_with(u"~/")) {
         // A host path, as a shell would take it.
         std::string host = platform::ToUtf8(name);
@@ -563,11 +600,21 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
     } else {
         device = Folder + u"\\" + name;
     }
-    device = NormalizeDevice(device);
+    bool pastRoot = false;
+    device = NormalizeDevice(device, &pastRoot);
+    if (pastRoot) {
+        Refuse(name + u"\r\nThis path goes above the root folder.");
+        return Typed::Refused;
+    }
     if (IsFolder(device)) {
         ChangeFolder(device);
         SetItemText(IDC_BROWSER_NAME, Current != nullptr ? Current->Name : std::u16string());
         return Typed::Folder;
+    }
+    if (IsSeparator(name.back()) || name.ends_with(u"/.") || name.ends_with(u"\\.")) {
+        // Typed as a folder: never the file of that name.
+        Refuse(name + u"\r\nThis folder was not found.");
+        return Typed::Refused;
     }
     const std::size_t cut = device.rfind(u'\\');
     folder = device.substr(0, cut == std::u16string::npos ? 0 : cut);

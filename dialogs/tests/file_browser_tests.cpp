@@ -490,6 +490,62 @@ TEST_F(FileBrowserTest, ATypedPathOpensThatFileOrGoesToThatFolder) {
     EXPECT_TRUE(session.Messages().empty());
 }
 
+TEST_F(FileBrowserTest, TypedPathsThatWouldNameAnotherFileAreRefused) {
+    File("top.txt");
+    // Deeper than this folder is from the root, so the ".." chain goes past it.
+    std::string up;
+    for (std::ptrdiff_t i = 0; i < 2 + std::count(host.begin(), host.end(), '/'); ++i)
+        up += "..\\";
+    const char* aboveRoot = "\r\nThis path goes above the root folder.";
+    const char* notFolder = "\r\nThis folder was not found.";
+    const char* otherHome =
+        "\r\nOnly your own home folder can be named with ~ (type ~/ or the whole path).";
+    struct Case {
+        std::string typed;
+        const char* message;  // after the typed text
+    };
+    const Case cases[] = {
+        {up + "x.txt", aboveRoot}, {"\\..\\x.txt", aboveRoot},
+        {"top.txt/", notFolder},  // a file, typed as a folder
+        {"top.txt\\.", notFolder}, {"nosuch/", notFolder},
+        {"~root", otherHome},      {"~nosuchuser/x.txt", otherHome},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = session.Messages().size();
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        EXPECT_EQ(RunDialog(b, "set 1006 " + Escaped(platform::FromUtf8(c.typed)) +
+                                   "\nanswer OK\nanswer OK\nset 1006 ok.txt\nanswer OK\n"),
+                  platform::COMMAND_OK);
+        ASSERT_EQ(session.Messages().size(), before + 1);
+        EXPECT_EQ(session.Messages().back(), platform::FromUtf8(c.typed + c.message));
+        std::u16string path;
+        ASSERT_TRUE(b.GetChosenPath(path));
+        EXPECT_EQ(path, Device("ok.txt"));  // the folder shown, untouched by the refused text
+    }
+}
+
+TEST_F(FileBrowserTest, DotDotFromMyDocumentsIsWhereUpGoes) {
+    File("top.txt");
+    Folder("docs");
+    const std::string docsHost = host + "/docs";
+    ScopedEnv docs("TESSEL_DOCUMENTS", docsHost.c_str());
+    for (const char* typed : {"..\\top.txt", "../top.txt", "\\My Documents\\..\\top.txt"}) {
+        SCOPED_TRACE(typed);
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(u"\\My Documents");
+        EXPECT_EQ(RunDialog(b, "set 1006 " + Escaped(platform::FromUtf8(typed)) +
+                                   "\nanswer OK\nkey Escape\n"),
+                  platform::COMMAND_OK);
+        std::u16string path;
+        ASSERT_TRUE(b.GetChosenPath(path));
+        EXPECT_EQ(path, Device("top.txt"));  // not \top.txt at the root
+    }
+}
+
 TEST_F(FileBrowserTest, DotFilesAndDotFoldersAreNotListed) {
     File(".profile");
     File(".git/config");
