@@ -350,6 +350,19 @@ TextPos CTextView::PointToPos(platform::Point point) {
     return {length, line};
 }
 
+TextPos CTextView::NearestPos(platform::Point point) {
+    const TextPos under = PointToPos(point);
+    const int length = LineLength(under.y);
+    if (under.x >= length || LineText(under.y)[under.x] == u'\t')
+        return PointToPos(Snapped(point));
+    // A wide character's second cell is still the character: its middle is
+    // the cells' middle, not half a cell into the first one.
+    const int units = StepChar(LineText(under.y), length, under.x, 0, TabWidth_).units;
+    const std::int64_t left = PosToPoint(under).x;
+    const std::int64_t right = PosToPoint({under.x + units, under.y}).x;
+    return 2 * std::int64_t{point.x} < left + right ? under : TextPos{under.x + units, under.y};
+}
+
 platform::Point CTextView::PosToPoint(TextPos pos) {
     // Positions far outside the window stay far outside it, without overflow.
     auto limit = [](std::int64_t v) {

@@ -133,6 +133,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int ColumnOfChar(int line, int ch) const;
     int CharNearColumn(int line, int column) const;
     TextPos PointToPos(platform::Point point);
+    // The character boundary nearest to a click: past the middle of a
+    // character's cells, after it (a tab keeps the half-tab rule of Snapped).
+    TextPos NearestPos(platform::Point point);
     // `p` itself, or, when it lies inside a surrogate pair, the pair's start
     // (or its end when `forward`).
     TextPos OnCharBoundary(TextPos p, bool forward = false) const;

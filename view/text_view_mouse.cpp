@@ -55,7 +55,7 @@ bool CTextView::OnMouseDown(platform::Point point, unsigned modifiers) {
         PressedInSelection = true;
         return true;
     }
-    CaretPos = PointToPos(Snapped(point));
+    CaretPos = NearestPos(point);
     if (!shift)
         AnchorPos = CaretPos;
     TextPos begin = AnchorPos;
@@ -81,7 +81,7 @@ bool CTextView::OnMouseMove(platform::Point point, unsigned modifiers) {
     if (!MouseSelecting)
         return true;
     const bool inMargin = point.x < MarginWidth();
-    const TextPos p = PointToPos(Snapped(point));
+    const TextPos p = NearestPos(point);
     if (LineSelecting) {
         if (inMargin) {
             CaretPos = LineStartOf(p.y);
@@ -111,7 +111,7 @@ bool CTextView::OnMouseMove(platform::Point point, unsigned modifiers) {
 bool CTextView::OnMouseUp(platform::Point point, unsigned modifiers) {
     (void)modifiers;
     if (MouseSelecting) {
-        const TextPos p = PointToPos(Snapped(point));
+        const TextPos p = NearestPos(point);
         TextPos from;
         TextPos to;
         if (LineSelecting) {
@@ -138,7 +138,7 @@ bool CTextView::OnMouseUp(platform::Point point, unsigned modifiers) {
     }
     if (PressedInSelection) {
         PressedInSelection = false;
-        CaretPos = PointToPos(Snapped(point));
+        CaretPos = NearestPos(point);
         BringIntoView(CaretPos);
         PlaceCaret();
         SelectRange(CaretPos, CaretPos);
@@ -151,7 +151,7 @@ bool CTextView::OnDoubleClick(platform::Point point, unsigned modifiers) {
     PointerY = point.y;
     if (MouseSelecting)
         return true;
-    CaretPos = AnchorPos = PointToPos(Snapped(point));
+    CaretPos = AnchorPos = NearestPos(point);
     const TextPos begin = WordStartBefore(CaretPos.x, CaretPos.y);
     const TextPos end = WordEndAfter(CaretPos.x, CaretPos.y);
     CaretPos = end;

@@ -67,10 +67,10 @@ TEST_F(ViewTest, WideCharactersTakeTwoColumnsAndAPairIsOneCharacter) {
         int line, ch, column;
     };
     const Columns columns[] = {
-        {0, 1, 1}, {0, 2, 3}, {0, 3, 4},  // the ideograph spans columns 1 and 2
-        {1, 1, 2}, {1, 2, 4}, {1, 3, 5},  // the tab after it runs to the stop at 4
-        {2, 2, 2}, {2, 3, 3},             // the emoji's two units take two columns
-        {3, 2, 1}, {3, 3, 2},             // the narrow pair takes one
+        {0, 1, 1}, {0, 2, 3},   {0, 3, 4},  // the ideograph spans columns 1 and 2
+        {1, 1, 2}, {1, 2, 4},   {1, 3, 5},  // the tab after it runs to the stop at 4
+        {2, 2, 2}, {2, 3, 3},               // the emoji's two units take two columns
+        {3, 2, 1}, {3, 3, 2},               // the narrow pair takes one
         {4, 3, 6}, {5, 11, 12}, {5, 22, 24}, {5, 24, 26},
     };
     for (const Columns& c : columns)
@@ -107,6 +107,22 @@ TEST_F(ViewTest, WideCharactersTakeTwoColumnsAndAPairIsOneCharacter) {
     };
     for (const Click& c : clicks)
         EXPECT_EQ(view.PointToPos({c.x, c.line * lh + 1}), c.expected) << c.x << "," << c.line;
+    // A click places the caret on the nearer side of the character: the
+    // middle of an ideograph is the border of its two cells.
+    const Click nearest[] = {
+        {m + cw + 1, 0, {1, 0}},
+        {m + 2 * cw - 1, 0, {1, 0}},  // its first cell
+        {m + 2 * cw + 1, 0, {2, 0}},
+        {m + 3 * cw - 1, 0, {2, 0}},  // its second: after it
+        {m + 4 * cw - 1, 0, {3, 0}},
+        {m + cw - 1, 2, {0, 2}},               // after b; the emoji's first cell
+        {m + cw + 1, 2, {2, 2}},               // its second: after the pair
+        {m + 3 * cw - cw / 2 - 1, 4, {1, 4}},  // fullwidth letters alike
+        {m + 2 * cw + 1, 1, {1, 1}},
+        {m + 4 * cw - 1, 1, {2, 1}},  // a tab as before
+    };
+    for (const Click& c : nearest)
+        EXPECT_EQ(view.NearestPos({c.x, c.line * lh + 1}), c.expected) << c.x << "," << c.line;
     EXPECT_EQ(view.PosToPoint({2, 0}).x, m + 3 * cw);  // the caret after the ideograph
     EXPECT_EQ(view.PosToPoint({2, 2}).x, m + 2 * cw);  // and after the emoji
 }
