@@ -180,6 +180,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+    // Compositions longer than an editing event holds come whole, as extended events.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -403,6 +405,10 @@ void SdlBackend::Translate(const void* raw) {
         }
         case SDL_TEXTEDITING:
             pending_.push_back(CompositionFromSdl(e.edit.text, e.edit.start));
+            break;
+        case SDL_TEXTEDITING_EXT:
+            pending_.push_back(CompositionFromSdl(e.editExt.text, e.editExt.start));
+            SDL_free(e.editExt.text);  // the event's own copy
             break;
         case SDL_MOUSEMOTION:
             in.kind = InputKind::MouseMove;
