@@ -347,6 +347,7 @@ void CTextBuffer::ResetContentState(int lineEndMode) {
     savedPosition_ = 0;
     inUndoGroup_ = false;
     groupStartPending_ = false;
+    groupApart_ = false;
 }
 
 bool CTextBuffer::InitEmpty(int lineEndMode) {

@@ -107,6 +107,9 @@ class CTextBuffer {
     // --- Undo ---
     void OpenUndoGroup(bool merge);
     void CloseUndoGroup() { inUndoGroup_ = false; }
+    // The group just closed is never joined by a merging one: typing after
+    // a Replace All is its own step, not part of thousands of replacements.
+    void KeepGroupApart() { groupApart_ = true; }
     bool HasUndo() const { return undoPosition_ > 0; }
     bool HasRedo() const { return undoPosition_ < static_cast<int>(undoRecords_.size()); }
     // Take back / apply again one whole group and report where the caret
@@ -154,5 +157,6 @@ class CTextBuffer {
     int undoLimit_ = 1024;
     bool inUndoGroup_ = false;
     bool groupStartPending_ = false;
+    bool groupApart_ = false;         // the newest group takes no merging records
     std::size_t lastGroupStart_ = 0;  // index of the newest record that starts a group
 };

@@ -4,7 +4,7 @@
 
 void CTextBuffer::OpenUndoGroup(bool merge) {
     inUndoGroup_ = true;
-    groupStartPending_ = !(merge && undoPosition_ > 0);
+    groupStartPending_ = !(merge && undoPosition_ > 0 && !groupApart_);
 }
 
 void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
@@ -64,6 +64,7 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
     record.Text = std::move(text);
     record.Breaks = std::move(breaks);
     undoRecords_.push_back(std::move(record));
+    groupApart_ = false;
     undoPosition_ = static_cast<int>(undoRecords_.size());
 }
 

@@ -65,6 +65,7 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     UpdateHorzScrollBar(false);
     if (!replaced)
         return false;
+    Buffer_->KeepGroupApart();
     SetAnchorPos(e);
     SelectRange(s, e);
     MoveCaret(e);

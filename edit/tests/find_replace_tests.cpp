@@ -91,6 +91,50 @@ TEST_F(FindReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
     EXPECT_EQ(session.Messages().size(), 1u);  // reaching the end says nothing
 }
 
+TEST_F(FindReplaceTest, TypingAfterReplaceAllIsAStepOfItsOwn) {
+    // A letter typed after a Replace All (over its selection, elsewhere, or
+    // after it was undone and redone) is taken back alone: one Undo never
+    // takes the replacements with it.
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        const char16_t* typed;
+    };
+    const Case cases[] = {
+        {"over the selection", [] {}, u"Z"},
+        {"at the end",
+         [this] {
+             CaretTo({7, 1});
+         },
+         u"Z"},
+        {"after undo and redo",
+         [this] {
+             TextPos caret;
+             ASSERT_TRUE(buffer.UndoStep(caret));
+             ASSERT_TRUE(buffer.RedoStep(caret));
+             CaretTo({0, 0});
+         },
+         u"Zq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(u"ab x ab\nab y ab");
+        session.ClearFailures();
+        ASSERT_TRUE(Replace("set 8605 ab\nset 8609 cd\nanswer Replace All\nanswer OK\n"))
+            << Failures();
+        ASSERT_EQ(Text(), u"cd x cd\ncd y cd");
+        c.before();
+        ASSERT_TRUE(session.Type(c.typed));
+        ASSERT_NE(Text(), u"cd x cd\ncd y cd");
+        TextPos caret;
+        ASSERT_TRUE(buffer.UndoStep(caret));
+        EXPECT_EQ(Text(), u"cd x cd\ncd y cd");
+        ASSERT_TRUE(buffer.UndoStep(caret));
+        EXPECT_EQ(Text(), u"ab x ab\nab y ab");
+        EXPECT_FALSE(buffer.HasUndo());
+    }
+}
+
 // What Replace All leaves behind, to compare it with one replacement after
 // another.
 struct ReplaceOutcome {
