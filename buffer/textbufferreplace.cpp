@@ -28,41 +28,29 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     const std::int32_t lastEnd = starts.back() + length;
     const char16_t* chars = target.Text;
 
+    // The line from the first range on, rebuilt in one pass, in storage kept
+    // from line to line.
+    static thread_local std::u16string rebuilt;
+    rebuilt.clear();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        rebuilt.append(with);
+        const std::int32_t end = starts[i] + length;
+        if (i + 1 < starts.size())
+            rebuilt.append(chars + end, chars + starts[i + 1]);
+    }
+    // One deletion and one insertion for the line, from the first range to
+    // the end of the last: undo and redo then cost one pass over the line,
+    // however many ranges it had. The insertion goes back exactly as one
+    // piece of the line, so CR characters between the ranges stay characters.
     const bool ownGroup = !inUndoGroup_;
     if (ownGroup) {
         OpenUndoGroup(false);
     }
-    // The line from the first range on, rebuilt in one pass, in storage kept
-    // from line to line. The undo records go with it: the deletion and the
-    // insertion of each run of ranges, where the text stands when it is undone
-    // or redone (the runs before it replaced, the runs after it not yet). A
-    // run ends where the text between two ranges holds a CR, so no recorded
-    // insertion holds one (redo splits inserted text at CR).
-    static thread_local std::u16string rebuilt;
-    rebuilt.clear();
-    const std::int32_t shift = newLength - length;
-    std::size_t run = 0;  // the first range of the run being built
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const std::int32_t s = starts[i];
-        rebuilt.append(with);
-        const bool last = i + 1 == starts.size();
-        const std::int32_t end = s + length;
-        const std::u16string_view gap =
-            last ? std::u16string_view()
-                 : std::u16string_view(chars + end, static_cast<std::size_t>(starts[i + 1] - end));
-        if (last || gap.find(u'\r') != std::u16string_view::npos) {
-            // The ranges before the run moved it by their change in length.
-            const std::int32_t from = starts[run];
-            const std::int32_t at = from + static_cast<std::int32_t>(run) * shift;
-            const std::int32_t newEnd = s + static_cast<std::int32_t>(i) * shift + newLength;
-            RecordChange(false, {at, line}, {at + (end - from), line},
-                         std::u16string(chars + from, chars + end), {});
-            RecordChange(true, {at, line}, {newEnd, line},
-                         std::u16string(rebuilt, static_cast<std::size_t>(at - first)), {});
-            run = i + 1;
-        }
-        rebuilt.append(gap);
-    }
+    RecordChange(false, {first, line}, {lastEnd, line},
+                 std::u16string(chars + first, chars + lastEnd), {});
+    RecordChange(true, {first, line}, {first + static_cast<std::int32_t>(rebuilt.size()), line},
+                 rebuilt, {});
+    undoRecords_.back().Kind |= UNDO_KEEPS_BREAKS;
     if (ownGroup) {
         CloseUndoGroup();
     }

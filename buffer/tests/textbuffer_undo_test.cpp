@@ -306,6 +306,42 @@ TEST_F(UndoTest, ReplaceInLineIsOneChangeThatUndoesAndRedoesExactly) {
     }
 }
 
+TEST_F(UndoTest, ALinesReplacementsUndoAndRedoInOneChangeOfTheLine) {
+    // Ranges with CR characters between them (a file whose only line breaks
+    // are CRs is one line) still come back with one change of the line each
+    // way, not one per range: undo and redo stay one pass over the line.
+    std::u16string line;
+    std::vector<std::int32_t> starts;
+    for (int i = 0; i < 1000; ++i) {
+        starts.push_back(static_cast<std::int32_t>(line.size()) + 2);
+        line += u"x foo#y~";
+    }
+    Fill(buffer, {u"first", line, u"last"});
+    const std::u16string breaks = WithBreakChars(line);
+    std::copy(breaks.begin(), breaks.end(), buffer.WritableLineText(1));
+    const Strings before = Lines(buffer);
+    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 1, starts, 3, u"ab"));
+    const Strings after = Lines(buffer);
+    std::u16string replaced = line;
+    for (std::size_t i = 0, at = 0; (at = replaced.find(u"foo", at)) != std::u16string::npos; ++i)
+        replaced.replace(at, 3, u"ab");
+    ASSERT_EQ(after, (Strings{u"first", WithBreakChars(replaced), u"last"}));
+
+    TextPos caret;
+    view.calls.clear();
+    ASSERT_TRUE(buffer.UndoStep(caret));
+    EXPECT_EQ(Lines(buffer), before);
+    EXPECT_FALSE(buffer.HasUndo());
+    EXPECT_EQ(view.calls.size(), 2u);
+    view.calls.clear();
+    ASSERT_TRUE(buffer.RedoStep(caret));
+    EXPECT_EQ(Lines(buffer), after);
+    EXPECT_EQ(view.calls.size(), 2u);
+    for (const auto& call : view.calls)
+        EXPECT_EQ(call.line, 1);
+    EXPECT_EQ(caret, (TextPos{static_cast<int>(replaced.rfind(u"ab")) + 2, 1}));
+}
+
 TEST_F(UndoTest, ReplaceInLineRefusesRangesItCannotTake) {
     const struct {
         const char* name;
