@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 void CTextBuffer::SetModifiedState(bool modified) {
     modified_ = modified;
@@ -25,6 +26,7 @@ char16_t* CTextBuffer::WritableLineText(int line) {
     if (line < 0 || line >= lines_.Size()) {
         return nullptr;
     }
+    readAscii_.clear();
     return lines_[line].Text;
 }
 
@@ -66,6 +68,9 @@ void CTextBuffer::DetachView(CTextBufferView* view) {
 
 void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* context,
                               unsigned hints, int line) {
+    if (!std::exchange(readAsciiFresh_, false)) {
+        readAscii_.clear();
+    }
     // By index: a view may detach itself while being told.
     for (std::size_t i = 0; i < views_.size(); ++i) {
         views_[i]->OnTextChanged(sourceView, context, hints, line);
@@ -362,6 +367,7 @@ bool CTextBuffer::InitEmpty(int lineEndMode) {
 
 void CTextBuffer::ReleaseAll() {
     lines_.Clear();
+    readAscii_.clear();
     undoRecords_.clear();
     undoRecords_.shrink_to_fit();
     undoPosition_ = 0;

@@ -43,6 +43,13 @@ class CTextBuffer {
     // For the Basic keyword case correction only, which rewrites letters of a
     // keyword in place: no notification, no undo record, no modified change.
     char16_t* WritableLineText(int line);
+    // True when the line held only units below U+0080 other than the tab as
+    // the file was read and nothing has changed since (a view measures such
+    // a line by its length without reading it again); false when not known.
+    bool LineReadAsAsciiWithoutTab(int line) const {
+        return line >= 0 && static_cast<std::size_t>(line) < readAscii_.size() &&
+               readAscii_[static_cast<std::size_t>(line)];
+    }
     std::uint32_t LineFlags(int line) const {
         return line >= 0 && line < lines_.Size() ? lines_[line].Flags : 0;
     }
@@ -149,6 +156,9 @@ class CTextBuffer {
     bool modified_ = false;
     int lineEndMode_ = LINEEND_CRLF;
     LineArray lines_;
+    // Per line, as read by the last load; emptied by the first change after it.
+    std::vector<bool> readAscii_;
+    bool readAsciiFresh_ = false;  // the load's own announcement keeps them
     std::vector<CTextBufferView*> views_;
 
     std::vector<UndoRecord> undoRecords_;

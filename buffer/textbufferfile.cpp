@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "buffer/textbuffer.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
@@ -26,6 +30,27 @@ struct Separator {
 
 // Indexed by line-end mode.
 constexpr Separator kSeparators[3] = {{"\r\n", 2}, {"\n\r", 2}, {"\n", 1}};
+
+// Every byte below 0x80 and none a tab: in every code page such bytes are
+// the same characters, one unit each. Sixteen bytes at a time where the
+// processor can.
+bool AsciiWithoutTab(const char* bytes, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, tab))) != 0)
+            return false;
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || b == '\t')
+            return false;
+    }
+    return true;
+}
 
 int ValidMode(int mode) {
     return mode >= LINEEND_CRLF && mode <= LINEEND_LF ? mode : LINEEND_CRLF;
@@ -118,10 +143,13 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     lines_.Reserve(std::max<std::size_t>(4096, static_cast<std::size_t>(fileSize / 16)));
     // Every byte that is not part of a separator stays in its line: a zero
     // byte becomes U+0000, a stray CR or LF an ordinary character.
+    readAscii_.clear();
     auto storeLine = [&](const char* bytes, std::size_t count) {
         char16_t* units = lines_.PoolSpace(count);  // never more units than bytes
         const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
         lines_.AddPooledLine(units, static_cast<std::int32_t>(n));
+        // The bytes are in the cache now; the views would read the units again.
+        readAscii_.push_back(AsciiWithoutTab(bytes, count));
     };
 
     // The bytes of a line that began in an earlier block.
@@ -193,6 +221,7 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
 
     ResetContentState(mode);
     readOnly_ = attributes.readOnly;
+    readAsciiFresh_ = true;
     NotifyViews(nullptr, nullptr, HINT_RESET, -1);
     return true;
 }

@@ -245,6 +245,9 @@ int CTextView::VisibleColumnCount() {
 
 // The one place a line's width in columns is worked out.
 int CTextView::MeasureLineColumns(int line) const {
+    // Units below U+0080 other than the tab take one column each.
+    if (Buffer_ != nullptr && Buffer_->LineReadAsAsciiWithoutTab(line))
+        return LineLength(line);
     return AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
 }
 

@@ -203,6 +203,41 @@ TEST_F(FileTest, SeparatorsAcrossBlockBoundariesAndRandomBytesRoundTrip) {
     }
 }
 
+// The load notes the lines of plain ASCII without a tab (a view measures them
+// by their length); any byte from 0x80 or a tab anywhere, even past the first
+// sixteen, makes the line not plain, and the first change forgets every note.
+TEST_F(FileTest, LoadNotesAsciiLinesWithoutTabUntilTheFirstChange) {
+    const std::string tail(20, 'x');
+    struct Line {
+        std::string bytes;
+        bool plain;
+    } lines[] = {{"", true},
+                 {"int main() { return 0; }" + tail, true},
+                 {std::string("nul\0and\rcr ") + tail, true},
+                 {"\tindented", false},
+                 {tail + "\t", false},
+                 {tail + "\xe4\xb8\x80", false},  // U+4E00 in UTF-8
+                 {tail + "\xe9", false},          // a 1252 letter, or a stray byte in UTF-8
+                 {tail + "\x7f", true}};
+    std::string file;
+    for (const Line& line : lines)
+        file += line.bytes + "\n";
+    Write("a.txt", file);
+    for (const platform::CodePage page :
+         {platform::CodePage::Utf8, platform::CodePage::Windows1252}) {
+        platform::SetActiveCodePage(page);
+        ASSERT_TRUE(buffer.LoadTextFile(Device("a.txt"), LINEEND_DETECT));
+        ASSERT_EQ(buffer.LineCount(), static_cast<int>(std::size(lines)) + 1);
+        for (int i = 0; i < static_cast<int>(std::size(lines)); ++i)
+            EXPECT_EQ(buffer.LineReadAsAsciiWithoutTab(i), lines[i].plain) << i;
+        int endLine = 0;
+        int endChar = 0;
+        ASSERT_TRUE(buffer.InsertAt(nullptr, 1, 0, u"\t", endLine, endChar));
+        for (int i = 0; i < buffer.LineCount(); ++i)
+            EXPECT_FALSE(buffer.LineReadAsAsciiWithoutTab(i)) << i;
+    }
+}
+
 TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
     Write("g.txt", std::string(15, 'a') + "\n\n" + std::string(16, 'b'));
     ASSERT_TRUE(buffer.LoadTextFile(Device("g.txt"), LINEEND_DETECT));

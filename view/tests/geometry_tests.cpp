@@ -1,6 +1,13 @@
 // Tab expansion, position mapping, caret placement and the reaction to
 // buffer changes.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/system/devicepath.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -245,6 +252,29 @@ TEST_F(ViewTest, LineWidthsStayRightThroughRandomEdits) {
         }
         ASSERT_EQ(view.MaxLineColumns(), widest) << "step " << step;
     }
+}
+
+// A file as it opens: the lines the load saw as plain ASCII are measured by
+// their length, every other one by the rule, and each must match the rule.
+TEST_F(ViewTest, LoadedLinesMeasureAsTheRuleSays) {
+    const std::string host = std::filesystem::temp_directory_path() /
+                             ("tessel-widths-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(host, std::ios::binary)
+        << "plain line of ASCII text, longer than sixteen bytes\n"
+           "\tone tab, then more than sixteen bytes of text\n"
+           "wide \xe4\xb8\x80\xe4\xb8\x80 and a pair \xf0\x9f\x98\x80 in a line\n"
+           "a stray byte \xff and a control \x01\n"
+           "\n"
+           "the widest line of them all, plain ASCII and with no tab in it at all\n"
+           "\t\t\t\t\t\t\t\t\t\tten tabs\n";
+    ASSERT_TRUE(buffer.LoadTextFile(platform::HostToDevice(host), LINEEND_DETECT));
+    std::filesystem::remove(host);
+    int widest = 0;
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        widest = std::max(widest, view.ColumnOfChar(i, buffer.LineLength(i)));
+    EXPECT_EQ(view.MaxLineColumns(), widest);
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        EXPECT_EQ(view.LineColumns(i), view.ColumnOfChar(i, buffer.LineLength(i))) << i;
 }
 
 }  // namespace
