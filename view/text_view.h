@@ -163,6 +163,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // --- painting
     std::uint32_t LineEndState(int line);
     const platform::Font* FontFor(bool italic, bool bold);
+    int CompositionWidth();  // in pixels
     void PaintComposition(platform::Surface& dc, const platform::Rect& rect);
 
     // --- caret commands (extend: the selection grows from the anchor)

@@ -126,22 +126,36 @@ void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/
         const int painted = line < lineCount ? line : -1;
         PaintMargin(memory, margin, painted);
         PaintLine(memory, text, painted);
-        if (painted == CaretPos.y && !Composition.empty())
+        if (painted == CaretPos.y && !Composition.empty()) {
+            // The text after the caret makes room for the composition, as it
+            // will once the composition is committed.
+            const int at = std::clamp(PosToPoint(CaretPos).x, text.left, text.right);
+            const int width = CompositionWidth();
+            dc.Copy({row.left, row.top, row.left + at, row.bottom}, memory, {0, 0});
+            dc.Copy({row.left + at + width, row.top, row.right, row.bottom}, memory, {at, 0});
             PaintComposition(memory, text);
-        dc.Copy(row, memory, {0, 0});
+            dc.Copy(
+                platform::Rect{row.left + at, row.top, row.left + at + width, row.bottom}.Intersect(
+                    row),
+                memory, {at, 0});
+        } else {
+            dc.Copy(row, memory, {0, 0});
+        }
         row = row.Offset(0, height);
     }
     memory.SelectBitmap(nullptr);
 }
 
+int CTextView::CompositionWidth() {
+    return CharWidth() *
+           AdvanceColumns(Composition.data(), static_cast<int>(Composition.size()), 0, TabWidth_);
+}
+
 void CTextView::PaintComposition(platform::Surface& dc, const platform::Rect& rect) {
-    // Over the text after the caret, in the text colours and underlined, as
-    // it will stand once committed. The fills come first: a fill wipes what
-    // is drawn under it.
+    // At the caret, in the text colours and underlined, as it will stand
+    // once committed. The fills come first: a fill wipes what is drawn under it.
     const platform::Point at = PosToPoint(CaretPos);
-    const int width =
-        CharWidth() *
-        AdvanceColumns(Composition.data(), static_cast<int>(Composition.size()), 0, TabWidth_);
+    const int width = CompositionWidth();
     const platform::Rect area =
         platform::Rect{at.x, rect.top, at.x + width, rect.bottom}.Intersect(rect);
     if (area.IsEmpty())

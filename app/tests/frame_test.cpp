@@ -119,6 +119,15 @@ TEST(Editing, AnInputMethodsCompositionShowsAtTheCaretUntilItIsTyped) {
     const platform::Point caret = f.session.App().CaretPos();
     EXPECT_EQ(caret.x,
               f.View().PosToPoint({1, 0}).x + 4 * f.View().CharWidth());  // two wide characters
+    // Inside a line the text after the caret makes room, and comes back once
+    // the composition ends.
+    ASSERT_TRUE(f.Run("type yz\nkey Left\nkey Left\ncompose \u306B\u307B\n")) << f.Failures();
+    f.session.Settle();
+    EXPECT_TRUE(f.session.TextShown(u"x\u306B\u307Byz"));
+    ASSERT_TRUE(f.Run("compose\n")) << f.Failures();
+    f.session.Settle();
+    EXPECT_TRUE(f.session.TextShown(u"xyz"));
+    ASSERT_TRUE(f.Run("key Delete\nkey Delete\n")) << f.Failures();
     // Committed: typed as characters, the composition gone, the caret after them.
     ASSERT_TRUE(f.Run("compose\ntype \u65E5\u672C\nexpect-caret 3 0\n")) << f.Failures();
     f.session.Settle();
