@@ -13,6 +13,7 @@
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/replacing_file.h"
 #include "platform/system/splitpath.h"
 #include "platform/ui/controls/message_box.h"
 #include "syntax/colour_model.h"
@@ -97,6 +98,18 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     if (!CDocument::LoadDocument(path))
         return false;  // the framework has said why; nothing changed
     ChooseLanguage(path);
+    // A save of a hard-linked file killed midway leaves it part written, its
+    // old text whole beside it: the user chooses which one stays.
+    if (platform::HasInterruptedRewrite(path)) {
+        const bool restore =
+            platform::AppMessageBox(
+                platform::FormatMessageText(u"A save of %1 was interrupted. Do you want to "
+                                            u"restore the text the file had before that save?",
+                                            {path}),
+                platform::MessageButtons::YesNo) == platform::ANSWER_YES;
+        if (!platform::SettleInterruptedRewrite(path, restore))
+            platform::ShowUserMessage(platform::FileErrorText(platform::LastError(), path));
+    }
     platform::SetLastError(platform::ErrNone);
     // Taken before the read: a change made while it reads is a change since.
     platform::FileStamp stamp;

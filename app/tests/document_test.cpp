@@ -13,6 +13,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
+#include "platform/system/replacing_file.h"
 #include "syntax/colour_model.h"
 
 namespace {
@@ -325,4 +326,46 @@ TEST(Document, AFileWithoutExtensionIsColouredByItsInterpreterLine) {
     }
     EXPECT_TRUE(defInBlue);
     EXPECT_TRUE(hashLineAsComment);
+}
+
+// A save of a hard-linked file killed once the file was emptied for its new
+// text: opening it asks, Yes brings the old text back into every name, No
+// keeps what is on disk; the backup goes either way.
+TEST(Document, OpeningAFileWhoseRewriteWasCutShortAsksToRestoreItsOldText) {
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore);
+        AppFixture f;
+        const std::u16string path = f.MakeFile("a.cpp", "old text\n");
+        ::unlink(f.Host("b.cpp").c_str());  // the folder may be the last case's
+        ASSERT_EQ(::link(f.Host("a.cpp").c_str(), f.Host("b.cpp").c_str()), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::SetReplaceStepHook([](platform::ReplaceStep step, const std::string&) {
+                if (step == platform::ReplaceStep::Rewriting)
+                    ::_exit(9);
+            });
+            platform::ReplacingFile out;
+            if (out.Open(path) && out.Write("new", 3))
+                out.Commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);  // killed at the step, not finished
+        ASSERT_EQ(f.ReadFile("a.cpp"), "");
+        const std::string question =
+            "expect-message A save of " + platform::headless::EscapeForScript(path) +
+            " was interrupted. Do you want to restore the text the file had before that save?\n";
+        ASSERT_TRUE(f.Start(path, question + (restore ? "answer Yes\n" : "answer No\n")))
+            << f.Failures();
+        EXPECT_EQ(f.Doc().TextBuffer().LineView(0), restore ? u"old text" : u"");
+        EXPECT_EQ(f.ReadFile("b.cpp"), restore ? "old text\n" : "");
+        EXPECT_FALSE(platform::HasInterruptedRewrite(path));
+        EXPECT_EQ(f.messages.size(), 1u);
+        // Opened again, nothing is asked.
+        ASSERT_TRUE(f.RunWith([&] { f.Doc().LoadDocument(path); }, "")) << f.Failures();
+        EXPECT_EQ(f.messages.size(), 1u);
+    }
 }

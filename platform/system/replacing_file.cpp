@@ -89,14 +89,17 @@ bool SeekStart(int fd) {
     return true;
 }
 
-// Empties `to` and copies all of `from` into it, synced.
-bool Rewrite(int from, int to, bool faultable) {
+// Empties `to` and copies all of `from` into it, synced. A faultable rewrite
+// is a save's: it passes the Rewriting step with `stepPath`.
+bool Rewrite(int from, int to, bool faultable, const std::string& stepPath = {}) {
     if (!SeekStart(from) || !SeekStart(to))
         return false;
     if (::ftruncate(to, 0) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
+    if (faultable)
+        RunHook(ReplaceStep::Rewriting, stepPath);
     if (!detail::CopyFileData(from, to, faultable))
         return false;
     if (::fsync(to) != 0) {
@@ -106,7 +109,91 @@ bool Rewrite(int from, int to, bool faultable) {
     return true;
 }
 
+// The name of a hard-linked file's backup: after the file's identity, so the
+// next open of the file finds the old text of a rewrite cut short.
+std::string BackupName(std::string_view prefix8, std::uint64_t dev, std::uint64_t ino) {
+    char ids[48];
+    std::snprintf(ids, sizeof ids, "%llX_%llX.bak", static_cast<unsigned long long>(dev),
+                  static_cast<unsigned long long>(ino));
+    return std::string(prefix8) + ids;
+}
+
+// The target's host path (links followed), its backup's path and a lock that
+// keeps any save of it away meanwhile; -1 when a save of it runs now or it
+// has no such backup.
+int LockInterruptedRewrite(std::u16string_view target, std::u16string_view prefix,
+                           std::string& finalHost, std::string& backupHost) {
+    const std::string host = DeviceToHost(target);
+    struct stat st;
+    if (host.empty() || !detail::ResolveLinks(host, finalHost) ||
+        ::lstat(finalHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    backupHost = Join(detail::HostFolderOf(finalHost),
+                      BackupName(ToUtf8(prefix), static_cast<std::uint64_t>(st.st_dev),
+                                 static_cast<std::uint64_t>(st.st_ino)));
+    struct stat bs;
+    if (::lstat(backupHost.c_str(), &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid())
+        return -1;
+    bool busy = false;
+    const int lock = detail::LockForReplace(finalHost, busy);
+    struct stat locked;
+    if (lock >= 0 &&
+        (::fstat(lock, &locked) != 0 || locked.st_dev != st.st_dev || locked.st_ino != st.st_ino)) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 }  // namespace
+
+bool HasInterruptedRewrite(std::u16string_view target, std::u16string_view prefix) {
+    std::string finalHost, backupHost;
+    const int lock = LockInterruptedRewrite(target, prefix, finalHost, backupHost);
+    if (lock < 0)
+        return false;
+    ::close(lock);
+    return true;
+}
+
+bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
+                              std::u16string_view prefix) {
+    std::string finalHost, backupHost;
+    const int lock = LockInterruptedRewrite(target, prefix, finalHost, backupHost);
+    if (lock < 0) {
+        SetLastError(ErrFileNotFound);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closeLock{lock};
+    Closer backup{detail::RetryOpen(backupHost.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0)};
+    struct stat bs, named;
+    if (backup.fd < 0 || detail::RetryFlock(backup.fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::fstat(backup.fd, &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid()) {
+        SetLastError(ErrSharingViolation);
+        return false;
+    }
+    if (restore) {
+        Closer file{detail::RetryOpen(finalHost.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0)};
+        if (file.fd < 0) {
+            SetLastError(DeviceErrorFromErrno(errno));
+            return false;
+        }
+        // On failure the backup stays, still holding the old text.
+        if (!Rewrite(backup.fd, file.fd, false))
+            return false;
+    }
+    if (::lstat(backupHost.c_str(), &named) == 0 && named.st_dev == bs.st_dev &&
+        named.st_ino == bs.st_ino)
+        ::unlink(backupHost.c_str());
+    detail::SyncFolder(detail::HostFolderOf(finalHost));
+    return true;
+}
 
 void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string&)> hook) {
     std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -241,6 +328,21 @@ bool ReplacingFile::LinkUnderFreshName(int fd, const char* suffix, std::string& 
     return false;
 }
 
+// Gives the complete backup copy its name after the target. A backup of that
+// name already there (an older rewrite cut short, not yet settled) is kept,
+// and this copy takes a fresh name instead.
+bool ReplacingFile::LinkAsBackup(int fd, std::string& outHost) const {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    outHost = Join(folder_, BackupName(ToUtf8(prefix_), targetDev_, targetIno_));
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, outHost.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST) {
+        detail::SetPathError(errno, outHost);
+        return false;
+    }
+    return LinkUnderFreshName(fd, ".bak", outHost);
+}
+
 // The rename moved something else over the target: someone swapped the
 // temporary name after it was checked. Our file is still open, so it gets a
 // fresh name of its own and that name is renamed over the target, once.
@@ -371,7 +473,7 @@ bool ReplacingFile::CommitInPlace() {
     RunHook(ReplaceStep::BackingUp, copyPath);
     std::string backupPath;
     if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0 ||
-        !LinkUnderFreshName(backup, ".bak", backupPath)) {
+        !LinkAsBackup(backup, backupPath)) {
         const std::uint32_t error = LastError() != ErrNone ? LastError() : ErrWriteFault;
         ::unlink(copyPath.c_str());
         return fail(error);
@@ -379,7 +481,7 @@ bool ReplacingFile::CommitInPlace() {
     ::unlink(copyPath.c_str());
     detail::SyncFolder(folder_);
     RunHook(ReplaceStep::BeforeRename, temp_);
-    if (!Rewrite(out_.fd_, target, true)) {
+    if (!Rewrite(out_.fd_, target, true, final_)) {
         const std::uint32_t error = LastError();
         // The old text goes back; if even that fails, the backup file stays
         // beside the file, holding it.

@@ -55,10 +55,11 @@ class ReplacingFile {
     // Puts the new version in place and syncs it and its folder. A file with
     // more than one name (a hard link) is rewritten in place, so every name
     // sees the new text; its old text is first copied to a backup file
-    // "<prefix>XXXX.bak" beside it and written back if the rewrite fails. The
-    // copy is made under a locked "<prefix>XXXX.tmp" and named .bak only once
-    // complete, so a save killed while copying leaves nothing the next save
-    // would not sweep away.
+    // "<prefix><device>_<inode>.bak" beside it (hexadecimal) and written back
+    // if the rewrite fails. The copy is made under a locked "<prefix>XXXX.tmp"
+    // and named .bak only once complete, so a save killed while copying leaves
+    // nothing the next save would not sweep away, and a save killed while
+    // rewriting leaves a backup the next open finds (below).
     bool Commit();
 
     // Drops the new version; the target stays as it was.
@@ -74,6 +75,7 @@ class ReplacingFile {
     bool NameIsOurs(const std::string& host) const;
     bool PutBackFromDescriptor();
     bool LinkUnderFreshName(int fd, const char* suffix, std::string& outHost) const;
+    bool LinkAsBackup(int fd, std::string& outHost) const;
     void RemoveTemp();
 
     File out_;
@@ -89,12 +91,23 @@ class ReplacingFile {
     int targetLock_ = -1;  // keeps other Tessel processes from replacing the target meanwhile
 };
 
+// True when a rewrite in place of the file at a device path was cut short:
+// the complete backup of its old text is beside it and no save of it runs.
+bool HasInterruptedRewrite(std::u16string_view target, std::u16string_view prefix = u"TES");
+// Settles such a rewrite: `restore` writes the old text back into the file
+// itself (every name sees it); then, or at once, the backup is removed. False
+// with LastError() when it could not; a failed restore keeps the backup.
+bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
+                              std::u16string_view prefix = u"TES");
+
 // Test seam: called with each step of a replacement and the host path of its
 // temporary file, so a test can change the folder between two steps (swap the
 // name for a link, say). An empty function switches it off.
 // `Renaming` comes after the last check of the name, right before rename(2);
-// `BackingUp` once a hard-linked file's backup copy is begun (its path given).
-enum class ReplaceStep { Created, Written, BackingUp, BeforeRename, Renaming };
+// `BackingUp` once a hard-linked file's backup copy is begun (its path given);
+// `Rewriting` once such a file has been emptied for its new text (the file's
+// path given).
+enum class ReplaceStep { Created, Written, BackingUp, BeforeRename, Renaming, Rewriting };
 void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string& tempHost)> hook);
 
 }  // namespace platform

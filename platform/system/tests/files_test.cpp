@@ -663,29 +663,68 @@ TEST_F(ReplacingFileTest, AHardLinkGetsItsOldTextBackWhenTheRewriteFails) {
     }
 }
 
-TEST_F(ReplacingFileTest, ABackupCutShortByAKillIsRemovedByTheNextSave) {
-    // A save of a hard-linked file dies while it copies the old text aside:
-    // the file itself is untouched, so the partial copy is of no use to anyone.
-    tmp_.Write("a.txt", std::string(5000, 'o'));
-    ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+// A save in a child process that dies at `at`, as a killed program would.
+void SaveKilledAt(ReplaceStep at, const std::u16string& target, const std::string& text) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetReplaceStepHook([](ReplaceStep step, const std::string&) {
-            if (step == ReplaceStep::BackingUp)
+        SetReplaceStepHook([at](ReplaceStep step, const std::string&) {
+            if (step == at)
                 ::_exit(9);
         });
-        Replace(tmp_.Device("a.txt"), "new text");
+        Replace(target, text);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 9);  // killed at the step, not finished
+}
+
+TEST_F(ReplacingFileTest, ABackupCutShortByAKillIsRemovedByTheNextSave) {
+    // A save of a hard-linked file dies while it copies the old text aside:
+    // the file itself is untouched, so the partial copy is of no use to anyone.
+    tmp_.Write("a.txt", std::string(5000, 'o'));
+    ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+    SaveKilledAt(ReplaceStep::BackingUp, tmp_.Device("a.txt"), "new text");
     EXPECT_EQ(tmp_.Read("a.txt"), std::string(5000, 'o'));
     EXPECT_TRUE(Replace(tmp_.Device("a.txt"), "new text"));
     EXPECT_EQ(tmp_.Read("b.txt"), "new text");
     EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(ReplacingFileTest, ARewriteCutShortByAKillIsFoundAndSettledAtTheNextOpen) {
+    // A save of a hard-linked file dies once the file is emptied for its new
+    // text: the old text is whole in the backup, found by the file's identity.
+    const std::string oldText(5000, 'o');
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore);
+        tmp_.Write("a.txt", oldText);
+        ::unlink(tmp_.Host("b.txt").c_str());
+        ASSERT_EQ(::link(tmp_.Host("a.txt").c_str(), tmp_.Host("b.txt").c_str()), 0);
+        EXPECT_FALSE(HasInterruptedRewrite(tmp_.Device("a.txt")));
+        SaveKilledAt(ReplaceStep::Rewriting, tmp_.Device("a.txt"), "new text");
+        EXPECT_EQ(tmp_.Read("b.txt"), "");
+        EXPECT_TRUE(HasInterruptedRewrite(tmp_.Device("a.txt")));
+        EXPECT_TRUE(HasInterruptedRewrite(tmp_.Device("b.txt")));  // the same file
+        // A save of the file running now holds it: it is not offered.
+        {
+            ReplacingFile running;
+            ASSERT_TRUE(running.Open(tmp_.Device("a.txt")));
+            EXPECT_FALSE(HasInterruptedRewrite(tmp_.Device("a.txt")));
+            EXPECT_FALSE(SettleInterruptedRewrite(tmp_.Device("a.txt"), restore));
+        }
+        ASSERT_EQ(NamesIn(tmp_.Host()).size(), 3u);  // the two names and the backup
+        ASSERT_TRUE(SettleInterruptedRewrite(tmp_.Device("a.txt"), restore));
+        EXPECT_EQ(tmp_.Read("b.txt"), restore ? oldText : "");
+        EXPECT_EQ(tmp_.Read("a.txt"), restore ? oldText : "");
+        EXPECT_FALSE(HasInterruptedRewrite(tmp_.Device("a.txt")));
+        EXPECT_EQ(NamesIn(tmp_.Host()), (std::set<std::string>{"a.txt", "b.txt"}));
+        struct stat a, b;
+        ASSERT_EQ(::stat(tmp_.Host("a.txt").c_str(), &a), 0);
+        ASSERT_EQ(::stat(tmp_.Host("b.txt").c_str(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino);
+    }
 }
 
 TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAndNoTempFile) {
