@@ -9,6 +9,9 @@
 #include "syntax/markup_parser.h"
 #include "syntax/ruled_parser.h"
 
+using syntax_scan::IsBlank;
+using syntax_scan::IsWordChar;
+
 // clang-format off
 const std::u16string_view kCKeywords[] = {
     u"__asm",                   u"enum",                    u"__multiple_inheritance",
@@ -103,22 +106,6 @@ bool IsKeyword(char16_t* text, int length) {
 }
 
 namespace {
-
-// ASCII answered here, since nearly every character of a source is ASCII and
-// the classification call is the dearest part of a pass; the rest asks the
-// platform.
-inline bool IsWordChar(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'_';
-    return platform::IsAlnum(c);
-}
-
-inline bool IsBlank(char16_t c) {
-    if (c < 0x80)
-        return c == u' ' || (c >= u'\t' && c <= u'\r');
-    return platform::IsSpace(c);
-}
 
 inline int ColourOfState(uint32_t s) {
     if (s & (PS_LINE_COMMENT | PS_BLOCK_COMMENT))

@@ -1,13 +1,32 @@
 #pragma once
-// The skipping step of the state-only passes: find the next character that
-// can change a parse state. Sixteen bytes at a time where the processor has
-// the instructions for it.
+// What the line parsers share: the character classes of their hot loops and
+// the skipping step of the state-only passes (find the next character that
+// can change a parse state, sixteen bytes at a time where the processor has
+// the instructions for it).
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/system/charclass.h"
+
 namespace syntax_scan {
+
+// ASCII answered here, since nearly every character of a source is ASCII and
+// the classification call is the dearest part of a pass; the rest asks the
+// platform.
+inline bool IsWordChar(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    return platform::IsAlnum(c);
+}
+
+inline bool IsBlank(char16_t c) {
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return platform::IsSpace(c);
+}
 
 // Up to five characters; repeat one to fill the unused places.
 struct CharSet {

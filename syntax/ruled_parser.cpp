@@ -9,6 +9,8 @@
 using syntax_scan::CharSet;
 using syntax_scan::Either;
 using syntax_scan::FindFirstOf;
+using syntax_scan::IsBlank;
+using syntax_scan::IsWordChar;
 using syntax_scan::Only;
 
 namespace {
@@ -318,20 +320,6 @@ constexpr Rules kRules[] = {
               TableOf(kSqlWords), true),
 };
 static_assert(std::size(kRules) == Markdown - JavaScript);
-
-// ASCII answered here, the rest by the platform, as in the C-family parser.
-inline bool IsWordChar(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'_';
-    return platform::IsAlnum(c);
-}
-
-inline bool IsBlank(char16_t c) {
-    if (c < 0x80)
-        return c == u' ' || (c >= u'\t' && c <= u'\r');
-    return platform::IsSpace(c);
-}
 
 inline bool IsAsciiDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
