@@ -23,15 +23,6 @@ fail() {
     echo "--- tessel's output:"; cat "$work/tessel.log" 2>/dev/null
     exit 1
 }
-# Waits until the command given succeeds: up to 30 s, since a sanitizer build
-# started beside a full parallel test run can take seconds to answer.
-wait_for() {
-    for _ in $(seq 1 300); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then

@@ -1,6 +1,18 @@
-# Sourced by the real-window tests: starts Xvfb on a display number nobody
-# uses and exports DISPLAY. Sets xvfb_pid; exits 77 (skipped) only when the
-# virtual display cannot start. The caller kills xvfb_pid when done.
+# Sourced by the real-window tests.
+
+# Waits until the command given succeeds: up to 30 s, since a sanitizer build
+# started beside a full parallel test run can take seconds to answer.
+wait_for() {
+    for _ in $(seq 1 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on a display number nobody uses and exports DISPLAY. Sets
+# xvfb_pid; exits 77 (skipped) only when the virtual display cannot start.
+# The caller kills xvfb_pid when done.
 # Arguments: the work folder for the server's log, the screen (WxHxD).
 start_xvfb() {
     local work=$1 screen=${2:-800x900x24} display=""
