@@ -7,10 +7,10 @@
 #include "app/sample_view.h"
 #include "dialogs/file_browser_dialog.h"
 #include "platform/framework/doc_template.h"
-#include "platform/system/file_errors.h"
 #include "platform/framework/save_prompt.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
@@ -22,6 +22,9 @@
 namespace {
 
 constexpr std::u16string_view kFrameCaption = u"Tessel";
+constexpr std::u16string_view kNoWorkingFolderText =
+    u"\r\nThe folder Tessel was started in has been deleted or has too long a path, so this "
+    u"name does not say where the file is. Give its whole path.";
 
 struct FilterRow {
     std::u16string_view description;
@@ -192,8 +195,11 @@ bool CTesselApp::StartUp() {
     });
 
     if (!UnusableCommandLine_.empty()) {
-        platform::ShowMessageBox(MainWindow(), UnusableCommandLine_ + std::u16string(kUnusableNameText), u"",
-                                 platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+        platform::ShowMessageBox(
+            MainWindow(),
+            UnusableCommandLine_ +
+                std::u16string(NoWorkingFolder_ ? kNoWorkingFolderText : kUnusableNameText),
+            u"", platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
         return false;
     }
     const std::u16string commandLine = CommandLine();

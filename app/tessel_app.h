@@ -85,9 +85,13 @@ class CTesselApp : public platform::CWinApp {
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
 
-    // A command-line host path that no device path can name: start-up says so
-    // and ends instead of opening the file the converted path would name.
-    void SetUnusableCommandLine(std::u16string_view hostPath) { UnusableCommandLine_ = hostPath; }
+    // A command-line host path that no device path can name, or a relative
+    // one while the working folder has no name (`noWorkingFolder`): start-up
+    // says so and ends instead of opening the file the converted path would name.
+    void SetUnusableCommandLine(std::u16string_view hostPath, bool noWorkingFolder = false) {
+        UnusableCommandLine_ = hostPath;
+        NoWorkingFolder_ = noWorkingFolder;
+    }
 
     // The recovery copy of the document; null before start-up made the document.
     CRecoveryKeeper* Recovery() const { return Recovery_.get(); }
@@ -105,6 +109,7 @@ class CTesselApp : public platform::CWinApp {
     std::u16string Filter{kProjectFilesFilter};
     std::unique_ptr<CRecoveryKeeper> Recovery_;
     std::u16string UnusableCommandLine_;
+    bool NoWorkingFolder_ = false;
 };
 
 // "path" with its extension replaced by `extension` (see the New Project command).

@@ -32,6 +32,10 @@ std::u16string DeviceCommandLine(const std::string& path, CTesselApp& app) {
         if (closed)
             inner = inner.substr(0, quote);
     }
+    if (!platform::HostPathResolves(inner)) {
+        app.SetUnusableCommandLine(platform::FromUtf8(inner), true);
+        return {};
+    }
     if (!platform::DeviceCanName(inner)) {
         app.SetUnusableCommandLine(platform::FromUtf8(inner));
         return {};

@@ -107,15 +107,16 @@ std::string NormalizeHost(std::string_view path) {
     return out.empty() ? std::string("/") : out;
 }
 
-// An absolute, normalised host path; a relative one is taken from the working folder.
+// An absolute, normalised host path; a relative one is taken from the working
+// folder. "" when that folder has no name (deleted, or longer than a path may
+// be): taken from the root instead, it would name a file the user never meant.
 std::string AbsoluteHost(std::string_view hostPath) {
     std::string abs(hostPath);
     if (abs.empty() || abs[0] != '/') {
         char buf[PATH_MAX];
-        if (::getcwd(buf, sizeof buf) != nullptr)
-            abs = Join(buf, abs);
-        else
-            abs = "/" + abs;
+        if (::getcwd(buf, sizeof buf) == nullptr || buf[0] != '/')
+            return std::string();
+        abs = Join(buf, abs);
     }
     return NormalizeHost(abs);
 }
@@ -162,18 +163,23 @@ std::u16string HostRestToDevice(std::u16string prefix, const std::string& rest) 
 }  // namespace
 
 std::string DocumentsFolder() {
+    // A relative setting with no working folder to resolve it names nothing:
+    // the next choice applies.
     const char* v = std::getenv("TESSEL_DOCUMENTS");
-    if (v && *v)
+    if (v && *v && !AbsoluteHost(v).empty())
         return AbsoluteHost(v);
     v = std::getenv("XDG_DOCUMENTS_DIR");
     const char* home = std::getenv("HOME");
-    std::string homeDir = (home && *home) ? AbsoluteHost(home) : std::string("/");
+    std::string homeDir = (home && *home) ? AbsoluteHost(home) : std::string();
+    if (homeDir.empty())
+        homeDir = "/";
     if (v && *v) {
         std::string xdg(v);
         // user-dirs style "$HOME/Documents".
         if (xdg.rfind("$HOME", 0) == 0)
             xdg = homeDir + xdg.substr(5);
-        return AbsoluteHost(xdg);
+        if (!AbsoluteHost(xdg).empty())
+            return AbsoluteHost(xdg);
     }
     std::string docs = Join(homeDir, "Documents");
     struct stat st;
@@ -252,9 +258,9 @@ std::string DeviceToHost(std::u16string_view devicePath) {
 }
 
 std::u16string HostToDevice(std::string_view hostPath) {
-    if (hostPath.empty())
+    std::string path = hostPath.empty() ? std::string() : AbsoluteHost(hostPath);
+    if (path.empty())
         return std::u16string();
-    std::string path = AbsoluteHost(hostPath);
     std::string docs = DocumentsFolder();
     std::string rest;
     if (docs != "/" && RelativeTo(path, docs, rest)) {
@@ -276,6 +282,10 @@ std::u16string HostToDevice(std::string_view hostPath) {
     if (path == "/")
         return u"\\";
     return HostRestToDevice(std::u16string(), path.substr(1));
+}
+
+bool HostPathResolves(std::string_view hostPath) {
+    return !AbsoluteHost(hostPath).empty();
 }
 
 bool DeviceCanName(std::string_view hostPath) {

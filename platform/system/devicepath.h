@@ -21,8 +21,13 @@ std::string DeviceToHost(std::u16string_view devicePath);
 
 // Host -> device, for paths from the command line and the host: relative paths
 // are resolved against the working directory first; a path inside the
-// documents folder comes back under "\My Documents".
+// documents folder comes back under "\My Documents". "" for a relative path
+// when the working folder has no name (see HostPathResolves).
 std::u16string HostToDevice(std::string_view hostPath);
+
+// False for a relative path while the working folder has no name: it was
+// deleted, or its path is longer than the system allows.
+bool HostPathResolves(std::string_view hostPath);
 
 // False when no device path names this host file, so HostToDevice would name
 // another: a component holds a backslash (a separator on the device) or bytes
