@@ -11,6 +11,7 @@
 #include "app/tessel_app.h"
 #include "dialogs/number_dialogs.h"
 #include "edit/find_dialog.h"
+#include "edit/search_settings.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/process.h"
 #include "platform/framework/win_app.h"
@@ -152,17 +153,35 @@ void CMainFrame::FindCommand() {
     if (view == nullptr)
         return;
     CFindDialog dialog(view);
-    dialog.StartPos = {0, 0};
-    dialog.SearchDirection = 1;
-    dialog.MatchCase = false;
-    dialog.WholeWord = false;
-    if (dialog.DoModal(this) != platform::COMMAND_OK)
+    // From the caret, or from the start of the selection: the first match in
+    // the chosen direction is the one the dialog selects.
+    TextPos from = view->CaretPosition(), to = from;
+    if (view->HasSelection())
+        view->SelectedRange(from, to);
+    dialog.StartPos = from;
+    // The last search's text and options, kept between runs; a word selected
+    // on one line is what the user wants to look for.
+    SearchSettings settings = SearchSettings::Load();
+    const unsigned flags = !LastSearch.empty() ? LastFlags
+                                               : (settings.MatchCase ? SEARCH_MATCHCASE : 0u) |
+                                                     (settings.WholeWord ? SEARCH_WHOLEWORD : 0u);
+    dialog.FindWhat = !LastSearch.empty() ? LastSearch : settings.FindWhat;
+    if (from.y == to.y && from.x < to.x)
+        dialog.FindWhat.assign(view->LineText(from.y) + from.x,
+                               static_cast<std::size_t>(to.x - from.x));
+    dialog.MatchCase = (flags & SEARCH_MATCHCASE) != 0;
+    dialog.WholeWord = (flags & SEARCH_WHOLEWORD) != 0;
+    dialog.SearchDirection = (flags & SEARCH_UP) != 0 ? 0 : 1;
+    if (dialog.DoModal(this) != platform::COMMAND_OK || dialog.FindWhat.empty())
         return;
     LastSearch = dialog.FindWhat;
     // Find Next searches as the dialog did: a case-sensitive search for ABC
     // must not end on abc.
     LastFlags = dialog.SearchFlags();
-    view->FindNextCommand();
+    settings.FindWhat = dialog.FindWhat;
+    settings.MatchCase = dialog.MatchCase;
+    settings.WholeWord = dialog.WholeWord;
+    settings.Save();
 }
 
 void CMainFrame::FindNextCommand() {

@@ -90,13 +90,30 @@ void CSampleView::FindCommand() {
 }
 
 void CSampleView::FindNextCommand() {
+    if (Frame_ != nullptr)
+        FindAgain(Frame_->LastSearchFlags());
+}
+
+void CSampleView::FindAgain(unsigned flags) {
     if (Frame_ == nullptr)
         return;
     const std::u16string what = Frame_->LastSearchText();
     if (what.empty())
         return;
+    // Upwards from the start of the selection, so the match just found is not
+    // found again; downwards from one past the start of a selection on one
+    // line (the last match, whose overlapping successors count too), else
+    // from the caret.
+    TextPos from = CaretPosition();
+    if (HasSelection()) {
+        TextPos begin, end;
+        SelectedRange(begin, end);
+        from = (flags & SEARCH_UP) != 0 ? begin
+               : begin.y == end.y       ? OnCharBoundary({begin.x + 1, begin.y}, true)
+                                        : end;
+    }
     TextPos found;
-    if (SearchText(what, CaretPosition(), Frame_->LastSearchFlags(), true, found)) {
+    if (SearchText(what, from, flags, true, found)) {
         platform::Window* focus =
             platform::Application::Exists() ? platform::Application::Current().Focus() : nullptr;
         SetFocus();

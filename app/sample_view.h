@@ -35,6 +35,8 @@ class CSampleView : public CEditView {
 
     void FindCommand();
     void FindNextCommand();
+    // Find Next for the last Find's text with these search flags.
+    void FindAgain(unsigned flags);
     void OutlineCommand();
     void JumpToLineCommand();
     void OptionsCommand();

@@ -3,16 +3,10 @@
 
 #include "edit/edit_view.h"
 #include "edit/replace_dialog.h"
-#include "platform/framework/win_app.h"
+#include "edit/search_settings.h"
 #include "platform/system/charclass.h"
 #include "platform/ui/application.h"
 #include "view/text_rules.h"
-
-namespace {
-
-constexpr char16_t kReplaceSection[] = u"Editor\\Replace";
-
-}  // namespace
 
 bool CEditView::ReplaceSelection(std::u16string_view text) {
     if (!HasSelection() || !CanEdit())
@@ -90,26 +84,40 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
     bool replaced = false;
     for (int y = std::max(from.y, 0); y < LineCount(); ++y) {
         const int column = y == from.y ? std::max(from.x, 0) : 0;
-        const int n = LineLength(y) - column;
-        if (n < length)
+        const int n = LineLength(y);
+        if (n - column < length)
             continue;
-        const char16_t* text = LineText(y) + column;
+        const char16_t* text = LineText(y);
         if (!matchCase) {
             upper.assign(text, static_cast<std::size_t>(n));
             for (char16_t& c : upper)
                 c = platform::ToUpper(c);
             text = upper.data();
         }
-        // Each search starts after the previous occurrence, as the next
-        // search after a replacement starts after its new text: only what
-        // follows counts for the whole-word test on the left.
+        // Each search starts after the previous occurrence, as the next search
+        // after a replacement starts after its new text. The whole-word test
+        // reads the character really before a match: the line's own, or the
+        // new text's last when the match follows a replaced one directly.
         starts.clear();
-        for (int at = 0;;) {
-            const int i = FindInText(text + at, n - at, pattern.data(), length, wholeWord);
+        int previousEnd = -1;
+        char16_t leftOfEnd = 0;  // what stands before previousEnd once replaced
+        for (int at = column;;) {
+            const int i = FindInText(text, n, at, pattern.data(), length, false);
             if (i < 0)
                 break;
-            starts.push_back(column + at + i);
-            at += i + length;
+            const bool touches = i == previousEnd;
+            const bool hasLeft = touches ? leftOfEnd != 0 : i > 0;
+            const char16_t left = touches ? leftOfEnd : (i > 0 ? text[i - 1] : 0);
+            const bool accepted =
+                !wholeWord || ((!hasLeft || !IsWordChar(left)) &&
+                               (i + length >= n || !IsWordChar(text[i + length])));
+            if (!accepted) {
+                at = i + 1;
+                continue;
+            }
+            starts.push_back(i);
+            leftOfEnd = with.empty() ? (hasLeft ? left : 0) : with.back();
+            previousEnd = at = i + length;
         }
         if (starts.empty())
             continue;
@@ -144,13 +152,11 @@ void CEditView::ReplaceCommand() {
     if (!CanEdit())
         return;
     CReplaceDialog dialog(this);
-    platform::CWinApp* app = platform::CWinApp::Current();
-    if (app != nullptr) {
-        dialog.MatchCase = app->ReadProfileNumber(kReplaceSection, u"MatchCase", 0) != 0;
-        dialog.WholeWord = app->ReadProfileNumber(kReplaceSection, u"WholeWord", 0) != 0;
-        dialog.FindWhat = app->ReadProfileString(kReplaceSection, u"FindWhat", u"");
-        dialog.ReplaceWith = app->ReadProfileString(kReplaceSection, u"ReplaceWith", u"");
-    }
+    SearchSettings settings = SearchSettings::Load();
+    dialog.MatchCase = settings.MatchCase;
+    dialog.WholeWord = settings.WholeWord;
+    dialog.FindWhat = settings.FindWhat;
+    dialog.ReplaceWith = settings.ReplaceWith;
     if (HasSelection()) {
         SelectedRange(SavedSelectionFrom, SavedSelectionTo);
         SavedSelectionValid = true;
@@ -167,10 +173,9 @@ void CEditView::ReplaceCommand() {
         SelectRange(SavedSelectionFrom, SavedSelectionTo);
         SavedSelectionValid = false;
     }
-    if (app != nullptr) {
-        app->WriteProfileNumber(kReplaceSection, u"MatchCase", dialog.MatchCase ? 1 : 0);
-        app->WriteProfileNumber(kReplaceSection, u"WholeWord", dialog.WholeWord ? 1 : 0);
-        app->WriteProfileString(kReplaceSection, u"FindWhat", dialog.FindWhat);
-        app->WriteProfileString(kReplaceSection, u"ReplaceWith", dialog.ReplaceWith);
-    }
+    settings.MatchCase = dialog.MatchCase;
+    settings.WholeWord = dialog.WholeWord;
+    settings.FindWhat = dialog.FindWhat;
+    settings.ReplaceWith = dialog.ReplaceWith;
+    settings.Save();
 }

@@ -135,25 +135,27 @@ bool SplitsSurrogatePair(const char16_t* chars, int length, int x) {
                                          static_cast<std::size_t>(x));
 }
 
-int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
+int FindInText(const char16_t* text, int textLength, int from, const char16_t* what, int whatLength,
                bool wholeWord) {
+    from = std::clamp(from, 0, std::max(textLength, 0));
     if (whatLength <= 0)
-        return 0;
+        return from;
     const char16_t* end = text + textLength;
-    const char16_t* from = text;
+    const char16_t* at = text + from;
     while (true) {
-        const char16_t* hit = std::search(from, end, what, what + whatLength);
+        const char16_t* hit = std::search(at, end, what, what + whatLength);
         if (hit == end)
             return -1;
         const int p = static_cast<int>(hit - text);
         // Half a character is no match: selecting or replacing it would split it.
         const bool whole = !SplitsSurrogatePair(text, textLength, p) &&
                            !SplitsSurrogatePair(text, textLength, p + whatLength);
+        // The character really before the match counts, wherever the search began.
         const bool leftOk = !wholeWord || p == 0 || !IsWordChar(text[p - 1]);
         const bool rightOk =
             !wholeWord || p + whatLength >= textLength || !IsWordChar(text[p + whatLength]);
         if (whole && leftOk && rightOk)
             return p;
-        from = hit + 1;
+        at = hit + 1;
     }
 }

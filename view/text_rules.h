@@ -39,9 +39,10 @@ int AdvanceColumns(const char16_t* chars, int count, int column, int tabWidth);
 int CharHoldingColumn(const char16_t* chars, int count, int column, int tabWidth, int target,
                       int& startColumn);
 
-// Index of the first occurrence of `what` in `text` that the whole-word rule
-// accepts (no word character directly before or after it), or -1. Both texts
-// are counted, so a U+0000 inside a line is searched like any other
-// character. An empty `what` matches at 0.
-int FindInText(const char16_t* text, int textLength, const char16_t* what, int whatLength,
+// Index of the first occurrence of `what` in `text` at or after `from` that
+// the whole-word rule accepts (no word character directly before or after it
+// in `text`, whatever `from` is), or -1. Both texts are counted, so a U+0000
+// inside a line is searched like any other character. An empty `what`
+// matches at `from`.
+int FindInText(const char16_t* text, int textLength, int from, const char16_t* what, int whatLength,
                bool wholeWord);

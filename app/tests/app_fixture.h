@@ -52,6 +52,9 @@ struct AppFixture {
             for (const char16_t* entry : {u"File1", u"File2", u"File3"})
                 store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Recent File List",
                                   entry);
+            for (const char16_t* entry : {u"MatchCase", u"WholeWord", u"FindWhat", u"ReplaceWith"})
+                store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Editor\\Replace",
+                                  entry);
         }
         app.SetProgramPath("/opt/tessel/bin/tessel");
         platform::SetSaveNameDialog(nullptr);

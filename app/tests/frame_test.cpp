@@ -210,37 +210,83 @@ TEST(MainFrame, ShowProjectWithoutAProjectAndThePaneKeysDoNothing) {
     EXPECT_TRUE(f.EditorHasFocus());
 }
 
-struct FindCase {
-    const char* name;
+// "abc" at column 2 of lines 19, 87 and 99 of 102 lines.
+std::string ThreeMatchFile() {
     std::string text;
-    std::string what;
-    std::string keys;  // how Find is asked for
-    TextPos selectedFrom;
-    TextPos selectedTo;
-};
+    for (int y = 0; y < 102; ++y)
+        text += (y == 19 || y == 87 || y == 99) ? "x abc\n" : "line\n";
+    return text;
+}
 
-TEST(MainFrame, FindSelectsTheOccurrenceAfterTheOneTheDialogFound) {
-    const FindCase cases[] = {
-        {"twice, menu", "abc\nx abc\n", "abc", "menu Edit>Find", {2, 1}, {5, 1}},
-        {"twice, Ctrl+F", "abc\nx abc\n", "ABC", "key Ctrl+F", {2, 1}, {5, 1}},
-        {"once, wraps to it", "zz\nx abc\n", "abc", "key Ctrl+F", {2, 1}, {5, 1}},
+std::string FindScript(const std::string& what, const std::string& options = "") {
+    return "key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " " + what + "\n" + options +
+           "answer Find Next\n";
+}
+
+std::string JumpTo(int line) {
+    return "key Ctrl+G\nset " + std::to_string(IDC_NUMBER) + " " + std::to_string(line) +
+           "\nanswer OK\n";
+}
+
+TEST(MainFrame, FindSelectsTheFirstMatchFromTheCaretInTheChosenDirection) {
+    struct Case {
+        const char* name;
+        std::string keys;     // where the caret goes first
+        std::string options;  // the dialog's buttons pressed before Find Next
+        int line;             // the match selected
     };
-    for (const FindCase& c : cases) {
+    const Case cases[] = {
+        {"down from line 95", JumpTo(96), "", 99},
+        {"up from line 95", JumpTo(96), "answer Up\n", 87},
+        {"down from the top", "", "", 19},
+        {"down after the last, wrapping", "key Ctrl+End\n", "", 19},
+        {"up from the top, wrapping", "", "answer Up\n", 99},
+        // Text selected at a match: Find takes it again, as it is the first
+        // match from the selection's start.
+        {"down from a selected match", JumpTo(88) + "key End\nkey Shift+Home\n", "", 87},
+        {"up from a selected match", JumpTo(88) + "key End\nkey Shift+Ctrl+Left\n", "answer Up\n",
+         19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         AppFixture f;
-        const std::u16string path = f.MakeFile("a.cpp", c.text);
-        ASSERT_TRUE(f.Start(path));
-        // Wherever the caret was before.
-        ASSERT_TRUE(f.Run("key Ctrl+End\n")) << f.Failures();
-        const std::string script =
-            c.keys + "\nset " + std::to_string(IDC_FIND_WHAT) + " " + c.what + "\nanswer OK\n";
-        ASSERT_TRUE(f.Run(script)) << c.name << ": " << f.Failures();
-        EXPECT_EQ(f.Frame().LastSearchText(), platform::FromUtf8(c.what)) << c.name;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", ThreeMatchFile())));
+        ASSERT_TRUE(f.Run(c.keys)) << f.Failures();
+        ASSERT_TRUE(f.Run(FindScript("abc", c.options))) << f.Failures();
         TextPos from, to;
         f.View().SelectedRange(from, to);
-        EXPECT_EQ(from, c.selectedFrom) << c.name;
-        EXPECT_EQ(to, c.selectedTo) << c.name;
-        EXPECT_EQ(f.View().CaretPosition(), c.selectedTo) << c.name;
+        EXPECT_EQ(from, (TextPos{2, c.line}));
+        EXPECT_EQ(to, (TextPos{5, c.line}));
+        EXPECT_EQ(f.View().CaretPosition(), to);
+        EXPECT_EQ(f.Frame().LastSearchText(), u"abc");
+        EXPECT_TRUE(f.messages.empty());
     }
+}
+
+TEST(MainFrame, FindOpensWithTheLastSearchOrTheSelectedText) {
+    {
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", "one Two three\nTWO two\n")));
+        // Nothing typed: the field holds what was searched for last, with its options.
+        ASSERT_TRUE(f.Run(FindScript("two", "answer Match case\nanswer Up\n") +
+                          "key Ctrl+End\nkey Ctrl+F\nanswer Find Next\n"))
+            << f.Failures();
+        EXPECT_EQ(f.View().CaretPosition(), (TextPos{7, 1}));  // case-sensitive, upwards
+        // A selection on one line is what the field starts with.
+        ASSERT_TRUE(
+            f.Run("key Ctrl+Home\nkey Shift+Right\nkey Shift+Right\nkey Shift+Right\n"
+                  "key Ctrl+F\nanswer Down\nanswer Find Next\n"))
+            << f.Failures();
+        EXPECT_EQ(f.Frame().LastSearchText(), u"one");
+        EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
+    }
+    // The next start of the program offers the stored text and options.
+    AppFixture next(true);
+    ASSERT_TRUE(next.Start(next.MakeFile("b.cpp", "xone one ONE\n")));
+    ASSERT_TRUE(next.Run("key Ctrl+F\nanswer Match whole word only\nanswer Find Next\n"))
+        << next.Failures();
+    EXPECT_EQ(next.Frame().LastSearchText(), u"one");
+    EXPECT_EQ(next.View().CaretPosition(), (TextPos{8, 0}));  // match case from the store
 }
 
 TEST(MainFrame, FindNextStepsThroughTheTextAndSaysWhenNothingIsThere) {
@@ -254,6 +300,8 @@ TEST(MainFrame, FindNextStepsThroughTheTextAndSaysWhenNothingIsThere) {
 
     ASSERT_TRUE(f.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " abc\nanswer OK\n"))
         << f.Failures();
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
+    ASSERT_TRUE(f.Run("key Ctrl+3\n")) << f.Failures();
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 1}));
     ASSERT_TRUE(f.Run("key Ctrl+3\n")) << f.Failures();  // wraps to the top
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
@@ -267,48 +315,55 @@ TEST(MainFrame, FindNextStepsThroughTheTextAndSaysWhenNothingIsThere) {
     EXPECT_EQ(f.View().CaretPosition(), (TextPos{3, 0}));
 }
 
-struct FindFlagsCase {
-    const char* name;
-    std::string text;
-    std::string what;
-    std::string options;  // the dialog's buttons pressed before Find Next
-    TextPos afterFind;    // caret after Find (the dialog's match, then Find Next)
-    TextPos afterNext;    // caret after a later Ctrl+3
-};
-
-TEST(MainFrame, FindNextKeepsTheFindDialogsOptions) {
-    const FindFlagsCase cases[] = {
-        {"match case", "ABC\nabc\nABC\nabc\n", "ABC", "answer Match case\n", {3, 2}, {3, 0}},
-        {"whole word",
-         "abcd abc\nxabc abc\nabc_\n",
-         "abc",
-         "answer Match whole word only\n",
-         {8, 1},
-         {8, 0}},
-        // Upwards from the top the dialog takes line 0; Find Next wraps to
-        // the bottom and climbs.
-        {"up", "abc\nabc\nabc\nabc\n", "abc", "answer Up\n", {3, 3}, {3, 2}},
-        {"all three",
-         "abc\nABC x\nxABC ABC\nABC\n",
-         "ABC",
-         "answer Match case\nanswer Match whole word only\nanswer Up\n",
-         {8, 2},
-         {3, 1}},
+// Repeated Find Next visits every occurrence once per round, in text order
+// downwards and in reverse order upwards, from wherever the first one is.
+TEST(MainFrame, RepeatedFindNextVisitsEveryOccurrenceOncePerRoundBothWays) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string what;
+        std::string options;
+        std::vector<TextPos> starts;  // every acceptable occurrence, in text order
     };
-    for (const FindFlagsCase& c : cases) {
-        AppFixture f;
-        const std::u16string path = f.MakeFile("a.cpp", c.text);
-        ASSERT_TRUE(f.Start(path));
-        const std::string script = "key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) + " " +
-                                   c.what + "\n" + c.options + "answer Find Next\n";
-        ASSERT_TRUE(f.Run(script)) << c.name << ": " << f.Failures();
-        EXPECT_EQ(f.View().CaretPosition(), c.afterFind) << c.name;
-        ASSERT_TRUE(f.Run("key Ctrl+3\n")) << c.name << ": " << f.Failures();
-        EXPECT_EQ(f.View().CaretPosition(), c.afterNext) << c.name;
-        TextPos from, to;
-        f.View().SelectedRange(from, to);
-        EXPECT_EQ(to.x - from.x, static_cast<int>(c.what.size())) << c.name;
-        EXPECT_TRUE(f.messages.empty()) << c.name;
+    const Case cases[] = {
+        {"one line", "abc abc abc", "abc", "", {{0, 0}, {4, 0}, {8, 0}}},
+        {"two lines", "abc x abc\nabc\n", "abc", "", {{0, 0}, {6, 0}, {0, 1}}},
+        {"one only", "x\n  abc\n", "ABC", "", {{2, 1}}},
+        {"overlapping", "aaaa\n", "aa", "", {{0, 0}, {1, 0}, {2, 0}}},
+        {"touching", "ababab\nab", "ab", "", {{0, 0}, {2, 0}, {4, 0}, {0, 1}}},
+        {"match case", "Ab ab AB\nab", "ab", "answer Match case\n", {{3, 0}, {0, 1}}},
+        {"whole words",
+         "xab ab ab_ (ab)\nab\n",
+         "ab",
+         "answer Match whole word only\n",
+         {{4, 0}, {12, 0}, {0, 1}}},
+        {"blank lines between", "\n\nabc\n\n\nabc abc\n\n", "abc", "", {{0, 2}, {0, 5}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto length = static_cast<int>(c.what.size());
+        const auto n = static_cast<int>(c.starts.size());
+        for (const bool up : {false, true}) {
+            SCOPED_TRACE(up ? "up" : "down");
+            AppFixture f;
+            ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", c.text)));
+            // Down from the top, up from the end of the text.
+            ASSERT_TRUE(f.Run((up ? "key Ctrl+End\n" : "") +
+                              FindScript(c.what, c.options + (up ? "answer Up\n" : ""))))
+                << f.Failures();
+            // Two rounds and one more: each in turn, then the first again.
+            for (int i = 0; i <= 2 * n; ++i) {
+                if (i > 0) {
+                    ASSERT_TRUE(f.Run("key Ctrl+3\n")) << f.Failures();
+                }
+                const TextPos expected = c.starts[up ? n - 1 - i % n : i % n];
+                TextPos from, to;
+                f.View().SelectedRange(from, to);
+                EXPECT_EQ(from, expected) << "visit " << i;
+                EXPECT_EQ(to, (TextPos{expected.x + length, expected.y})) << "visit " << i;
+            }
+            EXPECT_TRUE(f.messages.empty());
+        }
     }
 }
 

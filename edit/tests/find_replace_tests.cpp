@@ -167,7 +167,7 @@ TEST_F(FindReplaceTest, ReplaceAllLeavesWhatOneReplacementAfterAnotherLeaves) {
         // The replacement holds the pattern: it is never searched again.
         {u"aXa xa\nXX", u"x", u"xX", 0, {0, 0}, false, {2, 0}, {1, 1}},
         {u"aXa xa\nXX", u"X", u"-", SEARCH_MATCHCASE, {1, 0}, false, {0, 1}, {2, 1}},
-        // Whole words: right after a replacement only what follows counts.
+        // Whole words: right after a replacement its new text stands on the left.
         {u"-a-a x-a\n-a_ -a", u"-a", u"+", SEARCH_WHOLEWORD, {0, 0}, false, {3, 0}, {8, 0}},
         {u"x ab\nab ab_ ab", u"ab", u"c", SEARCH_WHOLEWORD, {0, 0}, true, {0, 1}, {5, 1}},
         // A line break in the replacement: the lines below move.

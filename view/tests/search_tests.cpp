@@ -54,15 +54,22 @@ TEST_F(SearchTest, CaseWordAndDirection) {
         {u"ab", {2, 1}, SEARCH_MATCHCASE, true, {7, 1}},
         {u"ab", {0, 1}, SEARCH_WHOLEWORD, true, {4, 1}},
         {u"ab", {5, 1}, SEARCH_WHOLEWORD | SEARCH_MATCHCASE, true, {11, 1}},  // not ab_
-        {u"ab", {8, 2}, SEARCH_WHOLEWORD, true, {8, 2}},  // the start column cuts off the x
-        {u"ab", {1, 2}, SEARCH_WHOLEWORD, true, {4, 3}},  // ...but not a column further left
-        {u"ab", {12, 1}, 0, false, {8, 2}},               // on to the next line
+        // The x before the start column still makes the ab of xab part of a word.
+        {u"ab", {8, 2}, SEARCH_WHOLEWORD, true, {4, 3}},
+        {u"ab", {1, 2}, SEARCH_WHOLEWORD, true, {4, 3}},
+        {u"ab", {12, 1}, 0, false, {8, 2}},  // on to the next line
         {u"zz", {0, 0}, 0, true, {-1, -1}},
         {u"line\r\nxab", {0, 0}, 0, true, {-1, -1}},  // never across a line break
-        // Upward: the start line from the start column first, then earlier lines.
-        {u"ab", {3, 3}, SEARCH_UP, true, {4, 3}},
-        {u"ab", {7, 3}, SEARCH_UP, true, {8, 2}},
-        {u"ab", {0, 1}, SEARCH_UP, false, {1, 1}},
+        // Upward: the last occurrence that starts before the start column, then
+        // the last of each earlier line.
+        {u"ab", {3, 3}, SEARCH_UP, true, {8, 2}},
+        {u"ab", {4, 3}, SEARCH_UP, true, {8, 2}},  // not the one at the start itself
+        {u"ab", {5, 3}, SEARCH_UP, true, {4, 3}},
+        {u"ab", {12, 1}, SEARCH_UP, false, {11, 1}},
+        {u"ab", {11, 1}, SEARCH_UP, false, {7, 1}},
+        {u"ab", {5, 1}, SEARCH_UP | SEARCH_WHOLEWORD, false, {4, 1}},
+        {u"ab", {0, 1}, SEARCH_UP, false, {-1, -1}},
+        {u"ab", {0, 1}, SEARCH_UP, true, {0, 4}},  // wraps to the last line
         {u"second", {0, 1}, SEARCH_UP, false, {-1, -1}},
         {u"second", {0, 1}, SEARCH_UP, true, {0, 2}},  // wraps to the last line upward
     };

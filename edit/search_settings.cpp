@@ -1,0 +1,30 @@
+#include "edit/search_settings.h"
+
+#include "platform/framework/win_app.h"
+
+namespace {
+
+constexpr char16_t kReplaceSection[] = u"Editor\\Replace";
+
+}  // namespace
+
+SearchSettings SearchSettings::Load() {
+    SearchSettings s;
+    if (platform::CWinApp* app = platform::CWinApp::Current()) {
+        s.MatchCase = app->ReadProfileNumber(kReplaceSection, u"MatchCase", 0) != 0;
+        s.WholeWord = app->ReadProfileNumber(kReplaceSection, u"WholeWord", 0) != 0;
+        s.FindWhat = app->ReadProfileString(kReplaceSection, u"FindWhat", u"");
+        s.ReplaceWith = app->ReadProfileString(kReplaceSection, u"ReplaceWith", u"");
+    }
+    return s;
+}
+
+void SearchSettings::Save() const {
+    platform::CWinApp* app = platform::CWinApp::Current();
+    if (app == nullptr)
+        return;
+    app->WriteProfileNumber(kReplaceSection, u"MatchCase", MatchCase ? 1 : 0);
+    app->WriteProfileNumber(kReplaceSection, u"WholeWord", WholeWord ? 1 : 0);
+    app->WriteProfileString(kReplaceSection, u"FindWhat", FindWhat);
+    app->WriteProfileString(kReplaceSection, u"ReplaceWith", ReplaceWith);
+}
