@@ -163,6 +163,19 @@ constexpr std::u16string_view kSqlWords[] = {
     u"transaction", u"trigger", u"true", u"truncate", u"union", u"unique", u"update", u"values",
     u"varchar", u"view", u"when", u"where", u"with"
 };
+// Words after which a slash starts a regular expression rather than a division.
+constexpr std::u16string_view kJavaScriptRegexAfter[] = {
+    u"await", u"case", u"delete", u"do", u"else", u"in", u"instanceof", u"new", u"of", u"return",
+    u"throw", u"typeof", u"void", u"yield"
+};
+constexpr std::u16string_view kPerlRegexAfter[] = {
+    u"and", u"cmp", u"eq", u"ge", u"grep", u"gt", u"if", u"join", u"le", u"lt", u"map", u"ne",
+    u"not", u"or", u"return", u"split", u"unless", u"until", u"when", u"while", u"x", u"xor"
+};
+constexpr std::u16string_view kRubyRegexAfter[] = {
+    u"and", u"elsif", u"if", u"in", u"not", u"or", u"return", u"then", u"unless", u"until",
+    u"when", u"while"
+};
 // clang-format on
 
 struct Keywords {
@@ -185,7 +198,8 @@ static_assert(Sorted(kJavaScriptWords) && Sorted(kTypeScriptWords) && Sorted(kGo
               Sorted(kObjectiveCWords) && Sorted(kPythonWords) && Sorted(kShellWords) &&
               Sorted(kPerlWords) && Sorted(kRubyWords) && Sorted(kCMakeWords) &&
               Sorted(kMakefileWords) && Sorted(kYamlWords) && Sorted(kTomlWords) &&
-              Sorted(kDockerfileWords) && Sorted(kJsonWords) && Sorted(kSqlWords));
+              Sorted(kDockerfileWords) && Sorted(kJsonWords) && Sorted(kSqlWords) &&
+              Sorted(kJavaScriptRegexAfter) && Sorted(kPerlRegexAfter) && Sorted(kRubyRegexAfter));
 
 // How a quote character behaves.
 struct Quote {
@@ -219,6 +233,24 @@ enum RuleFlags : unsigned {
     kPodBlocks = 1u << 15,          // a line "=word" starts a comment block up to "=cut"
     kBeginEndBlocks = 1u << 16,     // a line "=begin" starts a comment block up to "=end"
     kBracketComments = 1u << 17,    // #[[ ... ]] and #[==[ ... ]==] may span lines
+    kRegexLiterals = 1u << 18,      // /re/ where an operand may start
+    kSpacedOperand = 1u << 19,      // ... also after a word and a blank: split /,/ (not x / 2)
+    kQuoteWords = 1u << 20,         // Perl's q(), qq{}, qw//, qr, m, s///, tr///, y///
+    kPercentLiterals = 1u << 21,    // Ruby's %w(), %q{}, %r[], %()
+    kCharLiterals = 1u << 22,       // Ruby's ?x, also ?" and ?'
+    kDollarQuotes = 1u << 23,       // $' $" $` are variables
+    kAnsiCQuotes = 1u << 24,        // shell's $'...' with backslash escapes
+    kDataEnd = 1u << 25,            // a line __END__ (or __DATA__) ends the code
+};
+
+constexpr unsigned kDelimitedLiterals = kQuoteWords | kPercentLiterals | kAnsiCQuotes;
+
+// How "<<" opens a here-document.
+enum class HereDocs {
+    None,
+    Shell,  // <<WORD, << WORD, <<-WORD, <<'WORD', <<\WORD; not in $(( ))
+    Ruby,   // <<WORD, <<-WORD, <<~WORD, <<'WORD' right after an operand may start
+    Perl,   // <<WORD, <<~WORD, <<'WORD', << "WORD"
 };
 
 struct Rules {
@@ -229,6 +261,10 @@ struct Rules {
     Keywords keywords;
     bool ignoreCase;
     CharSet codeChars;  // what the state-only pass stops at in code
+    bool walk =
+        false;  // more stops than a CharSet holds: the state-only pass reads every character
+    HereDocs hereDocs = HereDocs::None;
+    Keywords regexAfter{nullptr, 0};  // words after which a slash opens a regular expression
 };
 
 constexpr bool Has(const Rules& r, unsigned flag) {
@@ -239,7 +275,11 @@ constexpr bool Has(const Rules& r, unsigned flag) {
 constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
     char16_t chars[5] = {};
     int count = 0;
-    auto add = [&](char16_t c) { chars[count++] = c; };
+    auto add = [&](char16_t c) {
+        if (count < 5)
+            chars[count] = c;
+        ++count;
+    };
     if ((flags & (kSlashComments | kBlockComments)) != 0)
         add(u'/');
     if ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0)
@@ -250,6 +290,8 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'\\');
     if ((flags & kHereDocs) != 0)
         add(u'<');
+    if ((flags & kRegexLiterals) != 0 && (flags & (kSlashComments | kBlockComments)) == 0)
+        add(u'/');
     if (dq.string)
         add(u'"');
     if (sq.string)
@@ -258,15 +300,38 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'`');
     if (count == 0)
         add(u'\0');  // nothing in code changes the state; a NUL stop costs nothing
+    if (count > 5)
+        return {};  // not used: such rules walk
     CharSet set{};
     for (int k = 0; k < 5; ++k)
         set.c[k] = chars[k < count ? k : count - 1];
     return set;
 }
 
+constexpr int CodeCharCount(unsigned flags, Quote dq, Quote sq, Quote bq) {
+    const bool slash = (flags & (kSlashComments | kBlockComments | kRegexLiterals)) != 0;
+    return slash + ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0) +
+           ((flags & kDashComments) != 0) + ((flags & kBackslashInCode) != 0) +
+           ((flags & kHereDocs) != 0) + dq.string + sq.string + bq.string;
+}
+
 constexpr Rules MakeRules(unsigned flags, Quote dq, Quote sq, Quote bq, Keywords words,
                           bool ignoreCase = false) {
-    return {flags, dq, sq, bq, words, ignoreCase, CodeCharsOf(flags, dq, sq, bq)};
+    // Literals that start at a word or at '%' or '?' need every character seen.
+    const bool walk = (flags & (kQuoteWords | kPercentLiterals | kCharLiterals)) != 0 ||
+                      CodeCharCount(flags, dq, sq, bq) > 5;
+    return {flags, dq, sq, bq, words, ignoreCase, CodeCharsOf(flags, dq, sq, bq), walk};
+}
+
+// For rules made with kHereDocs.
+constexpr Rules WithHereDocs(Rules r, HereDocs style) {
+    r.hereDocs = style;
+    return r;
+}
+
+constexpr Rules WithRegexAfter(Rules r, Keywords words) {
+    r.regexAfter = words;
+    return r;
 }
 
 constexpr unsigned kCShape = kSlashComments | kBlockComments | kNumbers;
@@ -275,10 +340,14 @@ constexpr Keywords kNoKeywords{nullptr, 0};
 
 // Indexed by language - JavaScript; Markdown has a scanner of its own.
 constexpr Rules kRules[] = {
-    /* JavaScript */ MakeRules(kCShape, kLineQuote, kLineQuote, kSpanQuote,
-                               TableOf(kJavaScriptWords)),
+    /* JavaScript */
+    WithRegexAfter(MakeRules(kCShape | kRegexLiterals, kLineQuote, kLineQuote, kSpanQuote,
+                             TableOf(kJavaScriptWords)),
+                   TableOf(kJavaScriptRegexAfter)),
     /* TypeScript */
-    MakeRules(kCShape, kLineQuote, kLineQuote, kSpanQuote, TableOf(kTypeScriptWords)),
+    WithRegexAfter(MakeRules(kCShape | kRegexLiterals, kLineQuote, kLineQuote, kSpanQuote,
+                             TableOf(kTypeScriptWords)),
+                   TableOf(kJavaScriptRegexAfter)),
     /* Go */ MakeRules(kCShape, kLineQuote, kLineQuote, kRawSpanQuote, TableOf(kGoWords)),
     /* Rust */
     MakeRules(kCShape | kRawStrings | kLifetimes, kSpanQuote, kLineQuote, kNoQuote,
@@ -293,13 +362,24 @@ constexpr Rules kRules[] = {
     /* Python */
     MakeRules(kHashShape | kTripleQuotes, kLineQuote, kLineQuote, kNoQuote, TableOf(kPythonWords)),
     /* Shell */
-    MakeRules(kHashShape | kHashAfterBlank | kBackslashInCode | kHereDocs, kSpanQuote,
-              kRawSpanQuote, kNoQuote, TableOf(kShellWords)),
+    WithHereDocs(
+        MakeRules(kHashShape | kHashAfterBlank | kBackslashInCode | kHereDocs | kAnsiCQuotes,
+                  kSpanQuote, kRawSpanQuote, kNoQuote, TableOf(kShellWords)),
+        HereDocs::Shell),
     /* Perl */
-    MakeRules(kHashShape | kHashNotAfterDollar | kPodBlocks, kSpanQuote, kSpanQuote, kNoQuote,
-              TableOf(kPerlWords)),
+    WithRegexAfter(WithHereDocs(MakeRules(kHashShape | kHashNotAfterDollar | kPodBlocks |
+                                              kHereDocs | kRegexLiterals | kSpacedOperand |
+                                              kQuoteWords | kDollarQuotes | kDataEnd,
+                                          kSpanQuote, kSpanQuote, kNoQuote, TableOf(kPerlWords)),
+                                HereDocs::Perl),
+                   TableOf(kPerlRegexAfter)),
     /* Ruby */
-    MakeRules(kHashShape | kBeginEndBlocks, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRubyWords)),
+    WithRegexAfter(WithHereDocs(MakeRules(kHashShape | kBeginEndBlocks | kHereDocs |
+                                              kRegexLiterals | kSpacedOperand | kPercentLiterals |
+                                              kCharLiterals | kDollarQuotes | kDataEnd,
+                                          kSpanQuote, kSpanQuote, kSpanQuote, TableOf(kRubyWords)),
+                                HereDocs::Ruby),
+                   TableOf(kRubyRegexAfter)),
     /* CMake */
     MakeRules(kHashShape | kBracketComments, kSpanQuote, kNoQuote, kNoQuote, TableOf(kCMakeWords),
               true),
@@ -350,7 +430,7 @@ inline uint32_t OpenOf(uint32_t s) {
 }
 
 inline uint32_t WithOpen(uint32_t s, uint32_t open) {
-    return (s & ~(RS_OPEN_MASK | RS_HASH_MASK)) | open;
+    return (s & ~(RS_OPEN_MASK | RS_HASH_MASK | RS_DEPTH_MASK | RS_SECOND_PART)) | open;
 }
 
 inline int ColourOfState(uint32_t s) {
@@ -365,6 +445,7 @@ inline int ColourOfState(uint32_t s) {
         case RS_TRIPLE_DOUBLE:
         case RS_TRIPLE_SINGLE:
         case RS_RAW_STRING:
+        case RS_DELIMITED:
             return CLR_STRING;
         case RS_HERE_DOC:
             return CLR_STRING;
@@ -487,39 +568,86 @@ uint32_t HereDocKey(const char16_t* word, int length) {
 // A line of a here-document's body, wholly in the string colour; the line
 // that is its end word alone closes it.
 template <bool Paint>
-uint32_t ScanHereDocLine(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
-                         int& blockCount, int room) {
+uint32_t ScanHereDocLine(const Rules& r, LineSource& source, uint32_t s, int line,
+                         ColourBlock* blocks, int& blockCount, int room) {
     Painter paint(blocks, blockCount, room);
     if constexpr (Paint)
         paint.Set(0, CLR_STRING);
     const int n = source.LineLength(line);
     const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    const bool anyBlank = r.hereDocs != HereDocs::Shell;
     int k = 0;
-    while ((s & RS_HERE_DOC_TABS) && k < n && t[k] == u'\t')
+    while ((s & RS_HERE_DOC_TABS) && k < n && (t[k] == u'\t' || (anyBlank && t[k] == u' ')))
         ++k;
     if (k < n && HereDocKey(t + k, n - k) == s >> RS_HERE_DOC_SHIFT)
         return 0;
     return s & (RS_OPEN_MASK | RS_HERE_DOC_TABS | (0xFFFFu << RS_HERE_DOC_SHIFT));
 }
 
+// Whether position i of a shell line lies inside "$(( ))" or "(( ))", where
+// "<<" is a shift.
+bool InShellArithmetic(const char16_t* t, int i) {
+    int open = 0;
+    for (int k = 0; k + 1 < i; ++k) {
+        if (t[k] == u'(' && t[k + 1] == u'(') {
+            ++open;
+            ++k;
+        } else if (t[k] == u')' && t[k + 1] == u')' && open > 0) {
+            --open;
+            ++k;
+        }
+    }
+    return open > 0;
+}
+
+// The word that ends just before position `end` (blanks skipped), or "".
+std::u16string_view WordBefore(const char16_t* t, int end) {
+    int j = end - 1;
+    while (j >= 0 && IsBlank(t[j]))
+        --j;
+    int w = j + 1;
+    while (w > 0 && IsWordChar(t[w - 1]))
+        --w;
+    return std::u16string_view(t + w, static_cast<std::size_t>(j + 1 - w));
+}
+
 // The here-document a "<<" at i starts ("<<EOF", "<< 'EOF'", "<<-\"END\"";
 // not the "<<<" of a here-string): its state for the next line, 0 when none,
 // and in `after` where its end word ends.
-uint32_t HereDocStart(const char16_t* t, int i, int n, int& after) {
+uint32_t HereDocStart(const Rules& r, const char16_t* t, int i, int n, int& after) {
     int j = i + 2;
     after = j;
     if (j < n && t[j] == u'<')
         return 0;
+    const HereDocs style = r.hereDocs;
+    if (style == HereDocs::Shell && InShellArithmetic(t, i))
+        return 0;
     uint32_t state = RS_HERE_DOC;
-    if (j < n && t[j] == u'-') {
+    if (j < n &&
+        ((t[j] == u'-' && style != HereDocs::Perl) || (t[j] == u'~' && style != HereDocs::Shell))) {
         state |= RS_HERE_DOC_TABS;
         ++j;
     }
-    while (j < n && (t[j] == u' ' || t[j] == u'\t'))
-        ++j;
+    if (style == HereDocs::Ruby && t[j - 1] != u'~') {
+        // "x << y" appends and "class <<self" opens a singleton class: a
+        // here-document follows only where an operand may start.
+        const char16_t before = i > 0 ? t[i - 1] : u' ';
+        if (!(IsBlank(before) || before == u'(' || before == u',' || before == u'=') ||
+            WordBefore(t, i) == u"class")
+            return 0;
+    }
+    const int blanksFrom = j;
+    if (style != HereDocs::Ruby) {
+        while (j < n && (t[j] == u' ' || t[j] == u'\t'))
+            ++j;
+    }
     char16_t quote = 0;
     if (j < n && (t[j] == u'\'' || t[j] == u'"'))
         quote = t[j++];
+    else if (style == HereDocs::Shell && j < n && t[j] == u'\\')
+        ++j;  // <<\EOF quotes the word as 'EOF' does
+    else if (j > blanksFrom && style == HereDocs::Perl)
+        return 0;  // a bare word must follow at once
     const int start = j;
     // A word that starts with a letter: "x << 2" in arithmetic is a shift.
     if (j < n && (t[j] == u'_' || (IsWordChar(t[j]) && !IsAsciiDigit(t[j])))) {
@@ -530,6 +658,151 @@ uint32_t HereDocStart(const char16_t* t, int i, int n, int& after) {
         return 0;
     after = quote != 0 ? j + 1 : j;
     return state | (HereDocKey(t + start, j - start) << RS_HERE_DOC_SHIFT);
+}
+
+// The closing delimiter of a literal opened by `open`: brackets pair, any
+// other character closes itself.
+char16_t CloserOf(char16_t open) {
+    switch (open) {
+        case u'(':
+            return u')';
+        case u'[':
+            return u']';
+        case u'{':
+            return u'}';
+        case u'<':
+            return u'>';
+        default:
+            return open;
+    }
+}
+
+char16_t OpenerOf(char16_t close) {
+    switch (close) {
+        case u')':
+            return u'(';
+        case u']':
+            return u'[';
+        case u'}':
+            return u'{';
+        case u'>':
+            return u'<';
+        default:
+            return close;
+    }
+}
+
+// Whether c may open a delimited literal: ASCII punctuation (the state keeps
+// the delimiter in eight bits), and none that more often ends a term.
+bool IsLiteralDelimiter(char16_t c, bool afterBlank) {
+    if (c >= 0x80 || c <= u' ' || IsWordChar(c))
+        return false;
+    if (afterBlank && c == u'#')
+        return false;  // "q #..." is a word and a comment
+    return std::u16string_view(u",;)]}>=.:").find(c) == std::u16string_view::npos;
+}
+
+// The body of a delimited literal from i: the index after its closing
+// delimiter, or -1 when the line ends first (depth then says how many
+// brackets are still open). A backslash takes the next character with it.
+int ScanDelimited(const char16_t* t, int i, int n, char16_t close, int& depth) {
+    const char16_t open = OpenerOf(close);
+    while (i < n) {
+        const char16_t c = t[i];
+        if (c == u'\\') {
+            i += 2;
+            continue;
+        }
+        if (c == close) {
+            if (--depth <= 0)
+                return i + 1;
+        } else if (c == open) {
+            ++depth;
+        }
+        ++i;
+    }
+    return -1;
+}
+
+// The end of a regular expression whose slash is at i: after its closing
+// slash and flags, or -1 when the line ends first (then the slash divides).
+int RegexEnd(const char16_t* t, int i, int n) {
+    bool inClass = false;
+    for (int j = i + 1; j < n; ++j) {
+        const char16_t c = t[j];
+        if (c == u'\\') {
+            ++j;
+        } else if (inClass) {
+            inClass = c != u']';
+        } else if (c == u'[') {
+            inClass = true;
+        } else if (c == u'/') {
+            ++j;
+            while (j < n && IsWordChar(t[j]) && !IsAsciiDigit(t[j]))
+                ++j;
+            return j;
+        }
+    }
+    return -1;
+}
+
+// Whether an operand may start at i, so that a slash (or Ruby's '%') there
+// opens a literal: at the line start, after an operator or an opening
+// bracket, after a word such as "return"; not after a name, a number, a
+// closing bracket or a string, where it divides. With kSpacedOperand a word,
+// a blank and then no blank also count ("split /,/" but not "x / 2").
+bool OperandMayStart(const Rules& r, const char16_t* t, int i, int n) {
+    int j = i - 1;
+    while (j >= 0 && IsBlank(t[j]))
+        --j;
+    if (j < 0)
+        return true;
+    const char16_t p = t[j];
+    if (IsWordChar(p)) {
+        const std::u16string_view word = WordBefore(t, i);
+        const int w = j + 1 - static_cast<int>(word.size());
+        const bool sigil = w > 0 && (t[w - 1] == u'$' || t[w - 1] == u'@' || t[w - 1] == u'.');
+        if (!sigil && InTable(r.regexAfter, false, word.data(), static_cast<int>(word.size())))
+            return true;
+        return Has(r, kSpacedOperand) && j < i - 1 && i + 1 < n && !IsBlank(t[i + 1]) &&
+               t[i + 1] != u'=' && t[i + 1] != t[i];
+    }
+    if (p == u')' || p == u']' || p == u'"' || p == u'\'' || p == u'`')
+        return false;
+    if (p == u'}')
+        return !Has(r, kSpacedOperand);  // a block in JavaScript, a subscript in Perl and Ruby
+    if (p == u'$' && j == i - 1 && Has(r, kDollarQuotes))
+        return false;  // $/ is a variable
+    return true;
+}
+
+// Perl's quote-like words: 1 for one part (q qq qw qr m), 2 for a pattern and
+// its replacement (s tr y), 0 for any other word or one used as a name
+// ($s, ->y, Foo::m, -s FILE, sub q).
+int QuoteWordParts(const char16_t* t, int i, int end) {
+    const std::u16string_view w(t + i, static_cast<std::size_t>(end - i));
+    int parts = 0;
+    if (w == u"q" || w == u"qq" || w == u"qw" || w == u"qr" || w == u"m")
+        parts = 1;
+    else if (w == u"s" || w == u"tr" || w == u"y")
+        parts = 2;
+    if (parts == 0 || i == 0)
+        return parts;
+    const char16_t before = t[i - 1];
+    if (before == u'$' || before == u'@' || before == u'%' || before == u'&' || before == u'*' ||
+        before == u'-' || (before == u'>' && i > 1 && t[i - 2] == u'-') ||
+        (before == u':' && i > 1 && t[i - 2] == u':') || WordBefore(t, i) == u"sub")
+        return 0;
+    return parts;
+}
+
+// A line that ends the code: "__END__" (and in Perl "__DATA__") alone.
+bool IsDataEnd(const Rules& r, const char16_t* t, int n) {
+    int end = n;
+    while (end > 0 && IsBlank(t[end - 1]))
+        --end;
+    const std::u16string_view line(t, static_cast<std::size_t>(end));
+    return line == u"__END__" || (Has(r, kPodBlocks) && line == u"__DATA__");
 }
 
 // Whether a line is the directive `word` ("=cut", "=begin"): '=' first on the
@@ -565,7 +838,18 @@ template <bool Paint>
 uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                   int& blockCount, int room) {
     if (Has(r, kHereDocs) && OpenOf(s) == RS_HERE_DOC)
-        return ScanHereDocLine<Paint>(source, s, line, blocks, blockCount, room);
+        return ScanHereDocLine<Paint>(r, source, s, line, blocks, blockCount, room);
+    if (Has(r, kDataEnd)) {
+        const int n = source.LineLength(line);
+        const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+        const bool data = OpenOf(s) == RS_DOC_BLOCK && (s & RS_TO_END);
+        if (data || (OpenOf(s) == 0 && !(s & RS_PREPROCESSOR) && IsDataEnd(r, t, n))) {
+            Painter paint(blocks, blockCount, room);
+            if constexpr (Paint)
+                paint.Set(0, CLR_COMMENT);
+            return RS_DOC_BLOCK | RS_TO_END;
+        }
+    }
     if (Has(r, kPodBlocks | kBeginEndBlocks) && (OpenOf(s) == 0 || OpenOf(s) == RS_DOC_BLOCK) &&
         !(s & RS_PREPROCESSOR)) {
         const int n = source.LineLength(line);
@@ -582,8 +866,11 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     }
     // Only this parser's bits mean anything here; an open value it never
     // writes counts as closed.
-    s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK;
-    if (OpenOf(s) > RS_RAW_STRING && !(OpenOf(s) == RS_BRACKET_COMMENT && Has(r, kBracketComments)))
+    const bool delimited = OpenOf(s) == RS_DELIMITED && Has(r, kDelimitedLiterals);
+    s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK |
+         (delimited ? RS_DEPTH_MASK | RS_SECOND_PART : 0);
+    if (OpenOf(s) > RS_RAW_STRING && !delimited &&
+        !(OpenOf(s) == RS_BRACKET_COMMENT && Has(r, kBracketComments)))
         s = WithOpen(s, 0);
     const int n = source.LineLength(line);
     const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
@@ -610,6 +897,21 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
         if constexpr (Paint)
             paint.Set(after, ColourOfState(s));
     };
+    // A literal closed by the partner of `opener`, its body from `body` on.
+    auto openDelimited = [&](int at, int body, char16_t opener, bool twoParts) {
+        open(at, RS_DELIMITED, CLR_STRING);
+        s |= (static_cast<uint32_t>(CloserOf(opener)) << RS_HASH_SHIFT) | (1u << RS_DEPTH_SHIFT) |
+             (twoParts ? RS_SECOND_PART : 0);
+        i = body;
+    };
+    // A literal that ends on this line, in the string colour.
+    auto literal = [&](int at, int after) {
+        if constexpr (Paint) {
+            paint.Set(at, CLR_STRING);
+            paint.Set(after, ColourOfState(s));
+        }
+        i = after;
+    };
     // The rest of the line is a comment.
     auto lineComment = [&](int at) {
         if constexpr (Paint)
@@ -619,6 +921,38 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
 
     while (i < n) {
         const uint32_t what = OpenOf(s);
+        if (what == RS_DELIMITED) {
+            const char16_t closer = static_cast<char16_t>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
+            int depth = static_cast<int>((s & RS_DEPTH_MASK) >> RS_DEPTH_SHIFT);
+            int j = ScanDelimited(t, i, n, closer, depth);
+            if (j < 0) {
+                s = (s & ~RS_DEPTH_MASK) |
+                    (static_cast<uint32_t>(std::clamp(depth, 1, 255)) << RS_DEPTH_SHIFT);
+                break;
+            }
+            if (s & RS_SECOND_PART) {
+                // s/a/b/ goes on to the same delimiter; s{a}{b} opens a second pair.
+                s &= ~(RS_SECOND_PART | RS_DEPTH_MASK);
+                s |= 1u << RS_DEPTH_SHIFT;
+                if (OpenerOf(closer) == closer) {
+                    i = j;
+                    continue;
+                }
+                int k = j;
+                while (k < n && IsBlank(t[k]))
+                    ++k;
+                if (k < n && IsLiteralDelimiter(t[k], false)) {
+                    s = (s & ~RS_HASH_MASK) |
+                        (static_cast<uint32_t>(CloserOf(t[k])) << RS_HASH_SHIFT);
+                    i = k + 1;
+                    continue;
+                }
+            }
+            while (j < n && t[j] < 0x80 && IsWordChar(t[j]) && !IsAsciiDigit(t[j]))
+                ++j;  // the flags of m//x, s///g, %r{}i
+            close(j);
+            continue;
+        }
         if (what == RS_BRACKET_COMMENT) {
             // Closed by ']', as many '=' as opened it, and ']'.
             const int equals = static_cast<int>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
@@ -749,7 +1083,7 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             i = FindFirstOf(t, i, n, Only(u'/'));
             if (i == n)
                 break;
-        } else if constexpr (!Paint) {
+        } else if (!Paint && !r.walk) {
             i = FindFirstOf(t, i, n, r.codeChars);
             if (i == n)
                 break;
@@ -758,7 +1092,8 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
         const char16_t next = i + 1 < n ? t[i + 1] : u'\0';
         if (c == u'<' && next == u'<' && Has(r, kHereDocs)) {
             int after = 0;
-            if (const uint32_t doc = HereDocStart(t, i, n, after); doc != 0)
+            // The first of several here-documents is the one whose body comes next.
+            if (const uint32_t doc = HereDocStart(r, t, i, n, after); doc != 0 && hereDoc == 0)
                 hereDoc = doc;
             i = after;
             continue;
@@ -794,6 +1129,47 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             return lineComment(i);
         if (c == u'-' && next == u'-' && Has(r, kDashComments))
             return lineComment(i);
+        if (c == u'/' && Has(r, kRegexLiterals) && OperandMayStart(r, t, i, n)) {
+            if (const int end = RegexEnd(t, i, n); end > 0) {
+                literal(i, end);
+                continue;
+            }
+        }
+        if (c == u'%' && Has(r, kPercentLiterals) && i + 1 < n) {
+            int k = i + 1;
+            if (std::u16string_view(u"qQwWiIrsx").find(t[k]) != std::u16string_view::npos)
+                ++k;
+            // A bare '%' opens a literal only with a bracket-like delimiter: "x %(y)".
+            if (k < n && IsLiteralDelimiter(t[k], false) &&
+                (k > i + 1 ||
+                 std::u16string_view(u"([{<|!/^").find(t[k]) != std::u16string_view::npos) &&
+                OperandMayStart(r, t, i, n)) {
+                openDelimited(i, k + 1, t[k], false);
+                continue;
+            }
+        }
+        if (c == u'?' && Has(r, kCharLiterals) && i + 1 < n &&
+            (i == 0 || !(IsWordChar(t[i - 1]) || t[i - 1] == u')' || t[i - 1] == u']'))) {
+            // ?a, ?\n, ?" and ?' are characters; "x ? 'a' : 'b'" is not.
+            const bool quote = next == u'"' || next == u'\'' || next == u'`';
+            if (next == u'\\' && i + 2 < n) {
+                literal(i, i + 3);
+                continue;
+            }
+            if (quote && (i + 2 >= n || (!IsWordChar(t[i + 2]) && t[i + 2] != next))) {
+                literal(i, i + 2);
+                continue;
+            }
+        }
+        const bool afterDollar = i > 0 && t[i - 1] == u'$' && (i < 2 || t[i - 2] != u'\\');
+        if ((c == u'"' || c == u'\'' || c == u'`') && afterDollar && Has(r, kDollarQuotes)) {
+            ++i;  // $' $" $` are variables
+            continue;
+        }
+        if (c == u'\'' && afterDollar && Has(r, kAnsiCQuotes)) {
+            openDelimited(i - 1, i + 1, c, false);
+            continue;
+        }
         if ((c == u'"' && r.doubleQuote.string) || (c == u'\'' && r.singleQuote.string)) {
             const bool dq = c == u'"';
             if (!dq && Has(r, kLifetimes) && !OpensCharLiteral(t, i, n)) {
@@ -825,11 +1201,23 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             ++i;
             continue;
         }
-        if constexpr (Paint) {
-            if (IsWordChar(c)) {
-                int end = i + 1;
-                while (end < n && IsWordChar(t[end]))
-                    ++end;
+        if (IsWordChar(c) && (Paint || Has(r, kQuoteWords))) {
+            int end = i + 1;
+            while (end < n && IsWordChar(t[end]))
+                ++end;
+            if (Has(r, kQuoteWords)) {
+                if (const int parts = QuoteWordParts(t, i, end); parts > 0) {
+                    int k = end;
+                    while (k < n && IsBlank(t[k]))
+                        ++k;
+                    const bool fatComma = k + 1 < n && t[k] == u'=' && t[k + 1] == u'>';
+                    if (k < n && !fatComma && IsLiteralDelimiter(t[k], k > end)) {
+                        openDelimited(i, k + 1, t[k], parts == 2);
+                        continue;
+                    }
+                }
+            }
+            if constexpr (Paint) {
                 if (Has(r, kNumbers) && IsAsciiDigit(c)) {
                     // 1.5, 1e-5 and 0x1F as one number.
                     while (end < n) {
@@ -850,9 +1238,9 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
                     paint.Set(i, CLR_KEYWORD);
                     paint.Set(end, CLR_TEXT);
                 }
-                i = end;
-                continue;
             }
+            i = end;
+            continue;
         }
         ++i;
     }

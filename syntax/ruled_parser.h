@@ -12,7 +12,8 @@
 // use. Bits 8..11 say what is open at the line end; bit 12 a preprocessor line
 // continued by a backslash; bits 16..23 the '#' count of a raw string (or the
 // extra length of a Markdown fence); in a here-document bits 16..31 a key of
-// its end word.
+// its end word; in a delimited literal bits 16..23 its closing character and
+// bits 24..31 how deep its brackets nest.
 constexpr uint32_t RS_OPEN_MASK = 0x0F00;
 constexpr uint32_t RS_BLOCK_COMMENT = 0x0100;
 constexpr uint32_t RS_DOUBLE_QUOTED = 0x0200;
@@ -26,11 +27,18 @@ constexpr uint32_t RS_TILDE_FENCE = 0x0900;      // Markdown ~~~ block
 constexpr uint32_t RS_HERE_DOC = 0x0A00;         // shell <<WORD body; bits 16..31 name WORD
 constexpr uint32_t RS_DOC_BLOCK = 0x0B00;        // Perl =pod ... =cut, Ruby =begin ... =end
 constexpr uint32_t RS_BRACKET_COMMENT = 0x0C00;  // CMake #[[ ... ]]; bits 16..23 its '=' count
+constexpr uint32_t RS_DELIMITED = 0x0D00;  // Perl q(...) s{...}{...}, Ruby %w[...], shell $'...'
 constexpr uint32_t RS_PREPROCESSOR = 0x1000;
-constexpr uint32_t RS_HERE_DOC_TABS = 0x2000;  // <<-WORD: the end line may start with tabs
+// <<-WORD, <<~WORD: the end line may be indented (by tabs in shell, by any
+// blanks in Ruby and Perl).
+constexpr uint32_t RS_HERE_DOC_TABS = 0x2000;
+constexpr uint32_t RS_SECOND_PART = 0x4000;  // with RS_DELIMITED: a replacement part follows
+constexpr uint32_t RS_TO_END = 0x4000;       // with RS_DOC_BLOCK: data after __END__, never closed
 constexpr uint32_t RS_HERE_DOC_SHIFT = 16;
 constexpr uint32_t RS_HASH_SHIFT = 16;
 constexpr uint32_t RS_HASH_MASK = 0xFF0000;
+constexpr uint32_t RS_DEPTH_SHIFT = 24;
+constexpr uint32_t RS_DEPTH_MASK = 0xFF000000;
 
 // True for the languages the rule tables colour.
 inline bool IsRuledLanguage(int language) {

@@ -14,11 +14,13 @@ namespace {
 
 // Characters and pieces the rule tables react to.
 const std::u16string kPieces[] = {
-    u"\"",   u"'",      u"`",    u"\\",  u"/",      u"*",      u"#",      u"-",
-    u"--",   u"//",     u"/*",   u"*/",  u"\"\"\"", u"'''",    u"r#\"",   u"\"#",
-    u"br\"", u"$#",     u"'a",   u"'x'", u"'\\n'",  u"```",    u"~~~",    u"## ",
-    u" ",    u"\t",     u"0",    u"1e-", u"x",      u"r",      u"b",      u"def",
-    u"fn",   u"SELECT", u"true", u"=",   u";",      u"\u00e9", u"\u4e2d", u"\U0001F600",
+    u"\"",   u"'",      u"`",      u"\\",         u"/",   u"*",    u"#",      u"-",    u"--",
+    u"//",   u"/*",     u"*/",     u"\"\"\"",     u"'''", u"r#\"", u"\"#",    u"br\"", u"$#",
+    u"'a",   u"'x'",    u"'\\n'",  u"```",        u"~~~", u"## ",  u" ",      u"\t",   u"0",
+    u"1e-",  u"x",      u"r",      u"b",          u"def", u"fn",   u"SELECT", u"true", u"=",
+    u";",    u"\u00e9", u"\u4e2d", u"\U0001F600", u"q(",  u"s{",   u"y/",     u"%w[",  u"%(",
+    u"<<~E", u"<<-E",   u"<< E",   u"E",          u"?",   u"$",    u"(",      u")",    u"{",
+    u"}",    u"((",     u"))",     u"__END__",
 };
 
 std::u16string RandomLine(std::mt19937& rng) {
@@ -35,8 +37,9 @@ std::u16string RandomLine(std::mt19937& rng) {
 
 // Any state the parsers could have carried, including ones of other languages.
 uint32_t RandomState(std::mt19937& rng) {
-    const uint32_t open = (rng() % 10) << 8;
-    return open | (rng() % 2 ? RS_PREPROCESSOR : 0) | ((rng() % 4) << RS_HASH_SHIFT) | (rng() % 32);
+    const uint32_t open = (rng() % 14) << 8;
+    return open | (rng() % 2 ? RS_PREPROCESSOR : 0) | (rng() % 2 ? RS_SECOND_PART : 0) |
+           ((rng() % 4) << RS_HASH_SHIFT) | ((rng() % 3) << RS_DEPTH_SHIFT) | (rng() % 32);
 }
 
 TEST(RuledParser, StateOnlyPassEqualsPaintingPassInEveryLanguage) {
