@@ -13,6 +13,7 @@
 #include "edit/find_dialog.h"
 #include "edit/search_settings.h"
 #include "platform/framework/dialog.h"
+#include "platform/framework/document.h"
 #include "platform/framework/process.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
@@ -230,6 +231,16 @@ void CMainFrame::OnSize(platform::Size client) {
 void CMainFrame::RefreshCaption() {
     if (Exists() && Caption() != ShownCaption)
         InvalidateRect({0, 0, ClientRect().right, kCaptionBarHeight});
+}
+
+void CMainFrame::UpdateStatus() {
+    platform::MenuBar* bar = GetMenuBar();
+    CSampleView* view = ActiveSampleView();
+    if (bar == nullptr || view == nullptr)
+        return;
+    const platform::CDocument* doc = ActiveDocument();
+    bar->SetStatusText(
+        Status.Compose(*view, doc != nullptr && doc->IsModified(), platform::ActiveCodePage()));
 }
 
 bool CMainFrame::PreTranslateMessage(const platform::Message& message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "edit/status_line.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/ui/gfx/font.h"
 
@@ -55,6 +56,9 @@ class CMainFrame : public platform::CFrameWnd {
     void PlaceView();
     // Repaints the caption bar when the caption has changed since it was drawn.
     void RefreshCaption();
+    // The status line in the free part of the menu bar, brought up to date
+    // with the caret, the selection, the modes and the modified mark.
+    void UpdateStatus();
 
     // How the About box starts the help file and the web site: a program and
     // its one argument, no shell (tests look instead of starting anything;
@@ -84,4 +88,5 @@ class CMainFrame : public platform::CFrameWnd {
     unsigned LastFlags = 0;
     std::u16string ShownCaption;
     std::unique_ptr<platform::Font> CaptionFont;
+    StatusLine Status;
 };

@@ -186,6 +186,22 @@ bool CTesselApp::StartUp() {
         };
     }
 
+    // The status line follows whatever changed since the screen was last shown.
+    platform::Application::Current().SetIdleHandler([] {
+        if (CTesselApp* app = CTesselApp::Current())
+            if (CMainFrame* frame = app->Frame())
+                frame->UpdateStatus();
+    });
+    platform::Application::Current().GetAutomation().statusText = [](std::u16string& text) {
+        CTesselApp* app = CTesselApp::Current();
+        CMainFrame* frame = app != nullptr ? app->Frame() : nullptr;
+        if (frame == nullptr || frame->GetMenuBar() == nullptr)
+            return false;
+        frame->UpdateStatus();
+        text = frame->GetMenuBar()->StatusText();
+        return true;
+    };
+
     // Back from another program: the open file may have been changed there.
     platform::Application::Current().SetActivateHandler([] {
         CTesselApp* app = CTesselApp::Current();

@@ -68,6 +68,7 @@ void CTextBuffer::DetachView(CTextBufferView* view) {
 
 void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* context,
                               unsigned hints, int line) {
+    ++changeCount_;
     if (!std::exchange(readAsciiFresh_, false)) {
         readAscii_.clear();
     }

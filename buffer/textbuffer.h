@@ -72,6 +72,9 @@ class CTextBuffer {
     void NotifyViews(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
                      int line);
     const std::vector<CTextBufferView*>& Views() const { return views_; }
+    // Grows with every announcement: who keeps figures about the text (a
+    // status line's selection length) knows when they went stale.
+    std::uint64_t ChangeCount() const { return changeCount_; }
 
     // --- Line flags (numbered bookmarks are bits 0..9) ---
     int FirstLineWithFlag(std::uint32_t mask) const;
@@ -160,6 +163,7 @@ class CTextBuffer {
     std::vector<bool> readAscii_;
     bool readAsciiFresh_ = false;  // the load's own announcement keeps them
     std::vector<CTextBufferView*> views_;
+    std::uint64_t changeCount_ = 0;
 
     std::vector<UndoRecord> undoRecords_;
     int undoPosition_ = 0;

@@ -82,7 +82,9 @@ Application& Application::Current() {
     return *g_current;
 }
 
-bool Application::Exists() { return g_current != nullptr; }
+bool Application::Exists() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------- registry
 
@@ -198,12 +200,15 @@ void Application::Quit(int exitCode) {
     quit_ = true;
 }
 
-LoopResult Application::Run() { return Pump(nullptr, false); }
+LoopResult Application::Run() {
+    return Pump(nullptr, false);
+}
 
-void Application::RunUntilIdle() { Pump(nullptr, true); }
+void Application::RunUntilIdle() {
+    Pump(nullptr, true);
+}
 
-LoopResult Application::RunModal(const std::function<bool()>& done,
-                                 std::u16string_view caption) {
+LoopResult Application::RunModal(const std::function<bool()>& done, std::u16string_view caption) {
     ++modalDepth_;
     LoopResult r = Pump(done, false);
     --modalDepth_;
@@ -247,6 +252,9 @@ LoopResult Application::Pump(const std::function<bool()>& done, bool returnWhenI
         }
         if (FireDueTimer()) {
             continue;
+        }
+        if (idle_) {
+            idle_();
         }
         if (PaintPending()) {
             PaintAll();
@@ -399,9 +407,8 @@ bool Application::KillTimer(Window& window, int timerId) {
 }
 
 bool Application::HasTimer(const Window& window, int timerId) const {
-    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-        return t.window == window.Id() && t.id == timerId;
-    });
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return t.window == window.Id() && t.id == timerId; });
 }
 
 // ---------------------------------------------------------------- focus, capture, keys
@@ -426,9 +433,13 @@ void Application::SetFocus(Window* window) {
     }
 }
 
-void Application::SetCapture(Window* window) { capture_ = window ? window->Id() : 0; }
+void Application::SetCapture(Window* window) {
+    capture_ = window ? window->Id() : 0;
+}
 
-void Application::ReleaseCapture() { capture_ = 0; }
+void Application::ReleaseCapture() {
+    capture_ = 0;
+}
 
 bool Application::IsKeyDown(int key) const {
     unsigned m = ModifierOfKey(key);
@@ -677,8 +688,8 @@ void Application::FrameRepeat() {
     // A held arrow or trough repeats only while the pointer is on that part:
     // paging stops once the thumb has come under the pointer.
     ScrollBarKind kind = track_.vertical ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
-    ScrollLayout layout = LayoutScrollBar(w->ScrollBarRect(kind), track_.vertical,
-                                          w->GetScrollInfo(kind));
+    ScrollLayout layout =
+        LayoutScrollBar(w->ScrollBarRect(kind), track_.vertical, w->GetScrollInfo(kind));
     if (HitTestScrollBar(layout, track_.vertical, track_.pointer) != track_.part) {
         return;
     }
@@ -761,7 +772,9 @@ void Application::CreateCaret(Window& owner, int width, int height) {
     caret_.nextBlink = NowMs() + kCaretBlinkMs;
 }
 
-void Application::DestroyCaret() { caret_ = Caret(); }
+void Application::DestroyCaret() {
+    caret_ = Caret();
+}
 
 void Application::SetCaretPos(Point client) {
     if (caret_.owner == 0) {
@@ -781,7 +794,9 @@ void Application::ShowCaret() {
     }
 }
 
-void Application::HideCaret() { caret_.shown = false; }
+void Application::HideCaret() {
+    caret_.shown = false;
+}
 
 void Application::ShowCaret(const Window& owner) {
     if (owner.Exists() && caret_.owner == owner.Id()) {
@@ -859,9 +874,13 @@ bool Application::GetClipboardUnicodeText(std::u16string& text) {
     return clipboardOpen_ && backend_.Clipboard().GetUnicodeText(text);
 }
 
-bool Application::ClipboardHasText8() { return backend_.Clipboard().HasText8(); }
+bool Application::ClipboardHasText8() {
+    return backend_.Clipboard().HasText8();
+}
 
-bool Application::ClipboardHasUnicodeText() { return backend_.Clipboard().HasUnicodeText(); }
+bool Application::ClipboardHasUnicodeText() {
+    return backend_.Clipboard().HasUnicodeText();
+}
 
 // ---------------------------------------------------------------- cursor
 
@@ -1088,9 +1107,9 @@ void Application::PaintFrame(Window& window) {
             s.SetTextColour(SystemColour(SystemColourIndex::CaptionText));
             s.SetBackColour(face);
             Size ext = s.TextExtent(u"ok");
-            s.DrawText({ok.left + (ok.Width() - ext.width) / 2,
-                        ok.top + (ok.Height() - ext.height) / 2},
-                       u"ok", ok);
+            s.DrawText(
+                {ok.left + (ok.Width() - ext.width) / 2, ok.top + (ok.Height() - ext.height) / 2},
+                u"ok", ok);
         }
         s.SelectFont(before);
     }

@@ -66,6 +66,10 @@ class Application {
     }
     // Called when the program's window gets the focus back from another program.
     void SetActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
+    // Called whenever the loop has handled everything that waits, before it
+    // paints: state shown apart from what changed it (a status line) is
+    // brought up to date here, once for a burst of input.
+    void SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
 
     void Post(Window* target, Message message);
     void PostCall(std::function<void()> call);
@@ -243,6 +247,7 @@ class Application {
     int modalDepth_ = 0;
     std::function<void(std::u16string_view)> stuck_;
     std::function<void()> activate_;
+    std::function<void()> idle_;
     TextObserver* textObserver_ = nullptr;
     std::function<std::u16string(std::u16string_view)> hostTitleFormat_;
     std::u16string hostTitle_;

@@ -19,10 +19,12 @@ struct Automation {
     // Presses the button with that text in the dialog or message box that is up.
     std::function<bool(std::u16string_view text, std::string& error)> pressButton;
     // Sets the text of a control of the dialog that is up.
-    std::function<bool(int controlId, std::u16string_view text, std::string& error)>
-        setControlText;
+    std::function<bool(int controlId, std::u16string_view text, std::string& error)> setControlText;
     // The editor's caret as character and line, zero-based.
     std::function<bool(int& character, int& line)> caretPosition;
+    // The status line of the main window as it stands now; false when the
+    // program shows none.
+    std::function<bool(std::u16string& text)> statusText;
     // The text of the message box that is up; false when none is.
     std::function<bool(std::u16string& text)> messageBoxText;
 

@@ -65,6 +65,7 @@ constexpr Keyword kKeywords[] = {
     {"expect-message", StepKind::ExpectMessage},
     {"expect-text", StepKind::ExpectText},
     {"expect-caret", StepKind::ExpectCaret},
+    {"expect-status", StepKind::ExpectStatus},
     {"resize", StepKind::Resize},
     {"compose", StepKind::Compose},
     {"activate", StepKind::Activate},
@@ -110,7 +111,10 @@ bool UnescapeText(std::string_view in, std::u16string& out, std::string& error) 
             ++i;
             continue;
         }
-        int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        int extra = c >= 0xF0 && c <= 0xF4  ? 3
+                    : c >= 0xE0 && c < 0xF0 ? 2
+                    : c >= 0xC2 && c < 0xE0 ? 1
+                                            : -1;
         if (extra < 0) {
             error = "the text is not UTF-8";
             return false;
@@ -174,8 +178,8 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
         if (start.empty()) {
             return start;
         }
-        return std::string_view(start.data(),
-                                static_cast<size_t>(lineEnd.data() + lineEnd.size() - start.data()));
+        return std::string_view(
+            start.data(), static_cast<size_t>(lineEnd.data() + lineEnd.size() - start.data()));
     };
     switch (step.kind) {
         case StepKind::Key: {
@@ -195,6 +199,7 @@ bool ParseStepLine(std::string_view raw, int lineNumber, Step& step, bool& isSte
         case StepKind::ExpectCaption:
         case StepKind::ExpectTitle:
         case StepKind::ExpectMessage:
+        case StepKind::ExpectStatus:
         case StepKind::ExpectText: {
             if (text.empty() && step.kind != StepKind::Type) {
                 error = std::string(word) + " needs a text";

@@ -27,6 +27,7 @@ enum class StepKind {
     ExpectMessage,  // expect-message TEXT
     ExpectText,     // expect-text TEXT
     ExpectCaret,    // expect-caret X Y
+    ExpectStatus,   // expect-status TEXT
     Resize,         // resize W H: the window is made W x H device pixels
     Compose,        // compose [TEXT]: an input method composes TEXT (nothing: it ends)
     Activate,       // activate

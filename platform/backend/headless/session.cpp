@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/gfx/png.h"
 #include "platform/system/codepage.h"
+#include "platform/ui/gfx/png.h"
 
 namespace platform::headless {
 namespace {
@@ -36,7 +36,9 @@ char16_t CharOfKey(int key, unsigned modifiers) {
     }
 }
 
-std::string Quote(std::u16string_view text) { return "\"" + EscapeForScript(text) + "\""; }
+std::string Quote(std::u16string_view text) {
+    return "\"" + EscapeForScript(text) + "\"";
+}
 
 }  // namespace
 
@@ -123,7 +125,9 @@ void Session::Queue(const std::vector<Step>& steps, bool stopAtFailure) {
     pending_.insert(pending_.end(), steps.begin(), steps.end());
 }
 
-void Session::Settle() { Run(std::vector<Step>{}); }
+void Session::Settle() {
+    Run(std::vector<Step>{});
+}
 
 void Session::TextLogger::OnTextOutput(const TextOutput& o) {
     entries.push_back({o.clip, o.origin, std::u16string(o.text), o.textColour, o.backColour,
@@ -284,8 +288,8 @@ bool Session::Execute(const Step& step, std::string& error) {
             }
             if (!automation.chooseMenuItem(step.text, step.item, error)) {
                 error = "menu: " + (error.empty() ? "no item " + EscapeForScript(step.text) + ">" +
-                                                         EscapeForScript(step.item)
-                                                   : error);
+                                                        EscapeForScript(step.item)
+                                                  : error);
                 return false;
             }
             return true;
@@ -302,11 +306,11 @@ bool Session::Execute(const Step& step, std::string& error) {
                     return true;
                 }
             }
-            error = "answer: " + (!why.empty() ? why
-                                  : automation.pressButton
-                                      ? "no button " + Quote(step.text) + " is up"
-                                      : "no dialog or message box with a button " +
-                                            Quote(step.text) + " is up");
+            error = "answer: " +
+                    (!why.empty() ? why
+                     : automation.pressButton
+                         ? "no button " + Quote(step.text) + " is up"
+                         : "no dialog or message box with a button " + Quote(step.text) + " is up");
             return false;
         }
         case StepKind::Set:
@@ -377,6 +381,19 @@ bool Session::Execute(const Step& step, std::string& error) {
         case StepKind::Activate:
             backend_.Queue({InputKind::Activate});
             return true;
+        case StepKind::ExpectStatus: {
+            std::u16string status;
+            if (!automation.statusText || !automation.statusText(status)) {
+                error = "expect-status: this program shows no status line";
+                return false;
+            }
+            if (status != step.text) {
+                error = "expect-status: the status line reads " + Quote(status) + ", not " +
+                        Quote(step.text);
+                return false;
+            }
+            return true;
+        }
         case StepKind::ExpectCaret: {
             int x = 0, y = 0;
             if (!automation.caretPosition || !automation.caretPosition(x, y)) {
@@ -416,7 +433,8 @@ bool Session::Type(std::u16string_view text) {
 }
 
 bool Session::Type(std::u8string_view text) {
-    return Type(FromUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
+    return Type(
+        FromUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
 }
 
 namespace {
@@ -430,8 +448,12 @@ Step MouseStep(StepKind kind, int x, int y, unsigned modifiers) {
 }
 }  // namespace
 
-bool Session::Press(int x, int y, unsigned m) { return Run(MouseStep(StepKind::Press, x, y, m)); }
-bool Session::Move(int x, int y, unsigned m) { return Run(MouseStep(StepKind::Move, x, y, m)); }
+bool Session::Press(int x, int y, unsigned m) {
+    return Run(MouseStep(StepKind::Press, x, y, m));
+}
+bool Session::Move(int x, int y, unsigned m) {
+    return Run(MouseStep(StepKind::Move, x, y, m));
+}
 bool Session::Release(int x, int y, unsigned m) {
     return Run(MouseStep(StepKind::Release, x, y, m));
 }
@@ -482,15 +504,21 @@ bool Session::Snapshot(const std::string& path) {
     return Run(s);
 }
 
-std::vector<TextRow> Session::DrawnTexts() const { return app_->Screen().Text().Rows(); }
+std::vector<TextRow> Session::DrawnTexts() const {
+    return app_->Screen().Text().Rows();
+}
 
-const std::vector<TextRun>& Session::TextRuns() const { return app_->Screen().Text().Runs(); }
+const std::vector<TextRun>& Session::TextRuns() const {
+    return app_->Screen().Text().Runs();
+}
 
 bool Session::TextShown(std::u16string_view text) const {
     return app_->Screen().Text().Contains(text);
 }
 
-Colour Session::Pixel(int x, int y) const { return app_->ScreenColourAt({x, y}); }
+Colour Session::Pixel(int x, int y) const {
+    return app_->ScreenColourAt({x, y});
+}
 
 std::u16string Session::Caption() const {
     Window* w = app_->ActiveWindow();

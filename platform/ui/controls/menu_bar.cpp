@@ -21,6 +21,7 @@ constexpr int kHoverCheckTimer = 2;
 constexpr int kHoverCheckMs = 100;
 constexpr int kImageButtonWidth = 24;
 constexpr int kSeparatorWidth = 8;
+constexpr int kStatusGap = 6;  // between the last button, the status text and the edge
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 7;
 constexpr int kKeyF10 = VK_F1 + 9;
@@ -474,6 +475,27 @@ void MenuBar::OnPaint(Surface& surface, const Rect& invalid) {
             }
         }
     }
+    if (const Rect status = StatusRect(); !status_.empty() && !status.IsEmpty()) {
+        const bool fits = font.TextExtent(status_).width <= status.Width();
+        DrawTextIn(surface, font, status, status_, SystemColour(SystemColourIndex::MenuText),
+                   fits ? 2 : 0);
+    }
+}
+
+Rect MenuBar::StatusRect() const {
+    const Rect r = ClientRect();
+    const int left = buttons_.empty() ? 0 : buttons_.back().rect.right + kStatusGap;
+    if (left >= r.right - kStatusGap)
+        return {};
+    return {left, 1, r.right - kStatusGap, r.bottom};
+}
+
+void MenuBar::SetStatusText(std::u16string_view text) {
+    if (text == status_)
+        return;
+    status_ = text;
+    if (Exists())
+        InvalidateRect(StatusRect());
 }
 
 bool MenuBar::PopupOpen() const {

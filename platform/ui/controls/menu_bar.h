@@ -80,6 +80,14 @@ class MenuBar : public Window {
     const std::vector<BarButton>& Buttons() const { return buttons_; }
     std::u16string ShownToolTip() const;
 
+    // A line of text in the part of the bar the buttons leave free, at its
+    // right end (its start when it does not fit). Setting the same text
+    // again costs nothing; a new one repaints only that part.
+    void SetStatusText(std::u16string_view text);
+    const std::u16string& StatusText() const { return status_; }
+    // The free part right of the last button; empty when there is none.
+    Rect StatusRect() const;
+
     void OnPaint(Surface& surface, const Rect& invalid) override;
     bool OnMouseDown(Point p, unsigned modifiers) override;
     bool OnMouseMove(Point p, unsigned modifiers) override;
@@ -105,6 +113,7 @@ class MenuBar : public Window {
     std::unique_ptr<ImageList> images_;
     std::unique_ptr<MenuPopupWindow> popup_;
     std::unique_ptr<ToolTipWindow> tip_;
+    std::u16string status_;
     int openIndex_ = -1;
     int pressed_ = -1;  // image button held down
     int hover_ = -1;    // image button the pointer rests on, nothing held
