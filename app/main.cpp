@@ -1,25 +1,22 @@
 // tessel: the program. The application object starts on the backend the
 // command line chooses and lives until the window system ends.
 
-#include <unistd.h>
-
-#include <climits>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 #include "app/tessel_program.h"
+#include "platform/system/host_files.h"
 #include "platform/system/termination_signals.h"
 
 namespace {
 
 // The running program file's real path: the file-type associations name it.
 std::string ProgramFile(const char* argv0) {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0)
-        return std::string(buffer, static_cast<std::size_t>(n));
+    std::string path = platform::ExecutablePath();
+    if (!path.empty())
+        return path;
     return argv0 != nullptr ? std::string(argv0) : std::string();
 }
 

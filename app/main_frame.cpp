@@ -1,7 +1,5 @@
 #include "app/main_frame.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -18,6 +16,7 @@
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
+#include "platform/system/host_files.h"
 #include "platform/ui/controls/message_box.h"
 #include "platform/ui/gfx/bitmap.h"
 #include "platform/ui/gfx/colour.h"
@@ -293,7 +292,7 @@ std::string CMainFrame::HelpFilePath() {
     // Installed, the help file lies in the data folder; in the build tree, beside the program.
     const std::filesystem::path installed =
         (std::filesystem::path(folder) / TESSEL_HELP_FROM_BIN / "Tessel.htm").lexically_normal();
-    if (!folder.empty() && ::access(installed.c_str(), R_OK) == 0)
+    if (!folder.empty() && platform::CanReadHostFile(installed.string()))
         return installed.string();
     return folder + "Tessel.htm";
 }

@@ -1,16 +1,11 @@
 #include "app/recovery_keeper.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "app/sample_doc.h"
@@ -18,6 +13,7 @@
 #include "buffer/lineend.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
+#include "platform/system/host_files.h"
 #include "platform/system/replacing_file.h"
 #include "platform/system/settings.h"
 #include "platform/ui/application.h"
@@ -90,32 +86,53 @@ struct Reader {
     }
 };
 
+// The recovery folder, made when missing (with the profile folder above it).
+// Refused when the profile folder or the recovery folder is not the user's
+// alone: whoever else can write there could plant a copy to be "recovered"
+// into the user's files, or take the user's text away. Said once, on stderr.
 bool EnsureFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
-        return true;
-    // The profile folder itself may be missing.
-    const std::size_t slash = folder.find_last_of('/');
-    if (slash == std::string::npos || slash == 0 || !EnsureFolder(folder.substr(0, slash)))
+    const std::string profile = platform::ProfileFolder();
+    if (!platform::MakeFolderTree(folder, 0700))
         return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (platform::IsTrusted(profile, true) && platform::IsTrusted(folder, true))
+        return true;
+    static std::once_flag said;
+    std::call_once(said, [&profile] {
+        std::fprintf(stderr,
+                     "tessel: the profile folder %s can be written by other users; no recovery "
+                     "copies are kept or offered there\n",
+                     profile.c_str());
+    });
+    return false;
 }
 
 std::string LockPath(const std::string& folder, std::uint32_t pid) {
     return folder + "/" + std::to_string(pid) + ".lock";
 }
 
-// True while the program that wrote a copy still runs: it holds its lock.
+// True while the program that wrote a copy may still run: it holds its lock,
+// or (where the file system has no locks) its process is there. A lock left
+// by a program that was killed is removed while it is held here.
 bool OwnerRuns(const std::string& folder, std::uint32_t owner) {
-    if (owner == static_cast<std::uint32_t>(::getpid()))
+    if (owner == platform::ProcessId())
         return false;  // an earlier program with this id; this one has written nothing yet
-    const int fd = ::open(LockPath(folder, owner).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    if (!held)
-        ::unlink(LockPath(folder, owner).c_str());  // left by a program that was killed
-    return held;
+    const std::string path = LockPath(folder, owner);
+    if (!platform::IsTrusted(path))
+        return platform::ProcessExists(owner);  // not a lock of ours: it says nothing
+    platform::LockFile lock;
+    switch (lock.TryLock(path, false)) {
+        case platform::LockFile::State::Mine:
+            lock.RemoveAndRelease();
+            return false;
+        case platform::LockFile::State::HeldElsewhere:
+            return true;
+        case platform::LockFile::State::Gone:
+            return false;
+        case platform::LockFile::State::Unsupported:
+        case platform::LockFile::State::Failed:
+            break;
+    }
+    return platform::ProcessExists(owner);
 }
 
 }  // namespace
@@ -125,18 +142,16 @@ CRecoveryKeeper::CRecoveryKeeper(CSampleDoc& document) : Document(&document) {
     // later one given the id of one that was killed) never write over, or
     // remove, each other's copy.
     char tag[48];
-    std::snprintf(tag, sizeof tag, "%u-%llx", static_cast<unsigned>(::getpid()),
+    std::snprintf(tag, sizeof tag, "%u-%llx", static_cast<unsigned>(platform::ProcessId()),
                   static_cast<unsigned long long>(
                       std::chrono::system_clock::now().time_since_epoch().count()));
     Tag = tag;
     Document->TextBuffer().AttachView(this);
     const std::string folder = Folder();
-    if (EnsureFolder(folder)) {
-        LockFd = ::open(LockPath(folder, static_cast<std::uint32_t>(::getpid())).c_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (LockFd >= 0)
-            ::flock(LockFd, LOCK_EX | LOCK_NB);
-    }
+    // Without the lock (a file system that has none), others fall back on
+    // whether this process is there; the copies are kept either way.
+    if (EnsureFolder(folder))
+        (void)Lock.TryLock(LockPath(folder, platform::ProcessId()), true);
     Worker = std::thread([this] { WorkerLoop(); });
 }
 
@@ -148,10 +163,7 @@ CRecoveryKeeper::~CRecoveryKeeper() {
     Signal.notify_all();
     Worker.join();
     ForgetDocument();
-    if (LockFd >= 0) {
-        ::unlink(LockPath(Folder(), static_cast<std::uint32_t>(::getpid())).c_str());
-        ::close(LockFd);
-    }
+    Lock.RemoveAndRelease();
 }
 
 void CRecoveryKeeper::ForgetDocument() {
@@ -185,7 +197,7 @@ std::string CRecoveryKeeper::Encode(const RecoveryCopy& copy) {
 }
 
 std::string CRecoveryKeeper::Encode(const CTextBuffer& buffer, std::u16string_view path) {
-    return EncodeLines(static_cast<std::uint32_t>(::getpid()), buffer.LineEndMode(), path,
+    return EncodeLines(platform::ProcessId(), buffer.LineEndMode(), path,
                        static_cast<std::size_t>(buffer.LineCount()),
                        [&buffer](std::size_t i) { return buffer.LineView(static_cast<int>(i)); });
 }
@@ -222,37 +234,21 @@ bool CRecoveryKeeper::DecodeHeader(const std::string& bytes, RecoveryCopy& copy)
 }
 
 bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly) {
-    // Only a regular file of the folder's own: a link, a FIFO or a device
-    // there is not a copy this program wrote, and reading one could block or
-    // never end. Its size is read once, so a file that grows is not followed.
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
+    // Only a regular file of the user's own that nobody else may write: a
+    // link, a FIFO or a device there is not a copy this program wrote, and
+    // reading one could block or never end. Its size is read once, so a file
+    // that grows is not followed.
+    platform::ReadLimits limits;
+    limits.followLinks = false;
+    limits.trustedOnly = true;
+    // The magic line, owner, mode and the longest path a copy can hold.
+    constexpr std::size_t kHeaderMax = kMagic.size() + 12 + 2 * 65536;
+    limits.maxBytes = headerOnly ? kHeaderMax : std::numeric_limits<std::size_t>::max();
+    limits.prefixOnly = headerOnly;
     std::string bytes;
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (read) {
-        // The magic line, owner, mode and the longest path a copy can hold.
-        constexpr std::size_t kHeaderMax = kMagic.size() + 12 + 2 * 65536;
-        const auto size = static_cast<std::size_t>(st.st_size);
-        try {
-            bytes.resize(headerOnly ? std::min(size, kHeaderMax) : size);
-        } catch (const std::bad_alloc&) {
-            read = false;
-        }
-        std::size_t got = 0;
-        while (read && got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return read && (headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy));
+    if (platform::ReadRegularFile(hostPath, limits, bytes) != platform::ReadResult::Read)
+        return false;
+    return headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy);
 }
 
 void CRecoveryKeeper::Snapshot() {
@@ -268,7 +264,7 @@ void CRecoveryKeeper::Snapshot() {
     // A Save As moved the document: its copy under the old name is stale.
     if (!WrittenPath.empty() && WrittenPath != CopyPath()) {
         Flush();
-        ::unlink(WrittenPath.c_str());
+        platform::RemoveHostFile(WrittenPath);
     }
     WrittenPath = CopyPath();
     CopiedChanges = Changes;
@@ -329,8 +325,8 @@ void CRecoveryKeeper::Discard() {
         Signal.wait(lock, [this] { return !Busy; });
     }
     if (!WrittenPath.empty())
-        ::unlink(WrittenPath.c_str());
-    ::unlink(CopyPath().c_str());
+        platform::RemoveHostFile(WrittenPath);
+    platform::RemoveHostFile(CopyPath());
     WrittenPath.clear();
     CopiedChanges = Changes;
 }
@@ -351,15 +347,14 @@ void CRecoveryKeeper::OnTerminationSignal() {
 
 void CRecoveryKeeper::OfferLeftCopies() {
     const std::string folder = Folder();
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > kSuffix.size() &&
-                name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
-                names.push_back(name);
-        }
-        ::closedir(dir);
+    std::vector<std::string> names, all;
+    // Nothing is offered from a folder others can write.
+    if (!EnsureFolder(folder) || !platform::ListHostFolder(folder, all))
+        return;
+    for (std::string& name : all) {
+        if (name.size() > kSuffix.size() &&
+            name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+            names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
@@ -379,7 +374,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
             {{platform::ANSWER_YES, u"Yes"}, {platform::ANSWER_NO, u"No"}},
             platform::MessageIcon::Question, platform::ANSWER_CANCEL);
         if (answer == platform::ANSWER_NO) {
-            ::unlink(path.c_str());
+            platform::RemoveHostFile(path);
             continue;
         }
         if (answer != platform::ANSWER_YES)
@@ -388,7 +383,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
             // The text lives on in this program's copy now.
             WriteNow();
             if (path != WrittenPath)
-                ::unlink(path.c_str());
+                platform::RemoveHostFile(path);
         }
         return;  // one document at a time; the others wait for the next start
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "buffer/textbufferview.h"
+#include "platform/system/host_files.h"
 
 class CSampleDoc;
 class CTextBuffer;
@@ -101,5 +102,5 @@ class CRecoveryKeeper : public CTextBufferView {
     bool Busy = false;
     bool Stop = false;
     std::thread Worker;
-    int LockFd = -1;
+    platform::LockFile Lock;  // "<pid>.lock": held while this program runs
 };

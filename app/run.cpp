@@ -6,13 +6,12 @@
 #include <iostream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "platform/backend/headless/script_stream.h"
 #include "platform/backend/headless/session.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/system/host_files.h"
 
 #ifndef TESSEL_VERSION
 #define TESSEL_VERSION "0.0.0"
@@ -48,7 +47,7 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
     std::unique_ptr<platform::headless::ScriptStream> stream;
     std::string streamError;
     if (streamed) {
-        stream = std::make_unique<platform::headless::ScriptStream>(STDIN_FILENO,
+        stream = std::make_unique<platform::headless::ScriptStream>(platform::kStandardInput,
                                                                     session.Backend().WakeFd());
         session.SetStepSource([&stream, &streamError](std::vector<platform::headless::Step>& more) {
             return stream->Next(more, streamError);

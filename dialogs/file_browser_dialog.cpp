@@ -14,6 +14,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/files.h"
+#include "platform/system/lexical_path.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/combo_box.h"
@@ -84,40 +85,18 @@ std::u16string MyDocumentsParent();
 // given, is set if a ".." would go above the root (which stays put).
 std::u16string NormalizeDevice(std::u16string_view path, bool* pastRoot = nullptr) {
     std::vector<std::u16string> parts;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        while (i < path.size() && IsSeparator(path[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < path.size() && !IsSeparator(path[i]))
-            ++i;
-        const std::u16string_view part = path.substr(start, i - start);
-        if (part.empty() || part == u".")
-            continue;
-        if (part == u"..") {
-            if (parts.size() == 1 && platform::EqualNoCase(parts[0], kMyDocuments)) {
-                parts.clear();
-                const std::u16string parent = MyDocumentsParent();
-                for (std::size_t j = 0; j < parent.size();) {
-                    const std::size_t next = std::min(parent.find(u'\\', j + 1), parent.size());
-                    parts.emplace_back(parent.substr(j + 1, next - j - 1));
-                    j = next;
-                }
-            } else if (!parts.empty()) {
-                parts.pop_back();
-            } else if (pastRoot != nullptr) {
-                *pastRoot = true;
-            }
-            continue;
-        }
-        parts.emplace_back(part);
-    }
-    std::u16string out;
-    for (const std::u16string& part : parts) {
-        out += u'\\';
-        out += part;
-    }
-    return out;
+    const bool above = platform::PushPathParts(
+        path, std::u16string_view(u"\\/"), parts, [](std::vector<std::u16string>& so) {
+            if (so.size() != 1 || !platform::EqualNoCase(so[0], kMyDocuments))
+                return false;
+            so.clear();
+            platform::PushPathParts(std::u16string_view(MyDocumentsParent()),
+                                    std::u16string_view(u"\\"), so);
+            return true;
+        });
+    if (above && pastRoot != nullptr)
+        *pastRoot = true;
+    return platform::JoinPathParts(parts, u'\\');
 }
 
 // The device form of a host folder, with the root as the empty text.

@@ -3,6 +3,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
+#include "platform/system/lexical_path.h"
 #include "platform/system/notify.h"
 #include "platform/system/replacing_file.h"
 #include "platform/system/splitpath.h"
@@ -100,24 +101,9 @@ std::u16string ProjectManager::ResolvePath(std::u16string_view pathname) const {
     // goes up a level (never above the root) wherever it stands in the path.
     // Dropping three characters for every "..\\" anywhere, as the desktop
     // tools' paths were once read, opens the wrong file for "sub\\..\\a.cpp".
-    std::vector<std::u16string_view> parts;
+    std::vector<std::u16string> parts;
     auto take = [&parts](std::u16string_view path) {
-        std::size_t from = 0;
-        while (from <= path.size()) {
-            std::size_t end = path.find_first_of(u"\\/", from);
-            if (end == std::u16string_view::npos) {
-                end = path.size();
-            }
-            const std::u16string_view part = path.substr(from, end - from);
-            if (part == u"..") {
-                if (!parts.empty()) {
-                    parts.pop_back();
-                }
-            } else if (!part.empty() && part != u".") {
-                parts.push_back(part);
-            }
-            from = end + 1;
-        }
+        platform::PushPathParts(path, std::u16string_view(u"\\/"), parts);
     };
     if (HasDriveLetter(pathname)) {
         return std::u16string(pathname);  // not on this system; shown as written
@@ -127,11 +113,7 @@ std::u16string ProjectManager::ResolvePath(std::u16string_view pathname) const {
         take(folder_);
     }
     take(pathname);
-    std::u16string path;
-    for (const std::u16string_view part : parts) {
-        path += u'\\';
-        path += part;
-    }
+    const std::u16string path = platform::JoinPathParts(parts, u'\\');
     return path.empty() ? std::u16string(u"\\") : path;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/framework/single_instance.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/system/codepage.h"
+#include "platform/system/host_files.h"
 #include "platform/system/settings.h"
 
 namespace platform {
@@ -24,14 +24,36 @@ namespace {
 
 constexpr char kRequest[] = "tessel-activate\n";
 
+// Only a real folder of ours that nobody else may write: another user's, a
+// shared one or a link would let them see, spoof or block our requests.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool EnsurePrivateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat st {};
-    // Only a real folder of ours: another user's or a link would let them
-    // see or spoof our requests.
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+    return IsPrivateFolder(path);
+}
+
+// The per-user folder under /tmp: "tessel-<uid>", or when another user made
+// that name first (or left it open to others), the first of "tessel-<uid>-N"
+// that is ours, so that every copy of this user still meets at one place.
+std::string PrivateTmpFolder() {
+    const std::string base = "/tmp/tessel-" + std::to_string(geteuid());
+    if (EnsurePrivateFolder(base)) {
+        return base;
+    }
+    for (int n = 1; n <= 64; ++n) {
+        const std::string next = base + "-" + std::to_string(n);
+        if (EnsurePrivateFolder(next)) {
+            return next;
+        }
+    }
+    return {};
 }
 
 std::uint64_t Fnv1a(std::string_view s) {
@@ -52,7 +74,7 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool SendAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
@@ -106,15 +128,15 @@ bool ReadLines(int fd, std::size_t lines, std::string& out, int timeoutMs, std::
 
 std::string InstanceChannel::ChannelFolder() {
     std::string base;
+    // The session's runtime folder only when it is really this user's alone.
     if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt != nullptr && *rt == '/') {
-        struct stat st {};
-        if (stat(rt, &st) == 0 && S_ISDIR(st.st_mode) && access(rt, W_OK) == 0) {
+        if (IsPrivateFolder(rt) && access(rt, W_OK) == 0) {
             base = rt;
         }
     }
     if (base.empty()) {
-        base = "/tmp/tessel-" + std::to_string(getuid());
-        if (!EnsurePrivateFolder(base)) {
+        base = PrivateTmpFolder();
+        if (base.empty()) {
             return {};
         }
     }
@@ -123,6 +145,8 @@ std::string InstanceChannel::ChannelFolder() {
                   static_cast<unsigned long long>(Fnv1a(ProfileFolder())));
     std::string folder = base + name;
     if (!EnsurePrivateFolder(folder)) {
+        // Someone else's in our own folder cannot be: only we can write there,
+        // but a folder left open by hand is not used.
         return {};
     }
     return folder;
@@ -133,15 +157,12 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
     if (folder.empty()) {
         return false;
     }
-    std::vector<std::string> sockets;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) {
-                sockets.push_back(folder + "/" + name);
-            }
+    std::vector<std::string> sockets, names;
+    (void)ListHostFolder(folder, names);  // an unreadable folder: nobody to ask
+    for (const std::string& name : names) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) {
+            sockets.push_back(folder + "/" + name);
         }
-        closedir(dir);
     }
     const std::string request = kRequest + ToUtf8(caption) + "\n";
     const std::string own = folder + "/" + std::to_string(getpid()) + ".sock";
@@ -153,13 +174,13 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
         if (!MakeAddress(path, addr)) {
             continue;
         }
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
+        const UniqueFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socketFd) {
             return false;
         }
+        const int fd = socketFd.Get();
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
             const int err = errno;
-            close(fd);
             // Nobody listens there any more: the copy that made it is gone.
             if (err == ECONNREFUSED || err == ENOENT) {
                 unlink(path.c_str());
@@ -167,9 +188,8 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
             continue;
         }
         std::string reply;
-        const bool yes = WriteAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
+        const bool yes = SendAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
                          reply.rfind("1", 0) == 0;
-        close(fd);
         if (yes) {
             return true;
         }
@@ -190,22 +210,21 @@ bool InstanceChannel::Listen(Activator activator) {
         if (!MakeAddress(path, addr)) {
             return false;
         }
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
+        UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!fd) {
             return false;
         }
         // A file with our number can only be the leftover of a dead copy whose
         // process number has come round again.
         unlink(path.c_str());
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
-            const int err = errno;
-            close(fd);
-            if (err == ENOENT) {
+        if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(fd.Get(), 8) != 0) {
+            if (errno == ENOENT) {
                 continue;
             }
             return false;
         }
-        fd_ = fd;
+        fd_ = std::move(fd);
         path_ = path;
         folder_ = folder;
         activator_ = std::move(activator);
@@ -215,11 +234,12 @@ bool InstanceChannel::Listen(Activator activator) {
 }
 
 void InstanceChannel::Poll() {
-    if (fd_ < 0) {
+    if (!fd_) {
         return;
     }
     for (;;) {
-        const int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const UniqueFd connFd(accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        const int conn = connFd.Get();
         if (conn < 0) {
             if (errno == EINTR) {
                 continue;
@@ -234,15 +254,14 @@ void InstanceChannel::Poll() {
             const std::size_t end = request.find('\n', head);
             answer = activator_(FromUtf8(std::string_view(request).substr(head, end - head)));
         }
-        WriteAll(conn, answer ? "1\n" : "0\n");
-        close(conn);
+        // A peer that hung up has its answer either way.
+        (void)SendAll(conn, answer ? "1\n" : "0\n");
     }
 }
 
 void InstanceChannel::Close() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
+    if (fd_) {
+        fd_.Reset();
         unlink(path_.c_str());
         path_.clear();
         // The folder goes with its last socket; rmdir leaves it when others remain.

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/unique_fd.h"
+
 namespace platform {
 
 class InstanceChannel {
@@ -23,7 +25,9 @@ class InstanceChannel {
     InstanceChannel(const InstanceChannel&) = delete;
     InstanceChannel& operator=(const InstanceChannel&) = delete;
 
-    // $XDG_RUNTIME_DIR (else a private folder under /tmp) / a folder named
+    // $XDG_RUNTIME_DIR (when it is this user's and nobody else may write it;
+    // else a private folder under /tmp, "tessel-<uid>" or, when another user
+    // holds that name, the first "tessel-<uid>-N" of ours) / a folder named
     // after the profile folder. Created (mode 0700) when missing.
     static std::string ChannelFolder();
 
@@ -33,15 +37,15 @@ class InstanceChannel {
 
     // Makes this copy findable. False when the socket cannot be made.
     bool Listen(Activator activator);
-    bool Listening() const { return fd_ >= 0; }
+    bool Listening() const { return fd_.Valid(); }
     // The listening socket, for a message loop that waits on descriptors.
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.Get(); }
     // Answers the requests that wait now; returns at once when there are none.
     void Poll();
     void Close();
 
   private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::string path_;
     std::string folder_;
     Activator activator_;

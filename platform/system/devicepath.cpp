@@ -17,6 +17,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
 #include "platform/system/hostfs.h"
+#include "platform/system/lexical_path.h"
 
 namespace platform {
 
@@ -81,30 +82,9 @@ std::string FindNoCase(const std::string& folder, std::u16string_view name) {
 
 // Lexically removes "." and ".." from an absolute host path.
 std::string NormalizeHost(std::string_view path) {
-    std::vector<std::string_view> parts;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        while (i < path.size() && path[i] == '/')
-            ++i;
-        std::size_t start = i;
-        while (i < path.size() && path[i] != '/')
-            ++i;
-        std::string_view part = path.substr(start, i - start);
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
-    }
-    std::string out;
-    for (auto p : parts) {
-        out += '/';
-        out.append(p);
-    }
-    return out.empty() ? std::string("/") : out;
+    std::vector<std::string> parts;
+    PushPathParts(path, std::string_view("/"), parts);
+    return parts.empty() ? std::string("/") : JoinPathParts(parts, '/');
 }
 
 // An absolute, normalised host path; a relative one is taken from the working

@@ -21,6 +21,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
+#include "platform/system/host_files.h"
 #include "platform/system/hostfs.h"
 
 namespace platform {
@@ -58,15 +59,12 @@ int RetryFlock(int fd, int op) {
 // Fails with 32 when another open of the file (in any Tessel process) holds a
 // lock that forbids removing or replacing it. The returned descriptor keeps the
 // lock until closed; -1 when the file does not exist or cannot be opened.
-int LockForReplace(const std::string& host, bool& shared) {
+UniqueFd LockForReplace(const std::string& host, bool& shared) {
     shared = false;
-    int fd = RetryOpen(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0);
-    if (fd < 0)
-        return -1;
-    if (RetryFlock(fd, LOCK_EX | LOCK_NB) != 0) {
+    UniqueFd fd(RetryOpen(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0));
+    if (fd && RetryFlock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         shared = errno == EWOULDBLOCK;
-        ::close(fd);
-        return -1;
+        fd.Reset();
     }
     return fd;
 }
@@ -115,8 +113,8 @@ std::string TempName(std::u16string_view prefix, unsigned number, const char* su
 
 namespace detail {
 
-int MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
-                 std::string& outName, mode_t mode) {
+UniqueFd MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
+                      std::string& outName, mode_t mode) {
     static std::mutex seedMutex;
     static std::mt19937 rng = [] {
         std::random_device rd;
@@ -138,18 +136,18 @@ int MakeHostTemp(const std::string& folder, std::u16string_view prefix, const ch
         std::string name = TempName(prefix, number, suffix);
         std::string full = base + name;
         // Never through a link someone planted under the name.
-        int fd = RetryOpen(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-        if (fd >= 0) {
+        UniqueFd fd(RetryOpen(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+        if (fd) {
             outName = name;
             return fd;
         }
         if (errno != EEXIST) {
             SetPathError(errno, full);
-            return -1;
+            return fd;
         }
     }
     SetLastError(ErrFileExists);
-    return -1;
+    return UniqueFd();
 }
 
 std::size_t TakeWriteAllowance(std::size_t size, std::uint32_t& error) {
@@ -183,17 +181,8 @@ bool CopyFileData(int from, int to, bool faultable) {
             faultable
                 ? static_cast<ssize_t>(TakeWriteAllowance(static_cast<std::size_t>(got), fault))
                 : got;
-        ssize_t off = 0;
-        while (off < allowed) {
-            ssize_t put = ::write(to, buf + off, static_cast<std::size_t>(allowed - off));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                SetLastErrorFromErrno(put < 0 ? errno : ENOSPC);
-                return false;
-            }
-            off += put;
-        }
+        if (!WriteAll(to, buf, static_cast<std::size_t>(allowed)))
+            return false;
         if (fault != ErrNone) {
             SetLastError(fault);
             return false;
@@ -283,26 +272,6 @@ bool GetFileAttributes(std::u16string_view path, FileAttributes& out) {
     return true;
 }
 
-File::~File() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-File::File(File&& other) noexcept : fd_(other.fd_), hostPath_(std::move(other.hostPath_)) {
-    other.fd_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.fd_;
-        hostPath_ = std::move(other.hostPath_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 File File::Open(std::u16string_view path, FileAccess access, FileShare share, FileCreate create) {
     File file;
     std::string host = DeviceToHost(path);
@@ -317,24 +286,22 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share, Fi
         flags |= O_CREAT;
     // Non-blocking, so that a named pipe cannot hang the open; only regular
     // files are text files (a device such as /dev/zero would never end).
-    int fd = RetryOpen(host.c_str(), flags | O_NONBLOCK, 0666);
-    if (fd < 0) {
+    UniqueFd fd(RetryOpen(host.c_str(), flags | O_NONBLOCK, 0666));
+    if (!fd) {
         SetPathError(errno, host);
         return file;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         SetLastError(ErrAccessDenied);
         return file;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     // Readers that let others read share the file; any other open excludes
     // every other open (a writer always conflicts with a reader's "read only").
     bool sharedLock = access == FileAccess::Read && share == FileShare::Read;
-    if (RetryFlock(fd, (sharedLock ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    if (RetryFlock(fd.Get(), (sharedLock ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         int err = errno;
-        ::close(fd);
         if (err == EWOULDBLOCK)
             SetLastError(ErrSharingViolation);
         else
@@ -342,26 +309,24 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share, Fi
         return file;
     }
     if (create == FileCreate::CreateAlways && access == FileAccess::Write && st.st_size != 0 &&
-        ::ftruncate(fd, 0) != 0) {
-        int err = errno;
-        ::close(fd);
-        SetLastErrorFromErrno(err);
+        ::ftruncate(fd.Get(), 0) != 0) {
+        SetLastErrorFromErrno(errno);
         return file;
     }
-    file.fd_ = fd;
+    file.fd_ = std::move(fd);
     file.hostPath_ = std::move(host);
     return file;
 }
 
 bool File::Read(void* data, std::size_t size, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) {
+    if (!fd_) {
         SetLastError(ErrInvalidHandle);
         return false;
     }
     auto* p = static_cast<char*>(data);
     while (got < size) {
-        ssize_t n = ::read(fd_, p + got, size - got);
+        ssize_t n = ::read(fd_.Get(), p + got, size - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -377,27 +342,14 @@ bool File::Read(void* data, std::size_t size, std::size_t& got) {
 
 bool File::Write(const void* data, std::size_t size, std::size_t& written) {
     written = 0;
-    if (fd_ < 0) {
+    if (!fd_) {
         SetLastError(ErrInvalidHandle);
         return false;
     }
     std::uint32_t faultError = ErrNone;
     const std::size_t allowed = detail::TakeWriteAllowance(size, faultError);
-    const auto* p = static_cast<const char*>(data);
-    while (written < allowed) {
-        ssize_t n = ::write(fd_, p + written, allowed - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            SetLastErrorFromErrno(errno);
-            return false;
-        }
-        if (n == 0) {
-            SetLastError(ErrDiskFull);
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (!WriteAll(fd_.Get(), data, allowed, &written))
+        return false;
     if (faultError != ErrNone) {
         SetLastError(faultError);
         return false;
@@ -406,11 +358,11 @@ bool File::Write(const void* data, std::size_t size, std::size_t& written) {
 }
 
 bool File::Sync() {
-    if (fd_ < 0) {
+    if (!fd_) {
         SetLastError(ErrInvalidHandle);
         return false;
     }
-    if (::fsync(fd_) != 0) {
+    if (::fsync(fd_.Get()) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
@@ -418,23 +370,17 @@ bool File::Sync() {
 }
 
 bool File::Close() {
-    if (fd_ < 0) {
+    if (!fd_) {
         SetLastError(ErrInvalidHandle);
         return false;
     }
-    int fd = fd_;
-    fd_ = -1;
     // Closing releases the lock as well. Errors of delayed writes show up here.
-    if (::close(fd) != 0 && errno != EINTR) {
-        SetLastErrorFromErrno(errno);
-        return false;
-    }
-    return true;
+    return fd_.Close();
 }
 
 std::int64_t File::Size() const {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+    if (!fd_ || ::fstat(fd_.Get(), &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
@@ -457,10 +403,8 @@ bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u
     // Private while it is written: it may hold the text of a file only its
     // owner may read. ReplaceFile gives it its final mode.
     std::string name;
-    int fd = detail::MakeHostTemp(host, prefix, ".tmp", name, 0600);
-    if (fd < 0)
+    if (!detail::MakeHostTemp(host, prefix, ".tmp", name, 0600))
         return false;
-    ::close(fd);
     if (deviceFolder.back() != u'\\' && deviceFolder.back() != u'/')
         deviceFolder += u'\\';
     out = deviceFolder + FromUtf8(name);
@@ -483,15 +427,14 @@ bool DeleteFile(std::u16string_view path) {
         return false;
     }
     bool busy = false;
-    int lockFd = S_ISREG(st.st_mode) ? LockForReplace(host, busy) : -1;
+    // Removed while the lock is held: no other save can start on it meanwhile.
+    const UniqueFd lock = S_ISREG(st.st_mode) ? LockForReplace(host, busy) : UniqueFd();
     if (busy) {
         SetLastError(ErrSharingViolation);
         return false;
     }
     int r = ::unlink(host.c_str());
     int err = errno;
-    if (lockFd >= 0)
-        ::close(lockFd);
     if (r != 0) {
         SetPathError(err, host);
         return false;
@@ -629,15 +572,15 @@ void SetWriteFaultAfter(std::int64_t bytes, std::uint32_t error) {
 namespace detail {
 
 bool SyncFolder(const std::string& hostFolder) {
-    int fd = RetryOpen(hostFolder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) {
+    const UniqueFd fd(RetryOpen(hostFolder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    if (!fd) {
         SetLastErrorFromErrno(errno);
         return false;
     }
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    const bool ok =
+        ::fsync(fd.Get()) == 0 || errno == EINVAL;  // some file systems cannot sync folders
     if (!ok)
         SetLastErrorFromErrno(errno);
-    ::close(fd);
     return ok;
 }
 

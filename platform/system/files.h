@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/unique_fd.h"
+
 namespace platform {
 
 struct FileAttributes {
@@ -28,16 +30,15 @@ enum class FileCreate { OpenExisting, CreateAlways };
 class File {
   public:
     File() = default;
-    ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
+    File(File&& other) noexcept = default;
+    File& operator=(File&& other) noexcept = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
     static File Open(std::u16string_view path, FileAccess access, FileShare share,
                      FileCreate create);
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Valid(); }
     // Reads up to `size` bytes; `got` < size only at the end of the file.
     bool Read(void* data, std::size_t size, std::size_t& got);
     // Writes all `size` bytes; a short write fails with LastError 112 (disk full).
@@ -50,7 +51,7 @@ class File {
 
   private:
     friend class ReplacingFile;
-    int fd_ = -1;  // also holds the flock() that stands for the sharing mode
+    UniqueFd fd_;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/unique_fd.h"
+
 namespace platform::detail {
 
 // DeviceToHost, with the case-insensitive lookup optionally skipped for the
@@ -35,14 +37,14 @@ int RetryFlock(int fd, int op);
 // Opens an existing file without following a link and takes the lock that
 // keeps other Tessel processes from removing or replacing it; -1 when it is
 // missing, cannot be opened, or is held (`shared` then true: error 32).
-int LockForReplace(const std::string& host, bool& shared);
+UniqueFd LockForReplace(const std::string& host, bool& shared);
 
 bool ParentIsFolder(const std::string& host);
 
 // Creates a unique new file "<prefix>XXXX<suffix>" in a host folder with
-// O_EXCL|O_NOFOLLOW and returns its read-write descriptor (-1 and LastError).
-int MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
-                 std::string& outName, mode_t mode);
+// O_EXCL|O_NOFOLLOW and returns its read-write descriptor (invalid, and LastError).
+UniqueFd MakeHostTemp(const std::string& folder, std::u16string_view prefix, const char* suffix,
+                      std::string& outName, mode_t mode);
 
 // How many of `size` bytes the write-fault seam lets through, with the error
 // to give after them (ErrNone when all may go).

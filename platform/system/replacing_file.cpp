@@ -68,16 +68,15 @@ void RemoveStaleTemps(const std::string& folder, std::string_view prefix) {
         if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != me)
             continue;
-        int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd fd(::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd)
             continue;
         struct stat held;
-        if (detail::RetryFlock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        if (detail::RetryFlock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.Get(), &held) == 0 &&
             held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == st.st_dev &&
             held.st_ino == st.st_ino)
             ::unlinkat(dfd, e->d_name, 0);
-        ::close(fd);
     }
 }
 
@@ -121,27 +120,25 @@ std::string BackupName(std::string_view prefix8, std::uint64_t dev, std::uint64_
 // The target's host path (links followed), its backup's path and a lock that
 // keeps any save of it away meanwhile; -1 when a save of it runs now or it
 // has no such backup.
-int LockInterruptedRewrite(std::u16string_view target, std::u16string_view prefix,
-                           std::string& finalHost, std::string& backupHost) {
+UniqueFd LockInterruptedRewrite(std::u16string_view target, std::u16string_view prefix,
+                                std::string& finalHost, std::string& backupHost) {
     const std::string host = DeviceToHost(target);
     struct stat st;
     if (host.empty() || !detail::ResolveLinks(host, finalHost) ||
         ::lstat(finalHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
+        return UniqueFd();
     backupHost = Join(detail::HostFolderOf(finalHost),
                       BackupName(ToUtf8(prefix), static_cast<std::uint64_t>(st.st_dev),
                                  static_cast<std::uint64_t>(st.st_ino)));
     struct stat bs;
     if (::lstat(backupHost.c_str(), &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid())
-        return -1;
+        return UniqueFd();
     bool busy = false;
-    const int lock = detail::LockForReplace(finalHost, busy);
+    UniqueFd lock = detail::LockForReplace(finalHost, busy);
     struct stat locked;
-    if (lock >= 0 &&
-        (::fstat(lock, &locked) != 0 || locked.st_dev != st.st_dev || locked.st_ino != st.st_ino)) {
-        ::close(lock);
-        return -1;
-    }
+    if (lock && (::fstat(lock.Get(), &locked) != 0 || locked.st_dev != st.st_dev ||
+                 locked.st_ino != st.st_ino))
+        lock.Reset();
     return lock;
 }
 
@@ -149,43 +146,34 @@ int LockInterruptedRewrite(std::u16string_view target, std::u16string_view prefi
 
 bool HasInterruptedRewrite(std::u16string_view target, std::u16string_view prefix) {
     std::string finalHost, backupHost;
-    const int lock = LockInterruptedRewrite(target, prefix, finalHost, backupHost);
-    if (lock < 0)
-        return false;
-    ::close(lock);
-    return true;
+    return LockInterruptedRewrite(target, prefix, finalHost, backupHost).Valid();
 }
 
 bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
                               std::u16string_view prefix) {
     std::string finalHost, backupHost;
-    const int lock = LockInterruptedRewrite(target, prefix, finalHost, backupHost);
-    if (lock < 0) {
+    const UniqueFd lock = LockInterruptedRewrite(target, prefix, finalHost, backupHost);
+    if (!lock) {
         SetLastError(ErrFileNotFound);
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closeLock{lock};
-    Closer backup{detail::RetryOpen(backupHost.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0)};
+    const UniqueFd backup(
+        detail::RetryOpen(backupHost.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
     struct stat bs, named;
-    if (backup.fd < 0 || detail::RetryFlock(backup.fd, LOCK_EX | LOCK_NB) != 0 ||
-        ::fstat(backup.fd, &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid()) {
+    if (!backup || detail::RetryFlock(backup.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstat(backup.Get(), &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid()) {
         SetLastError(ErrSharingViolation);
         return false;
     }
     if (restore) {
-        Closer file{detail::RetryOpen(finalHost.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0)};
-        if (file.fd < 0) {
+        const UniqueFd file(
+            detail::RetryOpen(finalHost.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0));
+        if (!file) {
             SetLastError(DeviceErrorFromErrno(errno));
             return false;
         }
         // On failure the backup stays, still holding the old text.
-        if (!Rewrite(backup.fd, file.fd, false))
+        if (!Rewrite(backup.Get(), file.Get(), false))
             return false;
     }
     if (::lstat(backupHost.c_str(), &named) == 0 && named.st_dev == bs.st_dev &&
@@ -246,8 +234,8 @@ bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view 
             return false;
         }
         struct stat locked;
-        if (targetLock_ < 0 || ::fstat(targetLock_, &locked) != 0 || locked.st_ino != st.st_ino ||
-            locked.st_dev != st.st_dev) {
+        if (!targetLock_ || ::fstat(targetLock_.Get(), &locked) != 0 ||
+            locked.st_ino != st.st_ino || locked.st_dev != st.st_dev) {
             Discard();
             SetLastError(ErrAccessDenied);
             return false;
@@ -265,15 +253,16 @@ bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view 
     std::string name;
     // Private while it is written: it may hold the text of a file only its
     // owner may read. Commit gives it its final mode.
-    const int fd = detail::MakeHostTemp(folder_, prefix, ".tmp", name, 0600);
-    if (fd < 0) {
+    UniqueFd made = detail::MakeHostTemp(folder_, prefix, ".tmp", name, 0600);
+    if (!made) {
         const std::uint32_t error = LastError();
         Discard();
         SetLastError(error);
         return false;
     }
+    const int fd = made.Get();
     temp_ = Join(folder_, name);
-    out_.fd_ = fd;
+    out_.fd_ = std::move(made);
     out_.hostPath_ = temp_;
     struct stat ts;
     if (detail::RetryFlock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &ts) != 0) {
@@ -348,7 +337,7 @@ bool ReplacingFile::LinkAsBackup(int fd, std::string& outHost) const {
 // fresh name of its own and that name is renamed over the target, once.
 bool ReplacingFile::PutBackFromDescriptor() {
     std::string fresh;
-    if (!LinkUnderFreshName(out_.fd_, ".tmp", fresh) || !NameIsOurs(fresh) ||
+    if (!LinkUnderFreshName(out_.fd_.Get(), ".tmp", fresh) || !NameIsOurs(fresh) ||
         ::rename(fresh.c_str(), final_.c_str()) != 0 || !NameIsOurs(final_)) {
         if (NameIsOurs(fresh))
             ::unlink(fresh.c_str());
@@ -371,10 +360,7 @@ void ReplacingFile::Discard() {
         out_.Close();
     }
     temp_.clear();
-    if (targetLock_ >= 0) {
-        ::close(targetLock_);
-        targetLock_ = -1;
-    }
+    targetLock_.Reset();
 }
 
 bool ReplacingFile::Commit() {
@@ -382,7 +368,7 @@ bool ReplacingFile::Commit() {
         SetLastError(ErrInvalidHandle);
         return false;
     }
-    const int fd = out_.fd_;
+    const int fd = out_.fd_.Get();
     auto fail = [this](std::uint32_t error) {
         Discard();
         SetLastError(error);
@@ -445,16 +431,13 @@ bool ReplacingFile::CommitInPlace() {
         SetLastError(error);
         return false;
     };
-    if (::fsync(out_.fd_) != 0)
+    if (::fsync(out_.fd_.Get()) != 0)
         return fail(DeviceErrorFromErrno(errno));
     RunHook(ReplaceStep::Written, temp_);
-    const int target = detail::RetryOpen(final_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (target < 0)
+    const UniqueFd targetFd(detail::RetryOpen(final_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0));
+    if (!targetFd)
         return fail(DeviceErrorFromErrno(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closeTarget{target};
+    const int target = targetFd.Get();
     struct stat st;
     if (::fstat(target, &st) != 0 || st.st_dev != targetDev_ || st.st_ino != targetIno_)
         return fail(ErrAccessDenied);
@@ -462,14 +445,13 @@ bool ReplacingFile::CommitInPlace() {
     // Copied under a locked temporary name, so that a save killed meanwhile
     // leaves a stale temporary file, which the next save removes.
     std::string copyName;
-    const int backup = detail::MakeHostTemp(folder_, prefix_, ".tmp", copyName, 0600);
-    if (backup < 0)
+    const UniqueFd backupFd = detail::MakeHostTemp(folder_, prefix_, ".tmp", copyName, 0600);
+    if (!backupFd)
         return fail(LastError());
+    const int backup = backupFd.Get();
     const std::string copyPath = Join(folder_, copyName);
-    struct Closer closeBackup {
-        backup
-    };
-    detail::RetryFlock(backup, LOCK_EX | LOCK_NB);
+    // Nobody else has the new file open: the lock cannot be held elsewhere.
+    (void)detail::RetryFlock(backup, LOCK_EX | LOCK_NB);
     RunHook(ReplaceStep::BackingUp, copyPath);
     std::string backupPath;
     if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0 ||
@@ -481,7 +463,7 @@ bool ReplacingFile::CommitInPlace() {
     ::unlink(copyPath.c_str());
     detail::SyncFolder(folder_);
     RunHook(ReplaceStep::BeforeRename, temp_);
-    if (!Rewrite(out_.fd_, target, true, final_)) {
+    if (!Rewrite(out_.fd_.Get(), target, true, final_)) {
         const std::uint32_t error = LastError();
         // The old text goes back; if even that fails, the backup file stays
         // beside the file, holding it.

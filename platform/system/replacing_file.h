@@ -88,7 +88,7 @@ class ReplacingFile {
     std::uint64_t targetDev_ = 0, targetIno_ = 0, targetLinks_ = 0;
     unsigned newFileMode_ = 0;
     std::u16string prefix_;
-    int targetLock_ = -1;  // keeps other Tessel processes from replacing the target meanwhile
+    UniqueFd targetLock_;  // keeps other Tessel processes from replacing the target meanwhile
 };
 
 // True when a rewrite in place of the file at a device path was cut short:

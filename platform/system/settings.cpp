@@ -18,7 +18,9 @@
 #include "platform/system/codepage.h"
 #include "platform/system/debug.h"
 #include "platform/system/errors.h"
+#include "platform/system/host_files.h"
 #include "platform/system/hostfs.h"
+#include "platform/system/replacing_file.h"
 
 namespace platform {
 
@@ -474,83 +476,8 @@ std::string Serialize(const KeyMap (&roots)[2]) {
     return out;
 }
 
-bool MakeFolders(const std::string& folder) {
-    if (folder.empty() || folder == "/" || folder == ".")
-        return true;
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return true;
-        SetLastError(ErrPathNotFound);
-        return false;
-    }
-    if (!MakeFolders(detail::HostFolderOf(folder)))
-        return false;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        detail::SetPathError(errno, folder);
-        return false;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            SetLastErrorFromErrno(n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        off += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Settings are a few kilobytes; a store beyond this is not ours to parse.
 constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 20;
-
-enum class ReadResult { Read, Missing, Unreadable, NotAFile, TooLarge };
-
-ReadResult ReadAll(const std::string& path, std::string& out) {
-    // Non-blocking, so that a named pipe cannot hold the start up; only a
-    // regular file is read (a link to a device such as /dev/zero never ends).
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return ReadResult::Missing;
-        SetLastErrorFromErrno(errno);
-        return ReadResult::Unreadable;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadResult::NotAFile;
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxStoreBytes)
-        return ReadResult::TooLarge;
-    out.clear();
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastError(ErrReadFault);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
-        if (out.size() > kMaxStoreBytes)  // it grew while we read
-            return ReadResult::TooLarge;
-    }
-    return ReadResult::Read;
-}
 
 std::u16string DecodeFile(const std::string& bytes) {
     // Accept a UTF-16 export as a person might drop one in; ours are UTF-8.
@@ -573,22 +500,16 @@ std::u16string DecodeFile(const std::string& bytes) {
 // read-modify-write of two running copies does not lose either one's change.
 class FolderLock {
   public:
-    explicit FolderLock(const std::string& folder) {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
+    explicit FolderLock(const std::string& folder)
+        : fd_(detail::RetryOpen(folder.c_str(), O_RDONLY | O_DIRECTORY, 0)) {
+        // Without the lock (a file system that has none) the write still goes
+        // through the replacing writer, whole or not at all.
+        if (fd_)
+            (void)detail::RetryFlock(fd_.Get(), LOCK_EX);
     }
-    ~FolderLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
 
   private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 }  // namespace
@@ -607,15 +528,27 @@ struct SettingsStore::Impl {
         std::string bytes;
         FileStamp before = StampOf(path);
         stamp = before;
-        const ReadResult read = ReadAll(path, bytes);
-        if (read == ReadResult::Unreadable || read == ReadResult::NotAFile) {
+        ReadLimits limits;
+        limits.maxBytes = kMaxStoreBytes;
+        // Settings another user could have written are not the user's own.
+        limits.trustedOnly = true;
+        const ReadResult read = ReadRegularFile(path, limits, bytes);
+        if (read == ReadResult::Unreadable || read == ReadResult::NotAFile ||
+            read == ReadResult::NotTrusted || read == ReadResult::OutOfMemory) {
             std::fprintf(stderr,
                          read == ReadResult::NotAFile
                              ? "tessel: the settings file %s is not a regular file; settings "
                                "are not saved\n"
+                         : read == ReadResult::NotTrusted
+                             ? "tessel: the settings file %s belongs to another user or others "
+                               "can write it; it is not read and settings are not saved\n"
                              : "tessel: cannot read the settings file %s; settings are not "
                                "saved\n",
                          path.c_str());
+            if (read == ReadResult::NotTrusted) {
+                roots[0].clear();
+                roots[1].clear();
+            }
             frozen = true;
             return;
         }
@@ -678,38 +611,18 @@ struct SettingsStore::Impl {
             SetLastError(ErrAccessDenied);
             return false;
         }
-        std::string folder = detail::HostFolderOf(path);
-        std::string data = Serialize(roots);
-        std::string temp;
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd < 0) {
-            detail::SetPathError(errno, temp);
+        // Through the documents' replacing writer: a linked store (a dotfiles
+        // link) stays a link, and a save killed midway leaves nothing the next
+        // one does not sweep away.
+        const std::string data = Serialize(roots);
+        ReplacingFile out;
+        if (!out.OpenHost(path, u"TES", 0600) || !out.Write(data.data(), data.size()) ||
+            !out.Commit()) {
+            const std::uint32_t error = LastError();
+            out.Discard();
+            SetLastError(error);
             return false;
         }
-        bool ok = WriteAll(fd, data);
-        if (ok && ::fsync(fd) != 0) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-        }
-        if (::close(fd) != 0 && ok) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-        }
-        if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-        }
-        if (!ok) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-        detail::SyncFolder(folder);
         stamp = StampOf(path);
         return true;
     }
@@ -720,7 +633,7 @@ struct SettingsStore::Impl {
     bool Modify(Change&& change) {
         std::lock_guard<std::mutex> lock(mutex);
         std::string folder = detail::HostFolderOf(path);
-        if (!MakeFolders(folder))
+        if (!MakeFolderTree(folder, 0700))
             return false;
         FolderLock folderLock(folder);
         Refresh();
