@@ -79,8 +79,8 @@ void CSampleView::GoToPosition(TextPos p) {
         p.y = 0;
     MoveCaret({0, 0});
     BringIntoView(p);
-    MoveCaret(p);
-    BringIntoView(p);
+    // No selection left behind elsewhere: Shift+arrow starts here.
+    PlaceCaretAt(p);
     AllowCaret();
 }
 
@@ -150,8 +150,7 @@ void CSampleView::JumpToLine(int n) {
     if (n <= lines - 2) {
         MoveCaret({0, 0});
         BringIntoView(TextPos{0, n + 1});
-        MoveCaret({0, n - 1});
-        BringIntoView(TextPos{0, n - 1});
+        PlaceCaretAt({0, n - 1});
         return;
     }
     // Near or past the end: the requested line when it exists, else the
@@ -159,8 +158,7 @@ void CSampleView::JumpToLine(int n) {
     const int target = std::min(n, lines) - 1;
     MoveCaret({0, 0});
     BringIntoView(TextPos{0, lines - 1});
-    MoveCaret({0, target});
-    BringIntoView(TextPos{0, target});
+    PlaceCaretAt({0, target});
 }
 
 void CSampleView::JumpToLineCommand() {
@@ -179,9 +177,10 @@ void CSampleView::OptionsCommand() {
     dialog.SetInitialFontSize(Frame_->EditorFontSize());
     if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
         return;
+    // The caret and the selection stay, and the caret stays in view.
     ApplyFontSize(dialog.GetChosenFontSize());
-    MoveCaret({0, 0});
-    BringIntoView(TextPos{0, 0});
+    BringIntoView(CaretPosition());
+    PlaceCaret();
 }
 
 void CSampleView::FontLargerCommand() {

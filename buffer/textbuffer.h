@@ -120,6 +120,9 @@ class CTextBuffer {
     // The group just closed is never joined by a merging one: typing after
     // a Replace All is its own step, not part of thousands of replacements.
     void KeepGroupApart() { groupApart_ = true; }
+    // The deletion just recorded was made forward from the caret: undoing it
+    // puts the caret before the restored text.
+    void MarkDeletionForward();
     bool HasUndo() const { return undoPosition_ > 0; }
     bool HasRedo() const { return undoPosition_ < static_cast<int>(undoRecords_.size()); }
     // Take back / apply again one whole group and report where the caret

@@ -77,6 +77,14 @@ void CTextBuffer::ApplyModifiedRule() {
     }
 }
 
+void CTextBuffer::MarkDeletionForward() {
+    if (undoPosition_ > 0 && undoPosition_ == static_cast<int>(undoRecords_.size())) {
+        UndoRecord& r = undoRecords_.back();
+        if ((r.Kind & UNDO_INSERTION) == 0)
+            r.Kind |= UNDO_CARET_BEFORE;
+    }
+}
+
 bool CTextBuffer::UndoStep(TextPos& caret) {
     if (readOnly_ || undoPosition_ <= 0) {
         return false;
@@ -95,7 +103,7 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
             int endChar = 0;
             InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text, PiecesAt(r.Breaks, r.Text.size()),
                          endLine, endChar);
-            caret = r.End;
+            caret = (r.Kind & UNDO_CARET_BEFORE) != 0 ? r.Start : r.End;
         }
         groupStart = (r.Kind & UNDO_GROUP_START) != 0;
     } while (!groupStart && undoPosition_ > 0);

@@ -11,6 +11,9 @@ inline constexpr std::uint32_t UNDO_INSERTION = 0x0001;    // inserted text; cle
 inline constexpr std::uint32_t UNDO_GROUP_START = 0x0100;  // first record of a group
 // An insertion whose line breaks are given by Breaks, not by the CR in Text.
 inline constexpr std::uint32_t UNDO_KEEPS_BREAKS = 0x0200;
+// A deletion made forward from the caret (the Delete key): its undo puts the
+// caret back before the restored text, where it stood.
+inline constexpr std::uint32_t UNDO_CARET_BEFORE = 0x0400;
 
 struct UndoRecord {
     std::uint32_t Kind = 0;

@@ -171,8 +171,10 @@ void CEditView::DeleteForward() {
                 ++e.x;
         }
     }
+    const bool forward = !HasSelection();
     PlaceCaretAt(b);
-    Buffer_->DeleteRange(this, b.y, b.x, e.y, e.x);
+    if (Buffer_->DeleteRange(this, b.y, b.x, e.y, e.x) && forward)
+        Buffer_->MarkDeletionForward();
 }
 
 void CEditView::DeleteBackward() {
@@ -221,6 +223,16 @@ bool CEditView::BlockLines(int& first, int& last) {
     return true;
 }
 
+void CEditView::SelectBlock(int first, int last) {
+    const TextPos b{0, first};
+    const TextPos e =
+        last + 1 < LineCount() ? TextPos{0, last + 1} : TextPos{LineLength(last), last};
+    SetAnchorPos(b);
+    SelectRange(b, e);
+    MoveCaret(e);
+    BringIntoView(e);
+}
+
 void CEditView::TabOrIndent() {
     if (!CanEdit())
         return;
@@ -238,6 +250,7 @@ void CEditView::TabOrIndent() {
         SetHorzScrollHold(false);
         UpdateHorzScrollBar(false);
         Buffer_->CloseUndoGroup();
+        SelectBlock(first, last);
         return;
     }
     const TextPos caret = CaretPosition();
@@ -294,6 +307,7 @@ void CEditView::Unindent() {
         SetHorzScrollHold(false);
         UpdateHorzScrollBar(false);
         Buffer_->CloseUndoGroup();
+        SelectBlock(first, last);
         return;
     }
     // No block: the caret goes back to the previous tab stop; the text stays.

@@ -35,6 +35,9 @@ class CEditView : public CTextView {
     void DeleteForward();
     void DeleteBackward();
     void TabOrIndent();
+    // Selects whole lines first to last, anchor at the block's start and the
+    // caret at its end, so the next Shift+key or edit acts on the block.
+    void SelectBlock(int first, int last);
     void Unindent();
     void ToggleOverwrite() { Overwrite = !Overwrite; }
     bool IsOverwrite() const { return Overwrite; }

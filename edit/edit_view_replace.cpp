@@ -17,7 +17,7 @@ bool CEditView::ReplaceSelection(std::u16string_view text) {
     // Nothing to insert makes no change, and so no empty step to undo.
     if (!text.empty() && !Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x))
         return false;
-    SetAnchorPos(e);
+    SetAnchorPos(s);
     SelectRange(s, e);
     MoveCaret(e);
     BringIntoView(e);
@@ -60,7 +60,7 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     if (!replaced)
         return false;
     Buffer_->KeepGroupApart();
-    SetAnchorPos(e);
+    SetAnchorPos(s);
     SelectRange(s, e);
     MoveCaret(e);
     BringIntoView(e);
@@ -170,7 +170,11 @@ void CEditView::ReplaceCommand() {
     SetShowSelectionUnfocused(false);
 
     if (SavedSelectionValid) {
+        // Anchor and caret at its ends, so the next key acts on what is selected.
+        SetAnchorPos(SavedSelectionFrom);
         SelectRange(SavedSelectionFrom, SavedSelectionTo);
+        MoveCaret(SavedSelectionTo);
+        BringIntoView(SavedSelectionTo);
         SavedSelectionValid = false;
     }
     settings.MatchCase = dialog.MatchCase;

@@ -356,10 +356,10 @@ TextPos CTextView::PointToPos(platform::Point point) {
 TextPos CTextView::NearestPos(platform::Point point) {
     const TextPos under = PointToPos(point);
     const int length = LineLength(under.y);
-    if (under.x >= length || LineText(under.y)[under.x] == u'\t')
+    if (under.x >= length)
         return PointToPos(Snapped(point));
-    // A wide character's second cell is still the character: its middle is
-    // the cells' middle, not half a cell into the first one.
+    // A tab's or a wide character's last cell is still the character: its
+    // middle is the cells' middle, not half a cell into the cell clicked.
     const int units = StepChar(LineText(under.y), length, under.x, 0, TabWidth_).units;
     const std::int64_t left = PosToPoint(under).x;
     const std::int64_t right = PosToPoint({under.x + units, under.y}).x;

@@ -126,7 +126,8 @@ bool CTextView::SelectFound(TextPos start, int length) {
     // Whole characters only, though the search never splits one.
     CaretPos = OnCharBoundary({start.x + length, start.y}, true);
     start = OnCharBoundary(start);
-    AnchorPos = CaretPos;
+    // Anchored at the match's start, so Shift+arrow extends what is selected.
+    AnchorPos = start;
     SelectRange(start, CaretPos);
     PlaceCaret();
     BringIntoView(CaretPos);

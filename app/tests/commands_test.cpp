@@ -12,6 +12,7 @@
 #include "app/app_resources.h"
 #include "app/tests/app_fixture.h"
 #include "dialogs/dialog_templates.h"
+#include "edit/find_replace_templates.h"
 #include "platform/system/codepage.h"
 #include "syntax/colour_model.h"
 
@@ -573,12 +574,91 @@ TEST(ViewCommands, OptionsChangesTheEditorFontAndKeepsItForTheRun) {
     EXPECT_EQ(f.View().GetBaseFont().height, -16);
     EXPECT_EQ(f.View().GetBaseFont().FaceName(), u"Courier New");
     EXPECT_EQ(f.Frame().EditorFontSize(), 12);
-    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 0}));
+    // The caret stays where it was, and in view at the new size.
+    EXPECT_EQ(f.View().CaretPosition(), (TextPos{0, 50}));
+    EXPECT_LE(f.View().FirstVisibleLineIndex(), 50);
+    EXPECT_GT(f.View().FirstVisibleLineIndex() + f.View().VisibleLineCount(), 50);
+    EXPECT_GT(f.View().FirstVisibleLineIndex(), 0);
+    // From the middle of a selection the font grows with the selection kept.
+    ASSERT_TRUE(f.Run("key Ctrl+Home\nkey Down\nkey Shift+Down\nmenu File>Options...\nset " +
+                      std::to_string(IDC_NUMBER) + " 16\nanswer OK\nkey Shift+Down\n"))
+        << f.Failures();
+    TextPos from, to;
+    f.View().SelectedRange(from, to);
+    EXPECT_EQ(from, (TextPos{0, 1}));
+    EXPECT_EQ(to, (TextPos{0, 3}));
     EXPECT_EQ(f.View().FirstVisibleLineIndex(), 0);
     ASSERT_TRUE(f.Run("key Ctrl+N\n")) << f.Failures();
-    EXPECT_EQ(f.View().GetBaseFont().height, -16);
+    EXPECT_EQ(f.View().GetBaseFont().height, -21);
     ASSERT_TRUE(f.Run("menu File>Exit\n")) << f.Failures();
-    EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 12u);
+    EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 16u);
+}
+
+// After each command the caret and the anchor stand at the ends of what is
+// selected (or at the caret), so the next Shift+key or edit acts on what the
+// user sees.
+TEST(ViewCommands, TheNextKeyActsOnWhatACommandLeftSelected) {
+    const std::string replace = "key Ctrl+H\nset " + std::to_string(IDC_FIND_WHAT) + " one\nset " +
+                                std::to_string(IDC_REPLACE_WITH) +
+                                " 1\nanswer Replace All\nanswer OK\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string keys;
+        std::string after;  // the file's text once the keys are done
+        TextPos caret;
+    };
+    const Case cases[] = {
+        // Blocks selected from the middle of a line.
+        {"block Tab, then Shift+Up and Delete",
+         "ab\ncd\nef\ngh\n",
+         "key Down\nkey Right\nkey Shift+Down\nkey Shift+Down\nkey Tab\nkey Shift+Up\n"
+         "key Delete\n",
+         "ab\n\tgh\n",
+         {0, 1}},
+        {"block Shift+Tab, then Shift+Up and Delete",
+         "ab\n\tcd\n\tef\ngh\n",
+         "key Down\nkey Right\nkey Right\nkey Shift+Down\nkey Shift+Down\nkey Shift+Tab\n"
+         "key Shift+Up\nkey Delete\n",
+         "ab\ngh\n",
+         {0, 1}},
+        {"block Tab on the last line, then Shift+Left and Delete",
+         "ab\ncd",
+         "key Right\nkey Shift+Down\nkey Shift+End\nkey Tab\nkey Shift+Left\nkey Delete\n",
+         "d",
+         {0, 0}},
+        {"Replace dialog closed, then Shift+Right and Delete",
+         "two one three",
+         "key Shift+Right\nkey Shift+Right\nkey Shift+Right\n" + replace +
+             "key Shift+Right\nkey Delete\n",
+         "1 three",
+         {0, 0}},
+        {"Delete undone, then typing",
+         "abc\n",
+         "key Right\nkey Delete\nkey Ctrl+Z\ntype X\n",
+         "aXbc\n",
+         {2, 0}},
+        {"Find, then Shift+Right and Delete",
+         "abc abc\n",
+         "key Ctrl+F\nset " + std::to_string(IDC_FIND_WHAT) +
+             " abc\nanswer Find Next\nkey Shift+Right\nkey Delete\n",
+         "abc\n",
+         {0, 0}},
+        {"Jump to Line, then Shift+Down and Delete",
+         "a\nb\nc\nd\n",
+         "key Shift+Down\nkey Ctrl+G\nset " + std::to_string(IDC_NUMBER) +
+             " 3\nanswer OK\nkey Shift+Down\nkey Delete\n",
+         "a\nb\nd\n",
+         {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", c.text)));
+        ASSERT_TRUE(f.Run(c.keys + "key Ctrl+S\n")) << f.Failures();
+        EXPECT_EQ(f.ReadFile("a.cpp"), c.after);
+        EXPECT_EQ(f.View().CaretPosition(), c.caret);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,29 @@ TEST_F(MouseTest, ClickPlacesTheCaretAtTheNearerBoundary) {
     ExpectCaret({6, 0});
 }
 
+TEST_F(MouseTest, AClickInATabGoesToItsNearerEdge) {
+    // Tabs of four cells (at 0), two (after "ab") and one (after "abc").
+    struct Case {
+        std::u16string_view text;
+        int tab;    // the tab's index
+        int cells;  // how many cells it takes
+    };
+    const Case cases[] = {{u"\tx", 0, 4}, {u"ab\tx", 2, 2}, {u"abc\tx", 3, 1}};
+    for (const Case& c : cases) {
+        SetText(c.text);
+        const platform::Point left = view.PosToPoint({c.tab, 0});
+        const int w = view.CharWidth();
+        for (int cell = 0; cell < c.cells; ++cell) {
+            for (const int dx : {1, w - 1}) {
+                const int x = left.x + cell * w + dx;
+                ASSERT_TRUE(session.Click(x, left.y + 2));
+                const bool after = 2 * (x - left.x) >= c.cells * w;
+                ExpectCaret({c.tab + (after ? 1 : 0), 0});
+            }
+        }
+    }
+}
+
 TEST_F(MouseTest, DragSelectsCharactersAndShiftExtends) {
     SetText(u"hello world\nsecond line");
     ASSERT_TRUE(session.Drag(At({1, 0}), At({4, 1})));
