@@ -21,7 +21,7 @@ class CSampleView;
 inline constexpr std::u16string_view kTemplateString =
     u"Tessel\n\nPellum\n\n\nPellum.Document\nPellum Document";
 inline constexpr std::u16string_view kProjectFilesFilter =
-    u"*.csproj;*.vbproj;*.vcproj;*.vcxproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
+    u"*.csproj;*.vbproj;*.vcproj;*.vcxproj;*.shproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
 
 class CTesselApp : public platform::CWinApp {
   public:

@@ -49,6 +49,8 @@ ProjectKind ProjectKindOf(std::u16string_view path) {
         return ProjectKind::Xml;
     if (ext == u"vcxproj")
         return ProjectKind::Vcx;
+    if (ext == u"shproj")
+        return ProjectKind::Shproj;
     if (ext == u"vbp")
         return ProjectKind::Vbp;
     if (ext == u"ebp")
@@ -68,6 +70,8 @@ std::u16string_view ProjectTypeOf(ProjectKind kind) {
             return u"CSPROJ";
         case ProjectKind::Vcx:
             return u"VCXPROJ";
+        case ProjectKind::Shproj:
+            return u"SHPROJ";
         case ProjectKind::Vbp:
             return u"VBP";
         case ProjectKind::Ebp:
@@ -130,9 +134,10 @@ ProjectOpenResult CurrentProject::OpenProject(std::u16string_view path) {
     project.Clear();
     project.SetProjectType(ProjectTypeOf(kind));
     project.SetProjectPath(path);
-    bool ok = kind == ProjectKind::Dsp                               ? project.ImportDspProject()
-              : kind == ProjectKind::Xml || kind == ProjectKind::Vcx ? project.ImportXmlProject()
-                                                                     : project.ImportVbProject();
+    bool ok = kind == ProjectKind::Dsp ? project.ImportDspProject()
+              : kind == ProjectKind::Xml || kind == ProjectKind::Vcx || kind == ProjectKind::Shproj
+                  ? project.ImportXmlProject()
+                  : project.ImportVbProject();
     if (!ok) {
         platform::ShowUserMessage(u"Error loading project file.");
         return ProjectOpenResult::Failed;

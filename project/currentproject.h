@@ -12,13 +12,14 @@
 
 // What a path's extension (after its last '.', in any case) makes of it.
 enum class ProjectKind {
-    None,  // not a project
-    Csp,   // csp: the program's own project file
-    Dsp,   // dsp, vcp
-    Xml,   // csproj, vbproj, vcproj
-    Vcx,   // vcxproj
-    Vbp,   // vbp
-    Ebp,   // ebp
+    None,    // not a project
+    Csp,     // csp: the program's own project file
+    Dsp,     // dsp, vcp
+    Xml,     // csproj, vbproj, vcproj
+    Vcx,     // vcxproj
+    Shproj,  // shproj: a shared project
+    Vbp,     // vbp
+    Ebp,     // ebp
 };
 
 ProjectKind ProjectKindOf(std::u16string_view path);

@@ -34,6 +34,32 @@ std::u16string_view BasicEntryPath(std::u16string_view line, std::u16string_view
     return start < line.size() ? line.substr(start) : std::u16string_view();
 }
 
+// The other files a Basic project names, each kind in the folder the
+// desktop tool shows it in: "UserControl=ctlDial.ctl", "ResFile32="App.res"".
+bool TakeOtherVbFile(std::u16string_view line, std::u16string_view& path,
+                     std::u16string_view& group) {
+    struct Kind {
+        std::u16string_view marker;
+        std::u16string_view group;
+    };
+    static constexpr Kind kKinds[] = {
+        {u"UserControl=", u"User Controls"},    {u"PropertyPage=", u"Property Pages"},
+        {u"UserDocument=", u"User Documents"},  {u"Designer=", u"Designers"},
+        {u"RelatedDoc=", u"Related Documents"}, {u"ResFile32=", u"Related Documents"},
+    };
+    for (const Kind& kind : kKinds) {
+        if (line.starts_with(kind.marker)) {
+            path = line.substr(kind.marker.size());
+            if (path.size() >= 2 && path.front() == u'"' && path.back() == u'"') {
+                path = path.substr(1, path.size() - 2);
+            }
+            group = kind.group;
+            return !path.empty();
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsPictureResource(std::u16string_view text) {
@@ -148,6 +174,13 @@ void ProjectManager::HandleVbLine(std::u16string_view line) {
     } else if (Contains(line, u"Class=")) {
         path = BasicEntryPath(line, u"Class=");
         group = u"Class Modules";
+    } else if (TakeOtherVbFile(line, path, group)) {
+        if (IsPictureResource(line)) {
+            return;
+        }
+        if (!groupItems_.Contains(group)) {
+            OpenGroup(group, u"");  // these kinds' folders show when they hold a file
+        }
     } else {
         return;
     }

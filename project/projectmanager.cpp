@@ -64,6 +64,39 @@ void ProjectManager::Clear() {
     groupStates_.RemoveAll();
     groupPlaces_.RemoveAll();
     groupNumbers_.clear();
+    parentItems_.clear();
+}
+
+namespace {
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+}  // namespace
+
+void ProjectManager::SetParentItem(std::size_t item, std::size_t parent) {
+    const std::size_t count = items_->GetCount();
+    if (item >= count || parent >= count || item == parent) {
+        return;
+    }
+    // Designer files hang one or two levels deep; a longer chain is refused
+    // rather than walked for every link of it.
+    constexpr int kDeepest = 16;
+    std::size_t above = parent;
+    for (int depth = 0; above != kNoParent; ++depth) {
+        if (above == item || depth == kDeepest) {
+            return;
+        }
+        above = above < parentItems_.size() ? parentItems_[above] : kNoParent;
+    }
+    if (parentItems_.size() < count) {
+        parentItems_.resize(count, kNoParent);
+    }
+    parentItems_[item] = parent;
+}
+
+std::optional<std::size_t> ProjectManager::ParentItemOf(std::size_t item) const {
+    if (item >= parentItems_.size() || parentItems_[item] == kNoParent) {
+        return std::nullopt;
+    }
+    return parentItems_[item];
 }
 
 void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group) {
@@ -87,6 +120,7 @@ bool ProjectManager::RemoveFile(std::u16string_view path) {
     for (std::size_t i = 0; i < items_->GetCount(); ++i) {
         if (ItemAt(i).Pathname() == path) {
             items_->RemoveAt(i);
+            parentItems_.clear();  // only imported projects nest files
             return true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +75,12 @@ class ProjectManager : public CObject {
     // Appends an imported entry: its path, the name shown for it and its group key.
     void AddEntry(std::u16string_view path, std::u16string_view filename,
                   std::u16string_view group);
+    // For the importers: item `item` is shown under item `parent` (a form's
+    // designer file under the form). Refused when it would make a circle or
+    // a chain deeper than any project has.
+    void SetParentItem(std::size_t item, std::size_t parent);
+    // The item an item is shown under, if any.
+    std::optional<std::size_t> ParentItemOf(std::size_t item) const;
     // Appends an item for the full path at top level.
     void AddFile(std::u16string_view path);
     // Removes the first item whose Pathname is `path` (case-sensitive); false if none.
@@ -117,6 +124,8 @@ class ProjectManager : public CObject {
     GroupItemTable groupItems_;
     GroupStateTable groupStates_;
     GroupPlaceTable groupPlaces_;
+    // Item number -> the number of the item it is shown under, or kNoParent.
+    std::vector<std::size_t> parentItems_;
     // Import only: the last number given to a group key that came up again.
     std::unordered_map<std::u16string, unsigned> groupNumbers_;
 };

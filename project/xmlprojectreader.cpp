@@ -96,6 +96,34 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+// Whether a document the parser will read as UTF-16 (by its mark, or by the
+// zero bytes beside its first '<') pairs every surrogate. The parser takes
+// a high surrogate and the unit after it as one character whatever that
+// unit is, so a lone one would swallow the next character.
+bool HasLoneSurrogate(std::string_view bytes) {
+    bool big;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with(std::string_view("<\0", 2))) {
+        big = false;
+    } else if (bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0<", 2))) {
+        big = true;
+    } else {
+        return false;
+    }
+    bool high = false;  // the unit before was a high surrogate
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit = big ? (a << 8 | b) : (b << 8 | a);
+        const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high != isLow) {
+            return true;
+        }
+        high = isHigh;
+    }
+    return high;
+}
+
 // The encoding to impose on a document, or null to let its mark or its
 // declaration decide.
 const char* ImposedEncoding(std::string_view bytes) {
@@ -124,6 +152,9 @@ const std::u16string* XmlProjectReader::Find(const Attributes& attributes,
 
 XmlProjectReader::Result XmlProjectReader::ReadBytes(std::string_view bytes,
                                                      const Handlers& handlers) {
+    if (HasLoneSurrogate(bytes)) {
+        return Result::Malformed;
+    }
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
         XML_ParserCreate(ImposedEncoding(bytes)));
     if (!parser) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -76,8 +77,6 @@ bool ParentIsFolder(const std::string& host) {
 
 }  // namespace detail
 
-namespace {
-
 bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
     // Iterative '*'/'?' matcher with one backtrack point.
     std::size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
@@ -99,6 +98,8 @@ bool NoCaseWildMatch(std::u16string_view pat, std::u16string_view name) {
         ++p;
     return p == pat.size();
 }
+
+namespace {
 
 std::string TempName(std::u16string_view prefix, unsigned number, const char* suffix) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -514,6 +515,29 @@ bool HoldsHostName(std::u16string_view folder, std::u16string_view name) {
            ::lstat((host + (host.back() == '/' ? "" : "/") + ToUtf8(name)).c_str(), &st) == 0;
 }
 
+bool LiesInside(std::u16string_view folder, std::u16string_view path) {
+    const std::string hostFolder = DeviceToHost(folder);
+    const std::string hostPath = DeviceToHost(path);
+    if (hostFolder.empty() || hostPath.empty()) {
+        return false;
+    }
+    std::unique_ptr<char, void (*)(void*)> realFolder(::realpath(hostFolder.c_str(), nullptr),
+                                                      ::free);
+    std::unique_ptr<char, void (*)(void*)> realPath(::realpath(hostPath.c_str(), nullptr), ::free);
+    if (!realFolder || !realPath) {
+        return false;
+    }
+    std::string inside = realFolder.get();
+    const std::string_view candidate = realPath.get();
+    if (candidate == inside) {
+        return true;
+    }
+    if (inside.back() != '/') {
+        inside += '/';
+    }
+    return candidate.starts_with(inside);
+}
+
 bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
     out.clear();
     std::size_t cut = pattern.find_last_of(u"\\/");
@@ -543,6 +567,8 @@ bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
         if (::fstatat(dfd, e->d_name, &st, 0) == 0 ||
             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.directory = S_ISDIR(st.st_mode);
+            entry.device = static_cast<std::uint64_t>(st.st_dev);
+            entry.inode = static_cast<std::uint64_t>(st.st_ino);
             entry.size = entry.directory ? 0 : static_cast<std::int64_t>(st.st_size);
             entry.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
             entry.detailsKnown = true;
@@ -551,6 +577,10 @@ bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out) {
             // whether it is a folder; nothing else is known.
             entry.directory = e->d_type == DT_DIR;
         }
+        struct stat own;
+        entry.link = (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+                     ::fstatat(dfd, e->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISLNK(own.st_mode);
         entry.readOnly = ::faccessat(dfd, e->d_name, W_OK, 0) != 0;
         entry.hidden = raw[0] == '.';
         entry.usable = entry.name.find(u'\\') == std::u16string::npos && ToUtf8(entry.name) == raw;

@@ -81,6 +81,12 @@ struct FolderEntry {
     // backslash (which a device path reads as a folder separator) or does not
     // convert back to the same bytes. Such an entry must not be opened or written.
     bool usable = true;
+    // The name is a symbolic link; the rest describes what it leads to.
+    bool link = false;
+    // Which file or folder it is (of the link's target for a link), so a walk
+    // through folders can tell one it has been in already.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',
@@ -90,6 +96,11 @@ bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out);
 // as one name even where it holds a backslash (which a device path reads as
 // a separator): the entry such a name would stand for, but cannot name.
 bool HoldsHostName(std::u16string_view folder, std::u16string_view name);
+// True when `path`, with every link in it followed, lies inside `folder`
+// (also followed) or is that folder.
+bool LiesInside(std::u16string_view folder, std::u16string_view path);
+// The device's wildcard match of one name: '*', '?', case-insensitive.
+bool NoCaseWildMatch(std::u16string_view pattern, std::u16string_view name);
 
 // Test seam for failure paths: after `bytes` more bytes are written through
 // File::Write, writes fail with `error` (e.g. ErrDiskFull). -1 switches it off.

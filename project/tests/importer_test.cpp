@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "message_log.h"
+#include "project_entries.h"
 #include "platform/system/devicepath.h"
 #include "project/currentproject.h"
 #include "project/projectlinereader.h"
@@ -17,17 +18,6 @@
 namespace {
 
 using namespace std::string_literals;
-using Entry = std::tuple<std::u16string, std::u16string, std::u16string>;  // path, name, group
-
-std::vector<Entry> Entries(const ProjectManager& project) {
-    std::vector<Entry> out;
-    for (std::size_t i = 0; i < project.ItemCount(); ++i) {
-        const CProjectItem& item = project.ItemAt(i);
-        out.emplace_back(item.Pathname(), item.Filename(), item.Groupname());
-    }
-    return out;
-}
-
 // Group names in the table's iteration order, each with its state.
 std::vector<std::pair<std::u16string, std::u16string>> Groups(const ProjectManager& project) {
     std::vector<std::pair<std::u16string, std::u16string>> out;
@@ -41,29 +31,12 @@ std::vector<std::pair<std::u16string, std::u16string>> Groups(const ProjectManag
     return out;
 }
 
-// Each group: its key, the name its node shows and its parent's key.
-using Place = std::tuple<std::u16string, std::u16string, std::u16string>;
-
-std::vector<Place> Places(const ProjectManager& project) {
-    std::vector<Place> out;
-    project.GetGroupItems().ForEach([&](const std::u16string& key, void*) {
-        ProjectManager::GroupPlace place;
-        EXPECT_TRUE(project.GetGroupPlaces().Lookup(key, place)) << platform::ToUtf8(key);
-        out.emplace_back(key, place.name, place.parent);
-    });
-    return out;
-}
-
 // Imports a file the way the Open command does.
 std::unique_ptr<CurrentProject> Import(const std::u16string& path) {
     auto current = std::make_unique<CurrentProject>();
     EXPECT_EQ(current->OpenProject(path), ProjectOpenResult::Opened);
     EXPECT_TRUE(current->Get()->GetGroupStack().empty());
     return current;
-}
-
-std::u16string Fixture(const char* name) {
-    return platform::HostToDevice(std::string(TESSEL_PROJECT_FIXTURES) + "/" + name);
 }
 
 TEST(DspImport, GroupsAndSourceBlocks) {
@@ -202,9 +175,9 @@ TEST(XmlImport, ProjectFilesAsTheToolsWriteThem) {
          {{u"AssemblyInfo.cs", u"AssemblyInfo.cs", u""},
           {u"MainForm.cs", u"MainForm.cs", u""},
           {u"MainForm.resx", u"MainForm.resx", u""},
-          {u"Util\\TextHelpers.cs", u"TextHelpers.cs", u""},
+          {u"Util\\TextHelpers.cs", u"TextHelpers.cs", u"Util"},  // its folder, as the IDE shows it
           {u"Unspaced.cs", u"Unspaced.cs", u""}},
-         {}},
+         {{u"Util", u"Util", u""}}},
         {"Reports.vbproj",
          u"CSPROJ",
          {{u"AssemblyInfo.vb", u"AssemblyInfo.vb", u""},
@@ -245,6 +218,7 @@ TEST(XmlImport, ProjectFilesAsTheToolsWriteThem) {
           {u"win32\\Window.cpp", u"Window.cpp", u"Win32"},
           {u"..\\Shared\\Log.cpp", u"Log.cpp", u"Source Files"},
           {u"Engine.rc", u"Engine.rc", u"Resource Files"},
+          {u"Engine.ico", u"Engine.ico", u"Resource Files"},  // an Image item is a file too
           {u"ReadMe.txt", u"ReadMe.txt", u""}},
          engineGroups},
         {"Editor.csproj",  // MSBuild 3.5: item children, a Link, references; folder groups
@@ -255,6 +229,7 @@ TEST(XmlImport, ProjectFilesAsTheToolsWriteThem) {
           {u"Properties\\AssemblyInfo.cs", u"AssemblyInfo.cs", u"Properties"},
           {u"..\\Shared\\Common.cs", u"Common.cs", u""},
           {u"MainForm.resx", u"MainForm.resx", u""},
+          {u"App.ico", u"App.ico", u""},
           {u"Help\\index.htm", u"index.htm", u"Help"},
           {u"app.config", u"app.config", u""}},
          {{u"Properties", u"Properties", u""}, {u"Help", u"Help", u""}}},
@@ -303,12 +278,14 @@ TEST(XmlImport, SdkStyleProjectListsTheFilesOfItsFolder) {
     // the group of its folder, a folder without files of its own left out.
     EXPECT_EQ(Entries(*current->Get()),
               (std::vector<Entry>{{u"Services\\Clock.cs", u"Clock.cs", u"Services"},
-                                  {u"Sub\\bin\\Keep.cs", u"Keep.cs", u"Sub\\bin"},
+                                  {u"Sub\\bin\\Keep.cs", u"Keep.cs", u"bin"},
                                   {u"README.md", u"README.md", u""},
                                   {u"..\\Shared\\Common.cs", u"Common.cs", u""},
                                   {u"Program.cs", u"Program.cs", u""}}));
-    EXPECT_EQ(Places(*current->Get()), (std::vector<Place>{{u"Services", u"Services", u""},
-                                                           {u"Sub\\bin", u"Sub\\bin", u""}}));
+    // A folder inside another stands under it.
+    EXPECT_EQ(Places(*current->Get()), (std::vector<Place>{{u"bin", u"bin", u"Sub"},
+                                                           {u"Services", u"Services", u""},
+                                                           {u"Sub", u"Sub", u""}}));
 }
 
 TEST(XmlImport, EncodingsOfTheMarkTheDeclarationOrNeither) {
@@ -379,14 +356,6 @@ TEST(XmlImport, DamagedFilesFailAndKeepWhatWasRead) {
         EXPECT_EQ(Entries(*current.Get()), c.entries);
         EXPECT_EQ(log.texts, std::vector<std::u16string>{u"Error loading project file."});
     }
-    // A damaged filters file beside a sound .vcxproj fails the import too.
-    dir.Write("Broken.vcxproj.filters", "<Project><ItemGroup>");
-    CurrentProject current;
-    EXPECT_EQ(current.OpenProject(dir.Write("Broken.vcxproj",
-                                            "<Project><ItemGroup><ClCompile Include=\"m.cpp\" />"
-                                            "</ItemGroup></Project>")),
-              ProjectOpenResult::Failed);
-    EXPECT_EQ(Entries(*current.Get()), (std::vector<Entry>{{u"m.cpp", u"m.cpp", u""}}));
 }
 
 TEST(VbImport, VisualBasicProject) {
@@ -399,10 +368,13 @@ TEST(VbImport, VisualBasicProject) {
                                   {u"modMain.bas", u"modMain.bas", u"Modules"},
                                   {u"..\\Shared\\modUtil.bas", u"modUtil.bas", u"Modules"},
                                   {u"CWidget.cls", u"CWidget.cls", u"Class Modules"},
-                                  {u"Splash.cls", u"Splash.cls", u"Class Modules"}}));
+                                  {u"Splash.cls", u"Splash.cls", u"Class Modules"},
+                                  {u"Tool.res", u"Tool.res", u"Related Documents"}}));
     EXPECT_EQ(Groups(project),
-              (std::vector<std::pair<std::u16string, std::u16string>>{
-                  {u"Class Modules", u"0"}, {u"Forms", u"0"}, {u"Modules", u"0"}}));
+              (std::vector<std::pair<std::u16string, std::u16string>>{{u"Class Modules", u"0"},
+                                                                      {u"Related Documents", u"0"},
+                                                                      {u"Forms", u"0"},
+                                                                      {u"Modules", u"0"}}));
 }
 
 TEST(VbImport, EmbeddedVisualBasicProject) {

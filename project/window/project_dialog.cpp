@@ -205,32 +205,70 @@ void CProjectDialog::FillTree() {
     }
 
     // A group's files go in sorted by name, all of a group at once: a project
-    // may list millions, and a sorted insert of each scans its siblings.
-    std::vector<std::pair<TreeItem, const CProjectItem*>> grouped;
-    for (std::size_t i = 0; i < Project->ItemCount(); ++i) {
+    // may list millions, and a sorted insert of each scans its siblings. A
+    // file shown under another file (a form's designer file) waits until
+    // that one has its node.
+    const std::size_t count = Project->ItemCount();
+    std::vector<TreeItem> nodes(count, nullptr);
+    std::vector<std::pair<TreeItem, std::size_t>> grouped;
+    std::vector<std::size_t> waiting;
+    for (std::size_t i = 0; i < count; ++i) {
         const CProjectItem& item = Project->ItemAt(i);
         void* group = nullptr;
-        if (groups.Lookup(item.Groupname(), group) && group != nullptr) {
-            grouped.emplace_back(static_cast<TreeItem>(group), &item);
+        if (Project->ParentItemOf(i)) {
+            waiting.push_back(i);
+        } else if (groups.Lookup(item.Groupname(), group) && group != nullptr) {
+            grouped.emplace_back(static_cast<TreeItem>(group), i);
         } else {
-            TreeItem node =
+            nodes[i] =
                 tree->InsertItem(item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT);
-            tree->SetItemData(node, item.Pathname());
+            tree->SetItemData(nodes[i], item.Pathname());
         }
     }
-    std::stable_sort(grouped.begin(), grouped.end(), [](const auto& a, const auto& b) {
-        return std::less<TreeItem>()(a.first, b.first);
-    });
-    for (std::size_t from = 0; from < grouped.size();) {
-        std::size_t to = from;
-        std::vector<platform::TreeItemSpec> files;
-        for (; to < grouped.size() && grouped[to].first == grouped[from].first; ++to) {
-            const CProjectItem& item = *grouped[to].second;
-            files.push_back({item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
-                             std::any(item.Pathname())});
+    auto insertGrouped = [&] {
+        std::stable_sort(grouped.begin(), grouped.end(), [](const auto& a, const auto& b) {
+            return std::less<TreeItem>()(a.first, b.first);
+        });
+        for (std::size_t from = 0; from < grouped.size();) {
+            std::size_t to = from;
+            std::vector<platform::TreeItemSpec> files;
+            for (; to < grouped.size() && grouped[to].first == grouped[from].first; ++to) {
+                const CProjectItem& item = Project->ItemAt(grouped[to].second);
+                files.push_back({item.Filename(), PROJECT_IMAGE_DOCUMENT, PROJECT_IMAGE_DOCUMENT,
+                                 std::any(item.Pathname())});
+            }
+            const std::vector<TreeItem> made =
+                tree->InsertSortedItems(grouped[from].first, std::move(files));
+            for (std::size_t k = 0; k < made.size(); ++k) {
+                nodes[grouped[from + k].second] = made[k];
+            }
+            from = to;
         }
-        tree->InsertSortedItems(grouped[from].first, std::move(files));
-        from = to;
+        grouped.clear();
+    };
+    insertGrouped();
+    // Level by level; the project refuses circles and deep chains.
+    while (!waiting.empty()) {
+        std::vector<std::size_t> still;
+        for (std::size_t i : waiting) {
+            const TreeItem parent = nodes[*Project->ParentItemOf(i)];
+            if (parent != nullptr) {
+                grouped.emplace_back(parent, i);
+            } else {
+                still.push_back(i);
+            }
+        }
+        if (grouped.empty()) {
+            for (std::size_t i : still) {  // not reached while the chains hold; never lose one
+                const CProjectItem& item = Project->ItemAt(i);
+                TreeItem node = tree->InsertItem(item.Filename(), PROJECT_IMAGE_DOCUMENT,
+                                                 PROJECT_IMAGE_DOCUMENT);
+                tree->SetItemData(node, item.Pathname());
+            }
+            break;
+        }
+        insertGrouped();
+        waiting = std::move(still);
     }
 
     if (Lower(Project->GetProjectType()) == u"csp") {
@@ -289,6 +327,9 @@ bool CProjectDialog::OnNotify(platform::Window* child, int code) {
         }
         case platform::NOTIFY_ITEMEXPANDING: {
             TreeItem node = tree->NotifyItem();
+            if (PathnameOf(*tree, node) != nullptr) {
+                return true;  // a file with the files that depend on it stays a file
+            }
             const bool expand = tree->NotifyAction() == platform::TreeExpand::Expand;
             const int image = expand ? PROJECT_IMAGE_OPEN_FOLDER : PROJECT_IMAGE_FOLDER;
             tree->SetItemImage(node, image, image);

@@ -354,10 +354,15 @@ void TreeView::EnsureVisible(TreeItem item) {
         if (!p->expanded)
             closed.push_back(p);
     }
+    // One redraw for them all: each would count the visible rows again, which
+    // for a node many levels deep makes the selection quadratic in its depth.
+    const bool redraw = redraw_;
+    redraw_ = false;
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
         if (!Contains(*it) || !Expand(*it, TreeExpand::Expand, true))
             break;  // vetoed, or gone meanwhile
     }
+    redraw_ = redraw;
     if (!Contains(item))
         return;
     const auto nodes = VisibleNodes();

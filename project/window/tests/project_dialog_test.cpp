@@ -380,7 +380,7 @@ TEST(ProjectWindow, NestedFiltersStandUnderTheirParentsAndOpenTheirFiles) {
               "Header Files+[1]\n  Engine.h[2]\n  stdafx.h[2]\n  Win32+[1]\n    Window.h[2]\n"
               "Source Files[0]\n  Engine.cpp[2]\n  Log.cpp[2]\n  stdafx.cpp[2]\n"
               "  Win32[0]\n    Window.cpp[2]\n"
-              "Resource Files[0]\n  Engine.rc[2]\n"
+              "Resource Files[0]\n  Engine.ico[2]\n  Engine.rc[2]\n"
               "ReadMe.txt[2]\n");
     EXPECT_EQ(dialog.OpenedPath(), header);
     ASSERT_NE(dialog.OpenedDocument(), nullptr);
@@ -433,8 +433,9 @@ TEST(ProjectWindow, ALinkedItemOpensTheFileItLinksTo) {
     EXPECT_EQ(f.Show(dialog, "key F12\nkey C\nkey O\nkey M\nkey M\nkey Enter\n"), COMMAND_OK);
     EXPECT_EQ(outline,
               "Properties[0]\n  AssemblyInfo.cs[2]\nHelp[0]\n  index.htm[2]\n"
-              "MainForm.cs[2]\nMainForm.Designer.cs[2]\nProgram.cs[2]\nCommon.cs[2]\n"
-              "MainForm.resx[2]\napp.config[2]\n");
+              // The designer file and the resources under the form they depend on.
+              "MainForm.cs[2]\n  MainForm.Designer.cs[2]\n  MainForm.resx[2]\n"
+              "Program.cs[2]\nCommon.cs[2]\nApp.ico[2]\napp.config[2]\n");
     EXPECT_EQ(dialog.OpenedPath(), common);
     ASSERT_NE(dialog.OpenedDocument(), nullptr);
     EXPECT_EQ(dialog.OpenedDocument()->PathName(), common);
