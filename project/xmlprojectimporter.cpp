@@ -450,10 +450,10 @@ void XmlProjectImporter::Start(std::u16string_view name,
                                const Source& source) {
     using Reader = XmlProjectReader;
     const std::size_t depth = elements_.size();
-    const std::u16string_view parent =
-        elements_.empty() ? std::u16string_view() : std::u16string_view(elements_.back());
     elements_.emplace_back(name);
     filterOpened_.push_back(false);
+    const std::u16string_view parent =
+        depth == 0 ? std::u16string_view() : std::u16string_view(elements_[depth - 1]);
     if (source.depth == 0 && ((depth == 0 && name == u"Project") ||
                               (parent == u"Project" && (name == u"Sdk" || name == u"Import")))) {
         sdk_ = sdk_ || Reader::Find(attributes, name == u"Sdk" ? u"Name" : u"Sdk") != nullptr;
