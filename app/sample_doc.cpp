@@ -117,9 +117,10 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     if (Buffer.LoadTextFile(path, LINEEND_DETECT)) {
         Stamp = stamp;
         DeclinedStamp = {};
-        // A file its name does not place may name its interpreter on a "#!" line.
+        // A file its name does not place may name its interpreter on a "#!"
+        // line, or its language on a mode line.
         const int languageByName = SourceLanguage;
-        CSourceTextView::ChooseLanguage(path, Buffer.LineView(0));
+        CSourceTextView::ChooseLanguage(path, Buffer);
         if (SourceLanguage != languageByName)
             RecolourViews();
         SetPathName(path);
@@ -170,7 +171,8 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     if (!MayReplaceFileOnDisk(path))
         return false;  // the text and the modified flag stay as they are
     const int languageBefore = SourceLanguage;
-    ChooseLanguage(path);
+    // By the text too: saving a script without an extension keeps its colours.
+    CSourceTextView::ChooseLanguage(path, Buffer);
     if (SourceLanguage != languageBefore)
         RecolourViews();
     platform::SetLastError(platform::ErrNone);

@@ -76,7 +76,17 @@ enum : int {
     Json = 21,
     Sql = 22,
     Markdown = 23,
-    kLanguageCount = 24,
+    // Later rows, of every shape.
+    Lua = 24,
+    Tex = 25,
+    RLanguage = 26,
+    Scala = 27,
+    Php = 28,
+    Meson = 29,
+    GoModule = 30,
+    Ini = 31,   // INI files and others of "key = value" lines and '#' or ';' comment lines
+    Diff = 32,  // diff and patch output
+    kLanguageCount = 33,
 };
 
 // The language every parser call colours by; chosen from the file name by the

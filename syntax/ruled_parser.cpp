@@ -163,6 +163,42 @@ constexpr std::u16string_view kSqlWords[] = {
     u"transaction", u"trigger", u"true", u"truncate", u"union", u"unique", u"update", u"values",
     u"varchar", u"view", u"when", u"where", u"with"
 };
+constexpr std::u16string_view kLuaWords[] = {
+    u"and", u"break", u"do", u"else", u"elseif", u"end", u"false", u"for", u"function", u"goto",
+    u"if", u"in", u"local", u"nil", u"not", u"or", u"repeat", u"return", u"then", u"true",
+    u"until", u"while"
+};
+constexpr std::u16string_view kRWords[] = {
+    u"FALSE", u"Inf", u"NA", u"NA_character_", u"NA_integer_", u"NA_real_", u"NULL", u"NaN",
+    u"TRUE", u"break", u"else", u"for", u"function", u"if", u"in", u"library", u"next", u"repeat",
+    u"require", u"return", u"while"
+};
+constexpr std::u16string_view kScalaWords[] = {
+    u"abstract", u"case", u"catch", u"class", u"def", u"do", u"else", u"enum", u"export",
+    u"extends", u"false", u"final", u"finally", u"for", u"forSome", u"given", u"if", u"implicit",
+    u"import", u"lazy", u"match", u"new", u"null", u"object", u"override", u"package", u"private",
+    u"protected", u"return", u"sealed", u"super", u"then", u"this", u"throw", u"trait", u"true",
+    u"try", u"type", u"using", u"val", u"var", u"while", u"with", u"yield"
+};
+constexpr std::u16string_view kPhpWords[] = {
+    u"abstract", u"and", u"array", u"as", u"break", u"callable", u"case", u"catch", u"class",
+    u"clone", u"const", u"continue", u"declare", u"default", u"do", u"echo", u"else", u"elseif",
+    u"empty", u"enddeclare", u"endfor", u"endforeach", u"endif", u"endswitch", u"endwhile",
+    u"enum", u"extends", u"false", u"final", u"finally", u"fn", u"for", u"foreach", u"function",
+    u"global", u"goto", u"if", u"implements", u"include", u"include_once", u"instanceof",
+    u"insteadof", u"interface", u"isset", u"list", u"match", u"namespace", u"new", u"null", u"or",
+    u"print", u"private", u"protected", u"public", u"readonly", u"require", u"require_once",
+    u"return", u"static", u"switch", u"throw", u"trait", u"true", u"try", u"unset", u"use", u"var",
+    u"while", u"xor", u"yield"
+};
+constexpr std::u16string_view kMesonWords[] = {
+    u"and", u"break", u"continue", u"elif", u"else", u"endforeach", u"endif", u"false", u"foreach",
+    u"if", u"in", u"not", u"or", u"true"
+};
+constexpr std::u16string_view kGoModuleWords[] = {
+    u"exclude", u"go", u"godebug", u"module", u"replace", u"require", u"retract", u"tool",
+    u"toolchain"
+};
 // Words after which a slash starts a regular expression rather than a division.
 constexpr std::u16string_view kJavaScriptRegexAfter[] = {
     u"await", u"case", u"delete", u"do", u"else", u"in", u"instanceof", u"new", u"of", u"return",
@@ -199,7 +235,9 @@ static_assert(Sorted(kJavaScriptWords) && Sorted(kTypeScriptWords) && Sorted(kGo
               Sorted(kPerlWords) && Sorted(kRubyWords) && Sorted(kCMakeWords) &&
               Sorted(kMakefileWords) && Sorted(kYamlWords) && Sorted(kTomlWords) &&
               Sorted(kDockerfileWords) && Sorted(kJsonWords) && Sorted(kSqlWords) &&
-              Sorted(kJavaScriptRegexAfter) && Sorted(kPerlRegexAfter) && Sorted(kRubyRegexAfter));
+              Sorted(kJavaScriptRegexAfter) && Sorted(kPerlRegexAfter) && Sorted(kRubyRegexAfter) &&
+              Sorted(kLuaWords) && Sorted(kRWords) && Sorted(kScalaWords) && Sorted(kPhpWords) &&
+              Sorted(kMesonWords) && Sorted(kGoModuleWords));
 
 // How a quote character behaves.
 struct Quote {
@@ -241,6 +279,10 @@ enum RuleFlags : unsigned {
     kDollarQuotes = 1u << 23,       // $' $" $` are variables
     kAnsiCQuotes = 1u << 24,        // shell's $'...' with backslash escapes
     kDataEnd = 1u << 25,            // a line __END__ (or __DATA__) ends the code
+    kLongBrackets = 1u << 26,     // Lua's [[ ... ]], [==[ ... ]==] strings and --[[ ... ]] comments
+    kPercentComments = 1u << 27,  // '%' to the line end
+    kBackslashWords = 1u << 28,   // \word is a keyword (TeX's commands)
+    kPhpTags = 1u << 29,          // "?>" leaves the code up to the next "<?"; #[ is an attribute
 };
 
 constexpr unsigned kDelimitedLiterals = kQuoteWords | kPercentLiterals | kAnsiCQuotes;
@@ -251,6 +293,7 @@ enum class HereDocs {
     Shell,  // <<WORD, << WORD, <<-WORD, <<'WORD', <<\WORD; not in $(( ))
     Ruby,   // <<WORD, <<-WORD, <<~WORD, <<'WORD' right after an operand may start
     Perl,   // <<WORD, <<~WORD, <<'WORD', << "WORD"
+    Php,    // <<<WORD, <<<'WORD', <<<"WORD"; the end line may be indented and go on after WORD
 };
 
 struct Rules {
@@ -290,6 +333,12 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'\\');
     if ((flags & kHereDocs) != 0)
         add(u'<');
+    if ((flags & kLongBrackets) != 0)
+        add(u'[');
+    if ((flags & kPercentComments) != 0)
+        add(u'%');
+    if ((flags & kPhpTags) != 0)
+        add(u'?');
     if ((flags & kRegexLiterals) != 0 && (flags & (kSlashComments | kBlockComments)) == 0)
         add(u'/');
     if (dq.string)
@@ -312,7 +361,9 @@ constexpr int CodeCharCount(unsigned flags, Quote dq, Quote sq, Quote bq) {
     const bool slash = (flags & (kSlashComments | kBlockComments | kRegexLiterals)) != 0;
     return slash + ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0) +
            ((flags & kDashComments) != 0) + ((flags & kBackslashInCode) != 0) +
-           ((flags & kHereDocs) != 0) + dq.string + sq.string + bq.string;
+           ((flags & kHereDocs) != 0) + ((flags & kLongBrackets) != 0) +
+           ((flags & kPercentComments) != 0) + ((flags & kPhpTags) != 0) + dq.string + sq.string +
+           bq.string;
 }
 
 constexpr Rules MakeRules(unsigned flags, Quote dq, Quote sq, Quote bq, Keywords words,
@@ -338,7 +389,8 @@ constexpr unsigned kCShape = kSlashComments | kBlockComments | kNumbers;
 constexpr unsigned kHashShape = kHashComments | kNumbers;
 constexpr Keywords kNoKeywords{nullptr, 0};
 
-// Indexed by language - JavaScript; Markdown has a scanner of its own.
+// Indexed by language - JavaScript; Markdown, Ini and Diff have scanners of
+// their own and hold a place here.
 constexpr Rules kRules[] = {
     /* JavaScript */
     WithRegexAfter(MakeRules(kCShape | kRegexLiterals, kLineQuote, kLineQuote, kSpanQuote,
@@ -398,8 +450,31 @@ constexpr Rules kRules[] = {
     /* Sql */
     MakeRules(kDashComments | kBlockComments | kNumbers, kRawLineQuote, kRawSpanQuote, kNoQuote,
               TableOf(kSqlWords), true),
+    /* Markdown */ MakeRules(0, kNoQuote, kNoQuote, kNoQuote, kNoKeywords),
+    /* Lua */
+    MakeRules(kDashComments | kLongBrackets | kNumbers, kLineQuote, kLineQuote, kNoQuote,
+              TableOf(kLuaWords)),
+    /* Tex */
+    MakeRules(kPercentComments | kBackslashInCode | kBackslashWords | kNumbers, kNoQuote, kNoQuote,
+              kNoQuote, kNoKeywords),
+    /* RLanguage */
+    MakeRules(kHashShape, kSpanQuote, kSpanQuote, kNoQuote, TableOf(kRWords)),
+    /* Scala */
+    MakeRules(kCShape | kTripleQuotes | kLifetimes, kLineQuote, kLineQuote, kNoQuote,
+              TableOf(kScalaWords)),
+    /* Php */
+    WithHereDocs(MakeRules(kCShape | kHashComments | kHereDocs | kPhpTags, kSpanQuote, kSpanQuote,
+                           kNoQuote, TableOf(kPhpWords), true),
+                 HereDocs::Php),
+    /* Meson */
+    MakeRules(kHashShape | kTripleQuotes, kNoQuote, kLineQuote, kNoQuote, TableOf(kMesonWords)),
+    /* GoModule */
+    MakeRules(kSlashComments | kNumbers, kLineQuote, kNoQuote, kRawLineQuote,
+              TableOf(kGoModuleWords)),
+    /* Ini */ MakeRules(0, kNoQuote, kNoQuote, kNoQuote, kNoKeywords),
+    /* Diff */ MakeRules(0, kNoQuote, kNoQuote, kNoQuote, kNoKeywords),
 };
-static_assert(std::size(kRules) == Markdown - JavaScript);
+static_assert(std::size(kRules) == kLanguageCount - JavaScript);
 
 inline bool IsAsciiDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -446,6 +521,7 @@ inline int ColourOfState(uint32_t s) {
         case RS_TRIPLE_SINGLE:
         case RS_RAW_STRING:
         case RS_DELIMITED:
+        case RS_LONG_STRING:
             return CLR_STRING;
         case RS_HERE_DOC:
             return CLR_STRING;
@@ -514,8 +590,10 @@ uint32_t CarriedState(const Rules& r, uint32_t s, bool escapedEnd) {
 }
 
 // True when a '#' at i starts a comment under the rules.
-bool HashStartsComment(const Rules& r, const char16_t* t, int i) {
+bool HashStartsComment(const Rules& r, const char16_t* t, int i, int n) {
     if (Has(r, kHashNotAfterDollar) && i > 0 && t[i - 1] == u'$')
+        return false;
+    if (Has(r, kPhpTags) && i + 1 < n && t[i + 1] == u'[')
         return false;
     if (Has(r, kHashAfterBlank) && i > 0) {
         const char16_t before = t[i - 1];
@@ -579,7 +657,14 @@ uint32_t ScanHereDocLine(const Rules& r, LineSource& source, uint32_t s, int lin
     int k = 0;
     while ((s & RS_HERE_DOC_TABS) && k < n && (t[k] == u'\t' || (anyBlank && t[k] == u' ')))
         ++k;
-    if (k < n && HereDocKey(t + k, n - k) == s >> RS_HERE_DOC_SHIFT)
+    int end = n;
+    if (r.hereDocs == HereDocs::Php) {
+        // "EOT;" and "EOT)" end it too.
+        end = k;
+        while (end < n && IsWordChar(t[end]))
+            ++end;
+    }
+    if (k < end && HereDocKey(t + k, end - k) == s >> RS_HERE_DOC_SHIFT)
         return 0;
     return s & (RS_OPEN_MASK | RS_HERE_DOC_TABS | (0xFFFFu << RS_HERE_DOC_SHIFT));
 }
@@ -612,18 +697,24 @@ std::u16string_view WordBefore(const char16_t* t, int end) {
 }
 
 // The here-document a "<<" at i starts ("<<EOF", "<< 'EOF'", "<<-\"END\"";
-// not the "<<<" of a here-string): its state for the next line, 0 when none,
-// and in `after` where its end word ends.
+// not the "<<<" of a here-string, but PHP's "<<<EOT"): its state for the next
+// line, 0 when none, and in `after` where its end word ends.
 uint32_t HereDocStart(const Rules& r, const char16_t* t, int i, int n, int& after) {
     int j = i + 2;
     after = j;
-    if (j < n && t[j] == u'<')
-        return 0;
     const HereDocs style = r.hereDocs;
+    uint32_t state = RS_HERE_DOC;
+    if (style == HereDocs::Php) {
+        if (j >= n || t[j] != u'<')
+            return 0;
+        after = ++j;
+        state |= RS_HERE_DOC_TABS;  // the end word may be indented
+    } else if (j < n && t[j] == u'<') {
+        return 0;
+    }
     if (style == HereDocs::Shell && InShellArithmetic(t, i))
         return 0;
-    uint32_t state = RS_HERE_DOC;
-    if (j < n &&
+    if (j < n && style != HereDocs::Php &&
         ((t[j] == u'-' && style != HereDocs::Perl) || (t[j] == u'~' && style != HereDocs::Shell))) {
         state |= RS_HERE_DOC_TABS;
         ++j;
@@ -805,6 +896,31 @@ bool IsDataEnd(const Rules& r, const char16_t* t, int n) {
     return line == u"__END__" || (Has(r, kPodBlocks) && line == u"__DATA__");
 }
 
+// Whether these rules ever leave `open` (one of the later open values) at a
+// line end.
+bool WritesOpenValue(const Rules& r, uint32_t open) {
+    switch (open) {
+        case RS_BRACKET_COMMENT:
+            return Has(r, kBracketComments | kLongBrackets);
+        case RS_LONG_STRING:
+            return Has(r, kLongBrackets);
+        case RS_OUTSIDE:
+            return Has(r, kPhpTags);
+        default:
+            return false;
+    }
+}
+
+// The '=' count of a Lua long bracket "[[", "[=[", ... at i, or -1.
+int LongBracketAt(const char16_t* t, int i, int n) {
+    if (i >= n || t[i] != u'[')
+        return -1;
+    int k = i + 1;
+    while (k < n && t[k] == u'=')
+        ++k;
+    return k < n && t[k] == u'[' ? k - i - 1 : -1;
+}
+
 // Whether a line is the directive `word` ("=cut", "=begin"): '=' first on the
 // line, then the word, then the line end or a blank.
 bool IsDocDirective(const char16_t* t, int n, std::u16string_view word) {
@@ -869,8 +985,7 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     const bool delimited = OpenOf(s) == RS_DELIMITED && Has(r, kDelimitedLiterals);
     s &= RS_OPEN_MASK | RS_PREPROCESSOR | RS_HASH_MASK |
          (delimited ? RS_DEPTH_MASK | RS_SECOND_PART : 0);
-    if (OpenOf(s) > RS_RAW_STRING && !delimited &&
-        !(OpenOf(s) == RS_BRACKET_COMMENT && Has(r, kBracketComments)))
+    if (OpenOf(s) > RS_RAW_STRING && !delimited && !WritesOpenValue(r, OpenOf(s)))
         s = WithOpen(s, 0);
     const int n = source.LineLength(line);
     const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
@@ -953,7 +1068,21 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             close(j);
             continue;
         }
-        if (what == RS_BRACKET_COMMENT) {
+        if (what == RS_OUTSIDE) {
+            // Text up to the next "<?", which goes back into the code.
+            int j = i;
+            for (;; ++j) {
+                j = FindFirstOf(t, j, n, Only(u'<'));
+                if (j + 1 >= n || t[j + 1] == u'?')
+                    break;
+            }
+            if (j + 1 >= n)
+                break;
+            s = WithOpen(s, 0);
+            i = j + 2;
+            continue;
+        }
+        if (what == RS_BRACKET_COMMENT || what == RS_LONG_STRING) {
             // Closed by ']', as many '=' as opened it, and ']'.
             const int equals = static_cast<int>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
             int j = i;
@@ -1102,6 +1231,17 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             i += 2;  // the escaped quote or '#' opens nothing
             continue;
         }
+        if (c == u'\\' && Has(r, kBackslashWords) && IsWordChar(next)) {
+            int end = i + 1;
+            while (end < n && IsWordChar(t[end]) && !IsAsciiDigit(t[end]))
+                ++end;
+            if constexpr (Paint) {
+                paint.Set(i, CLR_KEYWORD);
+                paint.Set(end, CLR_TEXT);
+            }
+            i = std::max(end, i + 2);
+            continue;
+        }
         if (c == u'/' && next == u'/' && Has(r, kSlashComments))
             return lineComment(i);
         if (c == u'/' && next == u'*' && Has(r, kBlockComments)) {
@@ -1125,10 +1265,33 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             }
         }
         if (c == u'#' && Has(r, kHashComments) && !Has(r, kHashFirstOnLine) &&
-            HashStartsComment(r, t, i))
+            HashStartsComment(r, t, i, n))
             return lineComment(i);
-        if (c == u'-' && next == u'-' && Has(r, kDashComments))
+        if (c == u'-' && next == u'-' && Has(r, kDashComments)) {
+            if (const int equals = Has(r, kLongBrackets) ? LongBracketAt(t, i + 2, n) : -1;
+                equals >= 0) {
+                open(i, RS_BRACKET_COMMENT, CLR_COMMENT);
+                s |= static_cast<uint32_t>(std::min(equals, 255)) << RS_HASH_SHIFT;
+                i += 4 + equals;
+                continue;
+            }
             return lineComment(i);
+        }
+        if (c == u'[' && Has(r, kLongBrackets)) {
+            if (const int equals = LongBracketAt(t, i, n); equals >= 0) {
+                open(i, RS_LONG_STRING, CLR_STRING);
+                s |= static_cast<uint32_t>(std::min(equals, 255)) << RS_HASH_SHIFT;
+                i += 2 + equals;
+                continue;
+            }
+        }
+        if (c == u'%' && Has(r, kPercentComments))
+            return lineComment(i);
+        if (c == u'?' && next == u'>' && Has(r, kPhpTags)) {
+            open(i + 2, RS_OUTSIDE, CLR_TEXT);
+            i += 2;
+            continue;
+        }
         if (c == u'/' && Has(r, kRegexLiterals) && OperandMayStart(r, t, i, n)) {
             if (const int end = RegexEnd(t, i, n); end > 0) {
                 literal(i, end);
@@ -1337,6 +1500,47 @@ uint32_t ScanMarkdownLine(LineSource& source, uint32_t s, int line, ColourBlock*
     return 0;
 }
 
+// INI-style files (and ignore lists, unit files, desktop entries): a line is
+// a comment ('#' or ';' first), a [section], or "key = value" with the value
+// in the string colour. Nothing spans lines.
+void PaintIniLine(const char16_t* t, int n, Painter& paint) {
+    int k = 0;
+    while (k < n && IsBlank(t[k]))
+        ++k;
+    paint.Set(0, CLR_TEXT);
+    if (k == n)
+        return;
+    if (t[k] == u'#' || t[k] == u';') {
+        paint.Set(k, CLR_COMMENT);
+    } else if (t[k] == u'[') {
+        const int close = FindFirstOf(t, k, n, Only(u']'));
+        paint.Set(k, CLR_KEYWORD);
+        paint.Set(std::min(close + 1, n), CLR_TEXT);
+    } else if (const int equals = FindFirstOf(t, k, n, Only(u'=')); equals < n) {
+        int value = equals + 1;
+        while (value < n && IsBlank(t[value]))
+            ++value;
+        paint.Set(value, CLR_STRING);
+    }
+}
+
+// A diff: added lines in the string colour, removed ones in the comment
+// colour, hunk lines as preprocessor lines, file headers as keywords.
+void PaintDiffLine(const char16_t* t, int n, Painter& paint) {
+    const std::u16string_view line(t, static_cast<std::size_t>(n));
+    int colour = CLR_TEXT;
+    if (line.starts_with(u"+++ ") || line.starts_with(u"--- ") || line.starts_with(u"diff ") ||
+        line.starts_with(u"index ") || line.starts_with(u"Index: ") || line.starts_with(u"==="))
+        colour = CLR_KEYWORD;
+    else if (line.starts_with(u"@@") || line.starts_with(u"***************"))
+        colour = CLR_PREPROCESSOR;
+    else if (n > 0 && (t[0] == u'+' || t[0] == u'>' || t[0] == u'!'))
+        colour = CLR_STRING;
+    else if (n > 0 && (t[0] == u'-' || t[0] == u'<'))
+        colour = CLR_COMMENT;
+    paint.Set(0, colour);
+}
+
 }  // namespace
 
 bool IsRuledKeyword(int language, const char16_t* text, int length) {
@@ -1355,6 +1559,19 @@ uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int l
     }
     if (!IsRuledLanguage(language))
         return 0;
+    if (language == Ini || language == Diff) {
+        // Line by line: no state, and nothing to colour in a state-only pass.
+        const int n = source.LineLength(line);
+        if (blocks != nullptr && n > 0) {
+            Painter paint(blocks, blockCount, room);
+            const char16_t* t = source.LineText(line);
+            if (language == Ini)
+                PaintIniLine(t, n, paint);
+            else
+                PaintDiffLine(t, n, paint);
+        }
+        return 0;
+    }
     const Rules& r = kRules[language - JavaScript];
     return blocks != nullptr ? ScanLine<true>(r, source, state, line, blocks, blockCount, room)
                              : ScanLine<false>(r, source, state, line, blocks, blockCount, room);

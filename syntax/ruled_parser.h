@@ -1,7 +1,7 @@
 #pragma once
 // Colouring of the languages described by rule tables rather than by a parser
 // of their own: the C-family shape (JavaScript, Go, Rust, ...), the '#'-comment
-// shape (Python, shell, YAML, ...), JSON, SQL and Markdown.
+// shape (Python, shell, YAML, ...), JSON, SQL, Markdown, INI files and diffs.
 
 #include <cstdint>
 
@@ -27,7 +27,9 @@ constexpr uint32_t RS_TILDE_FENCE = 0x0900;      // Markdown ~~~ block
 constexpr uint32_t RS_HERE_DOC = 0x0A00;         // shell <<WORD body; bits 16..31 name WORD
 constexpr uint32_t RS_DOC_BLOCK = 0x0B00;        // Perl =pod ... =cut, Ruby =begin ... =end
 constexpr uint32_t RS_BRACKET_COMMENT = 0x0C00;  // CMake #[[ ... ]]; bits 16..23 its '=' count
-constexpr uint32_t RS_DELIMITED = 0x0D00;  // Perl q(...) s{...}{...}, Ruby %w[...], shell $'...'
+constexpr uint32_t RS_DELIMITED = 0x0D00;    // Perl q(...) s{...}{...}, Ruby %w[...], shell $'...'
+constexpr uint32_t RS_LONG_STRING = 0x0E00;  // Lua [[ ... ]]; bits 16..23 its '=' count
+constexpr uint32_t RS_OUTSIDE = 0x0F00;      // PHP: text between "?>" and "<?"
 constexpr uint32_t RS_PREPROCESSOR = 0x1000;
 // <<-WORD, <<~WORD: the end line may be indented (by tabs in shell, by any
 // blanks in Ruby and Perl).

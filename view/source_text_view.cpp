@@ -1,13 +1,26 @@
 #include "view/source_text_view.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "syntax/c_family_parser.h"
 
 void CSourceTextView::ChooseLanguage(std::u16string_view path) {
     SourceLanguage = SourceLanguageForPath(path);
 }
 
-void CSourceTextView::ChooseLanguage(std::u16string_view path, std::u16string_view firstLine) {
-    SourceLanguage = SourceLanguageFor(path, firstLine);
+void CSourceTextView::ChooseLanguage(std::u16string_view path, const CTextBuffer& text) {
+    const int count = text.LineCount();
+    const int head = std::min(count, kModeLineReach);
+    const int tail = std::min(count - head, kModeLineReach);
+    std::array<std::u16string_view, 2 * kModeLineReach> lines;
+    for (int k = 0; k < head; ++k)
+        lines[k] = text.LineView(k);
+    for (int k = 0; k < tail; ++k)
+        lines[head + k] = text.LineView(count - tail + k);
+    const std::span<const std::u16string_view> all(lines.data(), head + tail);
+    SourceLanguage = SourceLanguageFor(path, all.first(head), all.subspan(head));
 }
 
 std::uint32_t CSourceTextView::ColourLine(std::uint32_t state, int line, ColourBlock* blocks,

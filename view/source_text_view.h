@@ -12,9 +12,9 @@ class CSourceTextView : public CTextView {
   public:
     // Sets the program-wide SourceLanguage from the path's extension or name.
     static void ChooseLanguage(std::u16string_view path);
-    // The same, with a "#!" first line deciding for a path that names no
-    // language.
-    static void ChooseLanguage(std::u16string_view path, std::u16string_view firstLine);
+    // The same, with a "#!" first line or a mode line near either end of the
+    // text deciding for a path that names no language.
+    static void ChooseLanguage(std::u16string_view path, const CTextBuffer& text);
 
     std::uint32_t ColourLine(std::uint32_t state, int line, ColourBlock* blocks, int& blockCount,
                              int room) override;

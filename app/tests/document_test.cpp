@@ -328,6 +328,17 @@ TEST(Document, AFileWithoutExtensionIsColouredByItsInterpreterLine) {
     EXPECT_TRUE(hashLineAsComment);
 }
 
+TEST(Document, AScriptKeepsTheLanguageItsTextNamesWhenSaved) {
+    AppFixture f;
+    const std::u16string path =
+        f.MakeFile("setup.in", "x = 1\n# vim: set ft=python:\n");  // an extension no row knows
+    ASSERT_TRUE(f.Start(path));
+    EXPECT_EQ(SourceLanguage, Python);
+    ASSERT_TRUE(f.Run("type y = 2\\n\nkey Ctrl+S\n")) << f.Failures();
+    EXPECT_EQ(f.ReadFile("setup.in"), "y = 2\nx = 1\n# vim: set ft=python:\n");
+    EXPECT_EQ(SourceLanguage, Python);
+}
+
 // A save of a hard-linked file killed once the file was emptied for its new
 // text: opening it asks, Yes brings the old text back into every name, No
 // keeps what is on disk; the backup goes either way.

@@ -103,6 +103,24 @@ const Fixture kFixtures[] = {
     {Shell, u"(( m = m << bits )); echo 'a'\nx=1", u"'a'"},
     {Shell, u"cat <<\\EOF\nit's\nEOF\nx=1", u"it's"},
     {Shell, u"echo $'it\\'s'\nx=1", u"$'it\\'s'"},
+
+    // Later rows: multi-line literals end where they should.
+    {Lua, u"local s = [==[\nit's ]] still\n]==]\nx = 1", u"it's ]] still"},
+    {Lua, u"--[[ it's\n  a comment ]] x = 1\nx = 1", u"it's", CLR_COMMENT},
+    {Lua, u"-- it's [[ a line comment\nx = 1", u"it's [[ a line comment", CLR_COMMENT},
+    {Php, u"<?php $a = 'x'; ?>\n<p>Don't</p>\n<?php echo \"y\";\nx();", u"\"y\""},
+    {Php, u"$s = <<<EOT\n  it's\n  EOT;\nx();", u"it's"},
+    {Php, u"$s = <<<'EOT'\nit's\nEOT\nx();", u"it's"},
+    {Php, u"#[Attribute] class A {}\n# it's a comment\nx();", u"# it's a comment", CLR_COMMENT},
+    {Tex, u"50\\% of it's % a comment\nx", u"% a comment", CLR_COMMENT},
+    {Tex, u"\\section{It's}\nx", u"\\section", CLR_KEYWORD},
+    {Meson, u"d = \'\'\'\nit's\n\'\'\'\nx = 1", u"it's"},
+    {Scala, u"val c = 'x'; val s = 'sym\nx = 1", u"'x'"},
+    {RLanguage, u"s <- \"a\nb\" # it's\nx <- 1", u"# it's", CLR_COMMENT},
+    {GoModule, u"require x/y v1.0.0 // it's\nx", u"// it's", CLR_COMMENT},
+    {Ini, u"[section]\nkey = it's /* not a comment\n; it's\nx", u"it's /* not a comment"},
+    {Ini, u"# dist/*\ndist/*\nx", u"# dist/*", CLR_COMMENT},
+    {Diff, u"@@ -1 +1 @@\n-it's\n+it's \"\nx", u"+it's \""},
 };
 // clang-format on
 
