@@ -9,6 +9,13 @@
 
 namespace {
 
+// The version --version and the package give, so the three never differ.
+#ifndef TESSEL_VERSION
+#define TESSEL_VERSION "0.0"
+#endif
+#define TESSEL_WIDEN(s) u"" s
+#define TESSEL_VERSION_TEXT TESSEL_WIDEN(TESSEL_VERSION)
+
 using platform::MENU_GREYED;
 using platform::MENU_SEPARATOR;
 
@@ -66,7 +73,7 @@ platform::DialogTemplate AboutBox() {
     t.titleOk = true;
     // The program icon is drawn by the dialog at (8, 8), left of the text.
     t.controls = {
-        {-1, ControlKind::Static, u"Tessel - Version 3.0", {48, 14, 196, 32}, 0},
+        {-1, ControlKind::Static, u"Tessel - Version " TESSEL_VERSION_TEXT, {48, 14, 196, 32}, 0},
         {IDC_ABOUT_HELP, ControlKind::Button, u"Show Help File", {8, 52, 192, 76}, 0},
         {IDC_ABOUT_WEBSITE, ControlKind::Button, u"Go to Website", {8, 84, 192, 108}, 0},
     };

@@ -203,9 +203,9 @@ void CMainFrame::OnTimer(int timerId) {
 }
 
 bool CMainFrame::OnKeyDown(int key, unsigned modifiers) {
-    // F1 is this desktop's help request; it shows the About box, with its help button.
+    // F1 is this desktop's help request: the help file, in the desktop's viewer.
     if (key == platform::VK_F1 && modifiers == platform::MOD_NONE) {
-        AboutCommand();
+        Starter()("xdg-open", HelpFilePath());  // failure ignored, as in the About box
         return true;
     }
     return CFrameWnd::OnKeyDown(key, modifiers);

@@ -11,6 +11,7 @@
 #include "app/sample_doc.h"
 #include "app/tessel_app.h"
 #include "buffer/lineend.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/host_files.h"
@@ -365,7 +366,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
         if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner) || !ReadCopy(path, copy))
             continue;  // a damaged copy is left for a person to look at
         const std::u16string shown =
-            copy.path.empty() ? std::u16string(u"Untitled.cpp") : copy.path;
+            copy.path.empty() ? std::u16string(u"Untitled.cpp") : platform::ShownPath(copy.path);
         // Only a No deletes: Escape, or a question nobody answers (a script
         // without the step), keeps the copy for the next start.
         const int answer = platform::ShowMessageBox(

@@ -9,6 +9,7 @@
 #include "buffer/lineend.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
@@ -105,7 +106,7 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
             platform::AppMessageBox(
                 platform::FormatMessageText(u"A save of %1 was interrupted. Do you want to "
                                             u"restore the text the file had before that save?",
-                                            {path}),
+                                            {platform::ShownPath(path)}),
                 platform::MessageButtons::YesNo) == platform::ANSWER_YES;
         if (!platform::SettleInterruptedRewrite(path, restore))
             platform::ShowUserMessage(platform::FileErrorText(platform::LastError(), path));
@@ -153,12 +154,13 @@ std::u16string SaveFailureText(std::uint32_t lastError, std::u16string_view path
             return std::u16string(denied) + u"\r\nPerhaps the read-only flag is set?";
         if (platform::GetFileAttributes(folder, dir) && dir.readOnly)
             return platform::FormatMessageText(u"%1\r\nThe folder %2 cannot be written to.",
-                                               {denied, folder});
+                                               {denied, platform::ShownPath(folder)});
         return std::u16string(denied);
     }
     if (lastError == platform::ErrPathNotFound)
         return platform::FormatMessageText(
-            u"The folder %1 does not exist.\r\nThe file was not saved.", {folder});
+            u"The folder %1 does not exist.\r\nThe file was not saved.",
+            {platform::ShownPath(folder)});
     return platform::ErrorText(lastError) + u"\r\nThe file was not saved.";
 }
 
@@ -239,7 +241,7 @@ bool CSampleDoc::MayReplaceFileOnDisk(std::u16string_view path) {
                platform::FormatMessageText(
                    u"%1 was changed by another program since it was opened. Do you want to "
                    u"replace it?",
-                   {path}),
+                   {platform::ShownPath(path)}),
                platform::MessageButtons::YesNo) == platform::ANSWER_YES;
 }
 
@@ -255,7 +257,7 @@ void CSampleDoc::CheckDiskChange() {
         platform::AppMessageBox(
             platform::FormatMessageText(u"%1 was changed by another program. Do you want to "
                                         u"reload it and lose your changes?",
-                                        {PathName()}),
+                                        {platform::ShownPath(PathName())}),
             platform::MessageButtons::YesNo) != platform::ANSWER_YES) {
         DeclinedStamp = now;
         return;

@@ -9,6 +9,7 @@
 #include "platform/framework/doc_template.h"
 #include "platform/framework/save_prompt.h"
 #include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
@@ -154,6 +155,7 @@ bool CTesselApp::StartUp() {
         return false;
     }
     SetRegistryKey(u"Brannock Tessel");
+    SetDisplayName(kFrameCaption);
     // The framework's save asks for a name with the program's own dialog.
     platform::SetSaveNameDialog([](std::u16string& path) {
         CTesselApp* app = CTesselApp::Current();
@@ -392,10 +394,11 @@ void CTesselApp::NewProjectCommand() {
     // replace it unasked. No ends the command as a cancel does.
     if (platform::FileAttributes existing;
         platform::GetFileAttributes(path, existing) && !existing.directory &&
-        platform::ShowMessageBox(MainWindow(),
-                                 path + u" already exists.\r\nDo you want to replace it?", u"",
-                                 platform::MessageButtons::YesNo,
-                                 platform::MessageIcon::Exclamation) != platform::ANSWER_YES)
+        platform::ShowMessageBox(
+            MainWindow(),
+            platform::ShownPath(path) + u" already exists.\r\nDo you want to replace it?", u"",
+            platform::MessageButtons::YesNo,
+            platform::MessageIcon::Exclamation) != platform::ANSWER_YES)
         return;
     project.SetProjectPath(path);
     platform::SetLastError(platform::ErrNone);

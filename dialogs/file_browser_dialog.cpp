@@ -15,6 +15,7 @@
 #include "platform/system/devicepath.h"
 #include "platform/system/files.h"
 #include "platform/system/lexical_path.h"
+#include "platform/system/local_time.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/combo_box.h"
@@ -159,13 +160,7 @@ bool CFileBrowserDialog::GetChosenPath(std::u16string& path) const {
 }
 
 std::u16string CFileBrowserDialog::FolderText() const {
-    const std::u16string device = Folder.empty() ? std::u16string(u"\\") : Folder;
-    const std::u16string host = platform::FromUtf8(platform::DeviceToHost(device));
-    std::u16string same = device;
-    std::replace(same.begin(), same.end(), u'\\', u'/');
-    if (host.empty() || host == same)
-        return device;
-    return device + u"  (" + host + u")";
+    return platform::ShownPath(Folder.empty() ? std::u16string(u"\\") : Folder);
 }
 
 std::u16string CFileBrowserDialog::FilterLabel(const CFileFilter& filter) {
@@ -207,7 +202,9 @@ std::u16string CFileBrowserDialog::TypeText(std::u16string_view name) {
 }
 
 std::u16string CFileBrowserDialog::DateText(std::int64_t time) {
-    // The device's short date and its time format without seconds.
+    if (std::u16string text; platform::LocaleDateTimeText(time, text))
+        return text;
+    // In the C locale: the device's short date and its time format without seconds.
     std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr)
@@ -442,8 +439,7 @@ void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
     if (Refresh())
         return;
     // An empty list would look like an empty folder; say so and stay where we were.
-    std::u16string shown = Folder.empty() ? std::u16string(u"\\") : Folder;
-    platform::ShowMessageBox(this, shown + u"\r\nThe folder cannot be read.", u"",
+    platform::ShowMessageBox(this, FolderText() + u"\r\nThe folder cannot be read.", u"",
                              platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
     Folder = std::move(previous);
     Refresh();
@@ -641,9 +637,10 @@ void CFileBrowserDialog::OnOK() {
     if (OverwritePrompt) {
         platform::FileAttributes attributes;
         if (platform::GetFileAttributes(path, attributes) && !attributes.directory &&
-            platform::ShowMessageBox(this, path + u" already exists.\r\nDo you want to replace it?",
-                                     u"", platform::MessageButtons::YesNo,
-                                     platform::MessageIcon::Exclamation) != platform::ANSWER_YES) {
+            platform::ShowMessageBox(
+                this, platform::ShownPath(path) + u" already exists.\r\nDo you want to replace it?",
+                u"", platform::MessageButtons::YesNo,
+                platform::MessageIcon::Exclamation) != platform::ANSWER_YES) {
             FocusItem(IDC_BROWSER_NAME);
             return;
         }

@@ -62,8 +62,7 @@ class CFileBrowserDialog : public platform::CDialog {
 
     // For the caller and tests: what the dialog shows now.
     const std::u16string& CurrentFolder() const { return Folder; }
-    // The folder as the label above the list shows it: the device path, and
-    // the host path after it where that is not the same path.
+    // The folder as the label above the list shows it: as the host writes it.
     std::u16string FolderText() const;
     const std::vector<std::unique_ptr<CFileEntry>>& Listing() const { return Entries; }
     int SortColumn() const { return SortCol; }

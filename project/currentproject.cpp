@@ -1,6 +1,7 @@
 #include "project/currentproject.h"
 
 #include "platform/system/charclass.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 #include "platform/system/splitpath.h"
@@ -144,7 +145,8 @@ ProjectOpenResult CurrentProject::OpenProject(std::u16string_view path) {
     }
     // A project that names no file would otherwise show a silent empty tree.
     if (project.ItemCount() == 0) {
-        platform::ShowUserMessage(u"No source files were found in " + std::u16string(path) + u".");
+        platform::ShowUserMessage(u"No source files were found in " + platform::ShownPath(path) +
+                                  u".");
     }
     return ProjectOpenResult::Opened;
 }

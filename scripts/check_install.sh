@@ -15,7 +15,7 @@ fail() { echo "check_install: FAIL: $*" >&2; exit 1; }
 tessel=$dir/bin/tessel
 [[ -x "$tessel" ]] || fail "$tessel is not installed"
 version=$("$tessel" --version) || fail "tessel --version failed"
-[[ "$version" =~ ^tessel\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "tessel --version says '$version'"
+[[ "$version" =~ ^tessel\ [0-9]+(\.[0-9]+)+$ ]] || fail "tessel --version says '$version'"
 
 printf 'int main()\n{\n    return 0;\n}\n' >"$work/hello.cpp"
 "$tessel" --profile "$work/profile" --snapshot "$work/shot.png" "$work/hello.cpp" ||
@@ -23,17 +23,19 @@ printf 'int main()\n{\n    return 0;\n}\n' >"$work/hello.cpp"
 [[ "$(file -b "$work/shot.png")" == "PNG image data, 480 x 640,"* ]] ||
     fail "the snapshot is $(file -b "$work/shot.png")"
 
-# The About box's Show Help File hands the installed help file to the opener.
+# F1 and the About box's Show Help File hand the installed help file to the
+# opener; the About box names the version --version gives.
 mkdir -p "$work/opener"
-printf '#!/bin/sh\nprintf "%%s" "$1" > "%s/opened"\n' "$work" >"$work/opener/xdg-open"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" >"$work/opener/xdg-open"
 chmod +x "$work/opener/xdg-open"
-printf 'key F1\nanswer Show Help File\nanswer OK\n' >"$work/about.txt"
+printf 'key F1\nmenu File>About Tessel\nexpect-text Tessel - Version %s\nanswer Show Help File\nanswer OK\n' \
+    "${version#tessel }" >"$work/about.txt"
 PATH="$work/opener:$PATH" "$tessel" --profile "$work/profile" --script "$work/about.txt" >/dev/null ||
     fail "the About box script failed"
-for _ in $(seq 1 50); do [[ -s "$work/opened" ]] && break; sleep 0.1; done
-[[ -s "$work/opened" ]] || fail "Show Help File started no opener"
-help=$(cat "$work/opened")
-[[ "$help" == "$dir/share/tessel/Tessel.htm" ]] || fail "Show Help File opens '$help'"
+for _ in $(seq 1 50); do [[ "$(wc -l <"$work/opened" 2>/dev/null)" == 2 ]] && break; sleep 0.1; done
+help=$dir/share/tessel/Tessel.htm
+[[ "$(cat "$work/opened" 2>/dev/null)" == "$help"$'\n'"$help" ]] ||
+    fail "F1 and Show Help File open '$(cat "$work/opened" 2>/dev/null)', not $help twice"
 grep -q 'id="Main_Contents"' "$help" || fail "$help is not the help file"
 
 desktop=$dir/share/applications/tessel.desktop

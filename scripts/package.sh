@@ -36,6 +36,11 @@ for group in "${groups[@]}"; do
     [[ -n "$found" ]] || { echo "package: no installed package satisfies '$group'" >&2; exit 1; }
 done
 
+# The package, --version and the About box (checked below) name one version.
+built=$(dpkg-deb --field "$deb" Version)
+[[ "$("$build/app/tessel" --version)" == "tessel $built" ]] ||
+    { echo "package: version $built, but tessel --version says $("$build/app/tessel" --version)" >&2; exit 1; }
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb --extract "$deb" "$root"

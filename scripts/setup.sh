@@ -10,6 +10,7 @@ packages=(
   fonts-droid-fallback fonts-symbola
   xvfb xdotool x11-apps xclip
   desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps time
+  locales lintian
 )
 
 missing=()

@@ -33,8 +33,11 @@ struct AppFixture {
     // as they do for the next start of the program.
     explicit AppFixture(bool nextStart = false) {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = testing::TempDir() + "/tessel-app-" + std::to_string(getpid()) + "-" +
-                 info->test_suite_name() + "-" + info->name();
+        std::string temp = testing::TempDir();  // "/tmp/": messages write the path once normalised
+        while (temp.size() > 1 && temp.back() == '/')
+            temp.pop_back();
+        folder = temp + "/tessel-app-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
+                 "-" + info->name();
         mkdir(folder.c_str(), 0777);
         chmod(folder.c_str(), 0777);
         // A profile of its own: tests run side by side and look for each other.

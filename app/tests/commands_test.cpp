@@ -176,7 +176,7 @@ TEST(FileCommands, NewProjectOverAnExistingProjectFileAsksBeforeReplacingIt) {
     f.MakeFile("demo.csp", "kept project");
     ASSERT_TRUE(f.Start());
     std::string path;
-    for (char c : platform::ToUtf8(f.Device("demo.csp")))
+    for (char c : f.Host("demo.csp"))
         path += c == '\\' ? std::string("\\\\") : std::string(1, c);  // script escapes
     const std::string ask =
         "expect-message " + path + " already exists.\\nDo you want to replace it?\n";
@@ -243,7 +243,7 @@ TEST(FileCommands, SaveAsOntoAnExistingFileAsksBeforeReplacingIt) {
     f.MakeFile("a.cpp", "old\n");
     ASSERT_TRUE(f.Start());
     std::string path;
-    for (char c : platform::ToUtf8(f.Device("a.cpp")))
+    for (char c : f.Host("a.cpp"))
         path += c == '\\' ? std::string("\\\\") : std::string(1, c);  // script escapes
     const std::string ask =
         "expect-message " + path + " already exists.\\nDo you want to replace it?\n";

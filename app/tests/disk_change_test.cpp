@@ -15,12 +15,12 @@
 namespace {
 
 std::string ReplaceQuestion(AppFixture& f, const std::string& name) {
-    return "expect-message " + platform::headless::EscapeForScript(f.Device(name)) +
+    return "expect-message " + f.Host(name) +
            " was changed by another program since it was opened. Do you want to replace it?\n";
 }
 
 std::string ReloadQuestion(AppFixture& f, const std::string& name) {
-    return "expect-message " + platform::headless::EscapeForScript(f.Device(name)) +
+    return "expect-message " + f.Host(name) +
            " was changed by another program. Do you want to reload it and lose your changes?\n";
 }
 

@@ -159,7 +159,7 @@ TEST(Document, SaveFailureNamesTheErrorAndKeepsTextFlagAndPath) {
         << f.Failures();
     EXPECT_FALSE(stored);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], u"The folder " + f.Device("no/such/dir") +
+    EXPECT_EQ(f.messages[0], u"The folder " + platform::FromUtf8(f.Host("no/such/dir")) +
                                  u" does not exist.\r\nThe file was not saved.");
     EXPECT_TRUE(f.Doc().IsModified());
     EXPECT_EQ(f.Doc().PathName(), path);
@@ -184,9 +184,9 @@ TEST(Document, SaveFailureTextsSayWhatFailed) {
     } cases[] = {
         {platform::ErrDiskFull, u"\\a\\b.cpp", u"The disk is full.\r\nThe file was not saved."},
         {platform::ErrPathNotFound, u"\\a\\b.cpp",
-         u"The folder \\a does not exist.\r\nThe file was not saved."},
+         u"The folder /a does not exist.\r\nThe file was not saved."},
         {platform::ErrPathNotFound, u"\\b.cpp",
-         u"The folder \\ does not exist.\r\nThe file was not saved."},
+         u"The folder / does not exist.\r\nThe file was not saved."},
         {platform::ErrSharingViolation, u"\\a\\b.cpp",
          u"The file is in use by another program.\r\nThe file was not saved."},
         {9999, u"\\a\\b.cpp", u"Error 9999\r\nThe file was not saved."},
@@ -242,7 +242,7 @@ TEST(Document, SavingOverAReadOnlyFileIsRefusedAndAccessDeniedIsNamed) {
         EXPECT_EQ(f.messages[1],
                   u"Error: Access denied.\r\n\r\nThe file was not saved.\r\nThe "
                   u"folder " +
-                      f.Device("locked") + u" cannot be written to.");
+                      platform::FromUtf8(f.Host("locked")) + u" cannot be written to.");
         EXPECT_EQ(f.Doc().PathName(), path);
 
         // A file that is read-only to the user but whose attribute check passed
@@ -367,7 +367,7 @@ TEST(Document, OpeningAFileWhoseRewriteWasCutShortAsksToRestoreItsOldText) {
         ASSERT_EQ(WEXITSTATUS(status), 9);  // killed at the step, not finished
         ASSERT_EQ(f.ReadFile("a.cpp"), "");
         const std::string question =
-            "expect-message A save of " + platform::headless::EscapeForScript(path) +
+            "expect-message A save of " + f.Host("a.cpp") +
             " was interrupted. Do you want to restore the text the file had before that save?\n";
         ASSERT_TRUE(f.Start(path, question + (restore ? "answer Yes\n" : "answer No\n")))
             << f.Failures();

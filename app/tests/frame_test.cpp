@@ -391,11 +391,12 @@ TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
         f.Run("menu File>About Tessel\nexpect-caption About Tessel\n"
               "expect-text Tessel - Version 3.0\nanswer Show Help File\n"
               "answer Go to Website\nexpect-caption About Tessel\nanswer OK\n"
-              // F1, this desktop's help key, shows the same box.
-              "key F1\nexpect-caption About Tessel\nanswer OK\nexpect-caption Tessel\n"))
+              // F1, this desktop's help key, opens the help file itself.
+              "key F1\nexpect-caption Tessel\n"))
         << f.Failures();
     CMainFrame::SetProgramStarter(nullptr);
-    ASSERT_EQ(started.size(), 2u);
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[2], started[0]);
     EXPECT_EQ(started[0].first, "xdg-open");
     EXPECT_EQ(started[0].second, "/opt/tessel/bin/Tessel.htm");
     EXPECT_EQ(started[1].first, "xdg-open");

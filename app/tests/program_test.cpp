@@ -15,6 +15,7 @@
 #include "app/tessel_program.h"
 #include "platform/framework/single_instance.h"
 #include "platform/system/devicepath.h"
+#include "platform/system/settings.h"
 
 namespace tessel {
 namespace {
@@ -123,8 +124,7 @@ TEST_F(Program, AHostNameHoldingABackslashIsRefusedNotTakenForAnotherFile) {
     fs::create_directories(dir / "c" / "d");
     Write(dir / "c" / "d" / "e.txt", "other\n");
     const std::string cases[] = {
-        (dir / "a\\b.txt").string(),
-        "\"" + (dir / "a\\b.txt").string() + "\"",
+        (dir / "a\\b.txt").string(), "\"" + (dir / "a\\b.txt").string() + "\"",
         (dir / "c\\d" / "e.txt").string(),
         (dir / "a\\new.txt").string(),  // a/ exists: would start a new a/new.txt
     };
@@ -192,6 +192,36 @@ TEST_F(Program, AHeadlessRunIsNeverHandedOverToARunningCopy) {
     EXPECT_EQ(shot, 0) << err.str();
     EXPECT_TRUE(fs::exists(dir / "shot.png"));
     EXPECT_EQ(requests, 0);  // not even asked: nothing waits on the running copy
+}
+
+TEST_F(Program, PathsReadAsTheHostWritesThemAndStayDevicePathsInTheSettings) {
+    const fs::path home = dir / "home";
+    const std::string file = Write(home / "src" / "a.cpp", "int a;\n");
+    const char* oldHome = getenv("HOME");
+    struct Restore {
+        std::string home;
+        bool had;
+        ~Restore() { had ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME"); }
+    } restore{oldHome != nullptr ? oldHome : "", oldHome != nullptr};
+    setenv("HOME", home.c_str(), 1);
+    setenv("TESSEL_DOCUMENTS", home.c_str(), 1);
+    // The browser's place, the recent-file list and a message with a path;
+    // the message box is titled as the window is.
+    EXPECT_EQ(Run("menu File>Open\nexpect-text ~/src\nanswer Cancel\n"
+                  "press 15 626\nrelease 15 626\nexpect-text 1 ~/src/a.cpp\nkey Escape\n"
+                  "menu File>Open\nset 1006 ~/src/gone.cpp\nanswer OK\n"
+                  "expect-caption Tessel\n"
+                  "expect-message ~/src/gone.cpp was not found.\nanswer OK\n"
+                  "key Ctrl+Q\n",
+                  {file}),
+              0)
+        << err.str() << out.str();
+    // The settings keep the device's form, so older copies read them.
+    std::u16string stored;
+    EXPECT_TRUE(platform::SettingsStore::Instance().ReadString(
+        platform::SettingsRoot::CurrentUser, u"software\\Brannock Tessel\\tessel\\Recent File List",
+        u"File1", stored));
+    EXPECT_EQ(stored, u"\\My Documents\\src\\a.cpp");
 }
 
 }  // namespace

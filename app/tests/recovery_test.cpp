@@ -15,6 +15,8 @@
 
 #include "app/recovery_keeper.h"
 #include "app/tests/app_fixture.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
 
 namespace {
 
@@ -29,9 +31,11 @@ bool ReadCurrentCopy(AppFixture& f, RecoveryCopy& copy) {
     return CRecoveryKeeper::ReadCopy(f.app.Recovery()->CopyPath(), copy);
 }
 
-std::string Ask(const std::u16string& shown) {
+// The question for a copy of the file at `device`, shown as the host writes its path.
+std::string Ask(const std::u16string& device) {
+    const bool named = device.find(u'\\') != std::u16string::npos;
     return "expect-message Tessel was closed without saving " +
-           platform::headless::EscapeForScript(shown) +
+           (named ? platform::DeviceToHost(device) : platform::ToUtf8(device)) +
            ". Do you want to recover the unsaved text?\n";
 }
 

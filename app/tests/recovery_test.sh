@@ -38,9 +38,7 @@ mkdir -p "$work/profile" "$work/docs" "$work/src"
 export TESSEL_PROFILE="$work/profile" TESSEL_DOCUMENTS="$work/docs"
 file="$work/src/a.cpp"
 printf 'int a;\n' > "$file"
-# The device path as a script writes it (\ doubled), once more for printf %b.
-device=${file//\//\\\\\\\\}
-ask="expect-message Tessel was closed without saving $device. Do you want to recover the unsaved text?"
+ask="expect-message Tessel was closed without saving $file. Do you want to recover the unsaved text?"
 
 # Starts the program on a.cpp, its steps coming from the pipe on fd 3.
 start() {

@@ -205,6 +205,9 @@ TEST(FileBrowserTextTest, SizeTypeAndDateTexts) {
     const char* oldTz = std::getenv("TZ");
     std::string saved = oldTz != nullptr ? oldTz : "";
     setenv("TZ", "UTC", 1);
+    const char* oldAll = std::getenv("LC_ALL");
+    const std::string savedAll = oldAll != nullptr ? oldAll : "";
+    setenv("LC_ALL", "C", 1);  // the device's own form; other locales write their own
     tzset();
     EXPECT_EQ(CFileBrowserDialog::DateText(0), u"1/1/70 12:00 AM");
     EXPECT_EQ(CFileBrowserDialog::DateText(1700000000), u"11/14/23 10:13 PM");
@@ -213,6 +216,10 @@ TEST(FileBrowserTextTest, SizeTypeAndDateTexts) {
         setenv("TZ", saved.c_str(), 1);
     else
         unsetenv("TZ");
+    if (oldAll != nullptr)
+        setenv("LC_ALL", savedAll.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     tzset();
 }
 
@@ -390,7 +397,7 @@ TEST_F(FileBrowserTest, NamesTheDeviceCannotTakeAreRefused) {
 TEST_F(FileBrowserTest, TheOverwritePromptGuardsExistingFilesOnly) {
     File("a.txt");
     const std::u16string question =
-        Device("a.txt") + u" already exists.\r\nDo you want to replace it?";
+        platform::FromUtf8(host + "/a.txt") + u" already exists.\r\nDo you want to replace it?";
     struct Case {
         bool prompt;
         const char* script;
@@ -430,7 +437,8 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
     EXPECT_EQ(RunDialog(b, "key Tab\nkey Home\nkey Enter\nanswer OK\nkey Escape\n"),
               platform::COMMAND_CANCEL);
     ASSERT_FALSE(session.Messages().empty());
-    EXPECT_EQ(session.Messages().back(), Device("gone") + u"\r\nThe folder cannot be read.");
+    EXPECT_EQ(session.Messages().back(),
+              platform::FromUtf8(host + "/gone") + u"\r\nThe folder cannot be read.");
     EXPECT_EQ(b.CurrentFolder(), device);
     EXPECT_EQ(b.seen.back(), (std::vector<std::u16string>{u"keep.txt|0|TXT File"}));
 }
@@ -582,12 +590,12 @@ TEST_F(FileBrowserTest, TheFolderIsShownAndUpFromMyDocumentsReachesItsHostParent
         if (visited.empty() || visited.back().first != b.folders[i])
             visited.emplace_back(b.folders[i], b.labels[i]);
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {
-        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
-        {u"\\My Documents\\inner", u"\\My Documents\\inner  (" + hostDocs + u"/inner)"},
-        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
-        {device, device},  // the host parent, a device path the host spells the same
-        {u"", u"\\"},
-        {u"\\My Documents", u"\\My Documents  (" + hostDocs + u")"},
+        {u"\\My Documents", hostDocs},  // the label as the host writes the folder
+        {u"\\My Documents\\inner", hostDocs + u"/inner"},
+        {u"\\My Documents", hostDocs},
+        {device, platform::FromUtf8(host)},  // the host parent
+        {u"", u"/"},
+        {u"\\My Documents", hostDocs},
     };
     EXPECT_EQ(visited, expected);
     // The root lists My Documents among the host's folders.
@@ -639,6 +647,7 @@ TEST_F(FileBrowserTest, ValuesThatCannotBeReadShowAsNothingAndUnusableNamesSaySo
 
 TEST_F(FileBrowserTest, ColumnsShowTheirWholeTextsAndTheListFollowsAResize) {
     File("a-rather-long-file-name-that-the-device-column-would-cut.txt", 1234567);
+    const platform::testing::ScopedEnv cLocale("LC_ALL", "C");
     // 12/28/26 12:59 PM local time: the widest date text there is.
     std::tm when{};
     when.tm_year = 126;

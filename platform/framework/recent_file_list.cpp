@@ -5,6 +5,7 @@
 
 #include "platform/framework/profile.h"
 #include "platform/system/charclass.h"
+#include "platform/system/devicepath.h"
 
 namespace platform {
 
@@ -93,26 +94,29 @@ std::u16string RecentFileList::MenuText(std::size_t index) const {
     return text;
 }
 
-// A file in the root shows its name. Other paths show whole up to maxLength
-// characters; longer ones become the first folder, "\...", and as many trailing
-// components as fit; when not even the file name fits that way, the name alone.
-std::u16string RecentFileList::DisplayName(std::u16string_view path, std::size_t maxLength) {
-    const std::size_t lastSep = path.find_last_of(u'\\');
+// Shown as the host writes the path. A file in the root shows its name. Other
+// paths show whole up to maxLength characters; longer ones become the first
+// folder, "/...", and as many trailing components as fit; when not even the
+// file name fits that way, the name alone.
+std::u16string RecentFileList::DisplayName(std::u16string_view devicePath, std::size_t maxLength) {
+    const std::u16string shown = ShownPath(devicePath);
+    const std::u16string_view path = shown;
+    const std::size_t lastSep = path.find_last_of(u'/');
     const std::u16string_view file =
         lastSep == std::u16string_view::npos ? path : path.substr(lastSep + 1);
     if (lastSep == std::u16string_view::npos || lastSep == 0) {
         return std::u16string(file);
     }
     if (path.size() <= maxLength) {
-        return std::u16string(path);
+        return shown;
     }
-    const std::size_t firstEnd = path.find(u'\\', 1);
+    const std::size_t firstEnd = path.find(u'/', 1);
     std::u16string prefix(path.substr(0, firstEnd));
-    prefix += u"\\...";
+    prefix += u"/...";
     std::u16string tail;
     std::size_t end = path.size();
     while (end > firstEnd) {
-        const std::size_t start = path.rfind(u'\\', end - 1);
+        const std::size_t start = path.rfind(u'/', end - 1);
         if (start == std::u16string_view::npos || start < firstEnd) {
             break;
         }

@@ -127,7 +127,7 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> docTemplate) {
 
 void CWinApp::SetMainWindow(CFrameWnd* frame) {
     mainWindow_ = frame;
-    SetApplicationMessageBox(frame, appName_);
+    SetApplicationMessageBox(frame, displayName_.empty() ? appName_ : displayName_);
 }
 
 CDocument* CWinApp::FileNew() {

@@ -49,6 +49,9 @@ class CWinApp : public CommandTarget {
     void SetProgramPath(std::string_view hostPath);
     void SetAppName(std::u16string_view name) { appName_ = name; }
     const std::u16string& AppName() const { return appName_; }
+    // The name the user reads (message boxes' title), as the window shows it;
+    // the application name until one is set. The settings keep AppName.
+    void SetDisplayName(std::u16string_view name) { displayName_ = name; }
     const std::string& ProgramPath() const { return programPath_; }
     void SetCommandLine(std::u16string_view commandLine) { commandLine_ = commandLine; }
     const std::u16string& CommandLine() const { return commandLine_; }
@@ -124,6 +127,7 @@ class CWinApp : public CommandTarget {
 
   private:
     std::u16string appName_ = u"tessel";
+    std::u16string displayName_;
     std::string programPath_;
     std::u16string commandLine_;
     Profile profile_;

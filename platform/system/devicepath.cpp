@@ -268,6 +268,33 @@ bool HostPathResolves(std::string_view hostPath) {
     return !AbsoluteHost(hostPath).empty();
 }
 
+std::u16string ShownPath(std::u16string_view devicePath) {
+    const bool driveLetter = devicePath.size() >= 2 && devicePath[1] == u':';
+    if (devicePath.find_first_of(u"\\/") == std::u16string_view::npos || driveLetter)
+        return std::u16string(devicePath);
+    const std::vector<std::u16string_view> parts = SplitDevice(devicePath);
+    std::u16string shown;
+    std::size_t first = 0;
+    if (!parts.empty() && EqualNoCase(parts[0], kMyDocuments)) {
+        shown = FromUtf8(DocumentsFolder());
+        first = 1;
+    }
+    if (shown == u"/")
+        shown.clear();
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        shown += u'/';
+        shown += parts[i];
+    }
+    if (shown.empty() || (IsSep(devicePath.back()) && parts.size() > first))
+        shown += u'/';
+    const char* home = std::getenv("HOME");
+    const std::u16string homeDir = FromUtf8(home != nullptr && *home ? AbsoluteHost(home) : "/");
+    if (!homeDir.empty() && homeDir != u"/" && shown.starts_with(homeDir) &&
+        (shown.size() == homeDir.size() || shown[homeDir.size()] == u'/'))
+        shown.replace(0, homeDir.size(), u"~");
+    return shown;
+}
+
 bool DeviceCanName(std::string_view hostPath) {
     const std::string path = AbsoluteHost(hostPath);
     return path.find('\\') == std::string::npos && ToUtf8(FromUtf8(path)) == path;

@@ -34,4 +34,11 @@ bool HostPathResolves(std::string_view hostPath);
 // that do not read back the same.
 bool DeviceCanName(std::string_view hostPath);
 
+// A device path as the host writes it, for the user to read: "/" separators,
+// "\My Documents" as the documents folder, the home folder as "~"
+// ("\My Documents\src\a.cpp" -> "~/Documents/src/a.cpp", "\usr\x" -> "/usr/x").
+// No disk is read. A bare name and a path with a drive letter (written on
+// another system) come back as given.
+std::u16string ShownPath(std::u16string_view devicePath);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
 
 namespace platform {
@@ -76,7 +77,7 @@ std::u16string FileErrorText(std::uint32_t deviceError, std::u16string_view path
             format = u"An unexpected error occurred while accessing %1.";
             break;
     }
-    return FormatMessageText(format, {path});
+    return FormatMessageText(format, {ShownPath(path)});
 }
 
 std::u16string ErrorText(std::uint32_t deviceError) {

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// The framework's standard text, with the path in place of %1.
+// The framework's standard text, with the device path as the host writes it in place of %1.
 std::u16string FileErrorText(std::uint32_t deviceError, std::u16string_view path);
 
 // What happened, in a sentence of its own ("The disk is full."); a number

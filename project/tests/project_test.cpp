@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "message_log.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
@@ -199,8 +201,9 @@ TEST(ProjectFile, SaveFailuresKeepTheOldFile) {
     platform::SetWriteFaultAfter(10, platform::ErrDiskFull);
     EXPECT_FALSE(project.Save());
     platform::SetWriteFaultAfter(-1, 0);
-    EXPECT_EQ(log.texts, std::vector<std::u16string>{u"Disk full while accessing " +
-                                                     dir.Device("p.csp") + u"."});
+    EXPECT_EQ(log.texts,
+              std::vector<std::u16string>{u"Disk full while accessing " +
+                                          platform::ShownPath(dir.Device("p.csp")) + u"."});
     EXPECT_EQ(dir.Read("p.csp"), saved);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Host("")), {}), 1);
 
@@ -241,7 +244,8 @@ TEST(ProjectOpen, ByExtension) {
         EXPECT_EQ(current.Get()->GetProjectPath(), path);
         // Nothing to show is said, not left to a silent empty tree.
         EXPECT_EQ(log.texts,
-                  std::vector<std::u16string>{u"No source files were found in " + path + u"."});
+                  std::vector<std::u16string>{u"No source files were found in " +
+                                              platform::FromUtf8(dir.Host(name)) + u"."});
     }
     log.texts.clear();
 

@@ -10,6 +10,7 @@
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/notify.h"
 #include "platform/ui/controls/dialog_template.h"
 #include "platform/ui/gfx/colour.h"
@@ -390,7 +391,7 @@ void CProjectDialog::OpenSelected() {
     platform::CDocument* document = nullptr;
     if (HasDriveLetter(path)) {
         // Written on another system; the open would only miss a folder.
-        platform::ShowUserMessage(path +
+        platform::ShowUserMessage(platform::ShownPath(path) +
                                   u" cannot be found: a path with a drive letter names a disk "
                                   u"of the computer the project was made on.");
     } else if (app != nullptr) {
@@ -450,7 +451,8 @@ bool CProjectDialog::SaveProject() {
         return true;
     }
     // The change is kept for this session; the user must know the file lags behind.
-    platform::ShowUserMessage(u"The project file " + Project->GetProjectPath() +
+    platform::ShowUserMessage(u"The project file " +
+                              platform::ShownPath(Project->GetProjectPath()) +
                               u" could not be saved.");
     return false;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@
 using namespace platform;
 
 namespace {
+
+// A host path as messages write it: "/tmp//x" as "/tmp/x".
+std::string HostForm(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
 
 constexpr std::uint32_t kSave = 57603;
 constexpr std::uint32_t kShowProject = 32778;
@@ -221,7 +227,7 @@ TEST(Framework, OpeningAMissingFileShowsTheFileErrorAndKeepsTheDocument) {
     CDocument* result = reinterpret_cast<CDocument*>(1);
     ASSERT_TRUE(f.RunWith(
         [&] { result = f.app.OpenDocumentFile(missing); },
-        "expect-message " + headless::EscapeForScript(missing) + " was not found.\nanswer OK\n"))
+        "expect-message " + HostForm(f.folder + "/gone.cpp") + " was not found.\nanswer OK\n"))
         << f.Failures();
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(f.app.Doc()->Title(), u"Untitled.cpp");
@@ -322,7 +328,7 @@ TEST(Framework, RecentFilesReplaceThePlaceholderAndAFailedOpenRemovesItsEntry) {
     // Entry 2 (a.txt) disappears from the disk; choosing it reports that and drops it.
     std::remove((f.folder + "/a.txt").c_str());
     ASSERT_TRUE(f.Run("menu File>" + headless::EscapeForScript(StripAccessMarks(items[5].text)) +
-                      "\nexpect-message " + headless::EscapeForScript(a) +
+                      "\nexpect-message " + HostForm(f.folder + "/a.txt") +
                       " was not found.\nanswer OK\n"))
         << f.Failures();
     ASSERT_EQ(f.app.RecentFiles()->Size(), 1u);

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/system/file_errors.h"
 #include "platform/framework/profile.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/settings.h"
 
 using namespace platform;
@@ -56,13 +56,13 @@ TEST(FileErrors, TextsByCauseWithThePath) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {ErrFileNotFound, u"\\a.cpp was not found."},
-        {ErrAccessDenied, u"Access to \\a.cpp was denied."},
-        {ErrDiskFull, u"Disk full while accessing \\a.cpp."},
-        {ErrSharingViolation, u"\\a.cpp is in use by another program."},
-        {ErrFileTooLarge, u"\\a.cpp is too large."},
-        {ErrCantResolveFilename, u"\\a.cpp cannot be reached: its links lead round in a circle."},
-        {9999, u"An unexpected error occurred while accessing \\a.cpp."},
+        {ErrFileNotFound, u"/a.cpp was not found."},
+        {ErrAccessDenied, u"Access to /a.cpp was denied."},
+        {ErrDiskFull, u"Disk full while accessing /a.cpp."},
+        {ErrSharingViolation, u"/a.cpp is in use by another program."},
+        {ErrFileTooLarge, u"/a.cpp is too large."},
+        {ErrCantResolveFilename, u"/a.cpp cannot be reached: its links lead round in a circle."},
+        {9999, u"An unexpected error occurred while accessing /a.cpp."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileErrorText(c.error, u"\\a.cpp"), c.text) << c.error;

@@ -6,6 +6,7 @@
 #include "platform/framework/profile.h"
 #include "platform/framework/recent_file_list.h"
 #include "platform/system/settings.h"
+#include "platform/system/tests/temp_folder.h"
 
 using platform::RecentFileList;
 
@@ -73,18 +74,20 @@ TEST(RecentFileList, SavesAndLoadsThroughTheProfile) {
     std::remove(file.c_str());
 }
 
-TEST(RecentFileList, DisplayNamesAndMenuTexts) {
+TEST(RecentFileList, DisplayNamesAndMenuTextsAsTheHostWritesThem) {
+    const platform::testing::ScopedEnv home("HOME", "/home/u");
+    const platform::testing::ScopedEnv docs("TESSEL_DOCUMENTS", "/home/u/Documents");
     struct Case {
         std::u16string path;
         std::u16string shown;
     };
     const Case cases[] = {
         {u"\\readme.txt", u"readme.txt"},
-        {u"\\My Documents\\a&b.cpp", u"\\My Documents\\a&b.cpp"},
-        // 27 characters; "\\My Documents\\..." and the name would be 31
-        {u"\\My Documents\\abcdefghi.cpp", u"abcdefghi.cpp"},
-        {u"\\work\\src\\deep\\tree\\main.cpp", u"\\work\\...\\tree\\main.cpp"},
-        {u"\\My Documents\\Projects\\Sub\\main.cpp", u"main.cpp"},
+        {u"\\My Documents\\a&b.cpp", u"~/Documents/a&b.cpp"},
+        // 25 characters: the home folder, "/..." and the name
+        {u"\\My Documents\\abcdefghi.cpp", u"~/.../abcdefghi.cpp"},
+        {u"\\work\\src\\deep\\tree\\main.cpp", u"/work/.../tree/main.cpp"},
+        {u"\\home\\u\\src\\text_view.cpp", u"~/src/text_view.cpp"},
         {u"\\w\\averyveryverylongfilename.cpp", u"averyveryverylongfilename.cpp"},
     };
     for (const Case& c : cases) {
@@ -95,5 +98,7 @@ TEST(RecentFileList, DisplayNamesAndMenuTexts) {
     list.Add(u"\\My Documents\\a&b.cpp");
     list.Add(u"\\x.c");
     EXPECT_EQ(list.MenuText(0), u"&1 x.c");
-    EXPECT_EQ(list.MenuText(1), u"&2 \\My Documents\\a&&b.cpp");
+    EXPECT_EQ(list.MenuText(1), u"&2 ~/Documents/a&&b.cpp");
+    // The stored form stays the device's.
+    EXPECT_EQ(list.Entry(1), u"\\My Documents\\a&b.cpp");
 }

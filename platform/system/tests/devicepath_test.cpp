@@ -100,6 +100,43 @@ TEST_F(DevicePathTest, MissingComponentsAreFoundIgnoringCase) {
     EXPECT_EQ(DeviceToHost(u"\\MY DOCUMENTS\\readme.txt"), tmp_.Host("docs/Readme.TXT"));
 }
 
+TEST(ShownPath, TheHostsSpellingWithTheHomeFolderAsTilde) {
+    TempFolder tmp;
+    tmp.MakeDir("home");
+    const std::u16string home = FromUtf8(tmp.Host("home"));
+    ScopedEnv homeEnv("HOME", tmp.Host("home").c_str());
+    struct Case {
+        std::u16string device, shown;
+    };
+    {
+        ScopedEnv docs("TESSEL_DOCUMENTS", tmp.Host("home/Documents").c_str());
+        const Case cases[] = {
+            {u"\\My Documents\\src\\a.cpp", u"~/Documents/src/a.cpp"},
+            {u"\\my documents", u"~/Documents"},
+            {u"\\usr\\include\\stdio.h", u"/usr/include/stdio.h"},
+            {u"\\", u"/"},
+            {u"\\usr\\", u"/usr/"},
+            {home + u"x/a.cpp", home + u"x/a.cpp"},  // not inside home: only whole components
+            {u"\\My Documentsx\\y", u"/My Documentsx/y"},
+            {u"Untitled.cpp", u"Untitled.cpp"},
+            {u"C:\\Work\\a.cpp", u"C:\\Work\\a.cpp"},
+            {u"\\tmp\\\u00E9t\u00E9", u"/tmp/\u00E9t\u00E9"},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ShownPath(c.device), c.shown) << ToUtf8(c.device);
+    }
+    {
+        // Documents being the home folder itself.
+        ScopedEnv docs("TESSEL_DOCUMENTS", tmp.Host("home").c_str());
+        EXPECT_EQ(ShownPath(u"\\My Documents\\src\\view"), u"~/src/view");
+        EXPECT_EQ(ShownPath(u"\\My Documents"), u"~");
+    }
+    {
+        ScopedEnv docs("TESSEL_DOCUMENTS", "/srv/docs");
+        EXPECT_EQ(ShownPath(u"\\My Documents\\r.c"), u"/srv/docs/r.c");
+    }
+}
+
 TEST(DocumentsFolder, Fallbacks) {
     TempFolder tmp;
     tmp.MakeDir("home");

@@ -323,11 +323,11 @@ TEST(ProjectWindow, ADoubleTapOpensAFileAndAMissingFileStillEndsWithOk) {
         const int row = d.Tree().RowHeight();
         std::vector<headless::Step> steps;
         std::string error;
-        EXPECT_TRUE(headless::ParseScript(
-            "dblclick " + std::to_string(r.left + 60) + " " +
-                std::to_string(r.top + row * 2 + row / 2) + "\nexpect-message " +
-                headless::EscapeForScript(readme) + " was not found.\nanswer OK\n",
-            steps, error))
+        EXPECT_TRUE(headless::ParseScript("dblclick " + std::to_string(r.left + 60) + " " +
+                                              std::to_string(r.top + row * 2 + row / 2) +
+                                              "\nexpect-message " + platform::DeviceToHost(readme) +
+                                              " was not found.\nanswer OK\n",
+                                          steps, error))
             << error;
         f.session.Queue(steps);
     }};
@@ -596,7 +596,7 @@ TEST(ProjectWindow, AnAddThatCannotBeSavedIsReported) {
         &filter);
     dialog.probes = {[&](ProbedDialog& d) { EXPECT_EQ(Outline(d.Tree()), "a.cpp[2]\n"); }};
     EXPECT_EQ(f.Show(dialog, "answer Add\nexpect-message The project file " +
-                                 headless::EscapeForScript(project.GetProjectPath()) +
+                                 platform::DeviceToHost(project.GetProjectPath()) +
                                  " could not be saved.\nanswer OK\nkey F12\nkey Escape\n"),
               COMMAND_CANCEL);
     ASSERT_EQ(project.ItemCount(), 1u);
