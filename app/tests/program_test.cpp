@@ -194,25 +194,28 @@ TEST_F(Program, AHeadlessRunIsNeverHandedOverToARunningCopy) {
     EXPECT_EQ(requests, 0);  // not even asked: nothing waits on the running copy
 }
 
-TEST_F(Program, PathsReadAsTheHostWritesThemAndStayDevicePathsInTheSettings) {
-    const fs::path home = dir / "home";
-    const std::string file = Write(home / "src" / "a.cpp", "int a;\n");
-    const char* oldHome = getenv("HOME");
-    struct Restore {
-        std::string home;
-        bool had;
-        ~Restore() { had ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME"); }
-    } restore{oldHome != nullptr ? oldHome : "", oldHome != nullptr};
-    setenv("HOME", home.c_str(), 1);
-    setenv("TESSEL_DOCUMENTS", home.c_str(), 1);
-    // The browser's place, the recent-file list and a message with a path;
-    // the message box is titled as the window is.
-    EXPECT_EQ(Run("menu File>Open\nexpect-text ~/src\nanswer Cancel\n"
-                  "press 15 626\nrelease 15 626\nexpect-text 1 ~/src/a.cpp\nkey Escape\n"
-                  "menu File>Open\nset 1006 ~/src/gone.cpp\nanswer OK\n"
-                  "expect-caption Tessel\n"
-                  "expect-message ~/src/gone.cpp was not found.\nanswer OK\n"
-                  "key Ctrl+Q\n",
+// Paths read as the host writes them, and kept as device paths in the settings.
+// (A short name: the folder's path must fit the browser's place line.)
+TEST_F(Program, HostFormPaths) {
+    // (The home folder's "~" is left to the unit test: a HOME of its own
+    // would make the font library read its settings again.)
+    const std::string file = Write(dir / "src" / "a.cpp", "int a;\n");
+    const std::string top = dir.begin()->string() == "/" ? std::next(dir.begin())->string() : "";
+    // The browser's place, the recent-file list (shortened after the first
+    // folder) and a message with a path; the message box is titled as the window is.
+    EXPECT_EQ(Run("menu File>Open\nexpect-text " + (dir / "src").string() +
+                      "\nanswer Cancel\n"
+                      "press 15 626\nrelease 15 626\nexpect-text 1 /" +
+                      top +
+                      "/.../src/a.cpp\nkey Escape\n"
+                      "menu File>Open\nset 1006 " +
+                      (dir / "src" / "gone.cpp").string() +
+                      "\nanswer OK\n"
+                      "expect-caption Tessel\n"
+                      "expect-message " +
+                      (dir / "src" / "gone.cpp").string() +
+                      " was not found.\nanswer OK\n"
+                      "key Ctrl+Q\n",
                   {file}),
               0)
         << err.str() << out.str();

@@ -9,6 +9,10 @@
 #include "platform/system/codepage.h"
 #include "temp_folder.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -23,7 +27,21 @@ bool MakeLocale(const std::string& folder, const char* source, const char* name)
     return std::system(command.c_str()) == 0;
 }
 
+// The C library keeps a copy of LOCPATH from each locale load it makes with
+// one set; only the test sets LOCPATH, so that copy is no leak of ours.
+struct LocPathLoadsIgnoredByLeakChecks {
+#if defined(__SANITIZE_ADDRESS__)
+    LocPathLoadsIgnoredByLeakChecks() {
+        __lsan_disable();
+    }
+    ~LocPathLoadsIgnoredByLeakChecks() {
+        __lsan_enable();
+    }
+#endif
+};
+
 TEST(LocaleDateTimeText, FollowsLcTimeAndLeavesTheCLocaleToTheCaller) {
+    const LocPathLoadsIgnoredByLeakChecks ignored;
     TempFolder tmp;
     const std::string locales = tmp.Host("locales");
     tmp.MakeDir("locales");
