@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::string_view kMagic = "TESSEL RECOVERY 1\n";
 constexpr std::string_view kSuffix = ".rec";
+constexpr char16_t kUnwritableFormat[] =
+    u"The recovery folder %1 cannot be written (it is read-only or full), so no copy of the "
+    u"unsaved text is kept. Save your work.";
 constexpr char16_t kAskFormat[] =
     u"Tessel was closed without saving %1. Do you want to recover the unsaved text?";
 
@@ -91,12 +94,14 @@ struct Reader {
 // Refused when the profile folder or the recovery folder is not the user's
 // alone: whoever else can write there could plant a copy to be "recovered"
 // into the user's files, or take the user's text away. Said once, on stderr.
-bool EnsureFolder(const std::string& folder) {
+enum class FolderState { Ready, Unwritable, Untrusted };
+
+FolderState PrepareFolder(const std::string& folder) {
     const std::string profile = platform::ProfileFolder();
     if (!platform::MakeFolderTree(folder, 0700))
-        return false;
+        return FolderState::Unwritable;
     if (platform::IsTrusted(profile, true) && platform::IsTrusted(folder, true))
-        return true;
+        return FolderState::Ready;
     static std::once_flag said;
     std::call_once(said, [&profile] {
         std::fprintf(stderr,
@@ -104,7 +109,11 @@ bool EnsureFolder(const std::string& folder) {
                      "copies are kept or offered there\n",
                      profile.c_str());
     });
-    return false;
+    return FolderState::Untrusted;
+}
+
+bool EnsureFolder(const std::string& folder) {
+    return PrepareFolder(folder) == FolderState::Ready;
 }
 
 std::string LockPath(const std::string& folder, std::uint32_t pid) {
@@ -118,8 +127,11 @@ bool OwnerRuns(const std::string& folder, std::uint32_t owner) {
     if (owner == platform::ProcessId())
         return false;  // an earlier program with this id; this one has written nothing yet
     const std::string path = LockPath(folder, owner);
+    // Missing: its program ended. Not the user's own: it says nothing either way.
+    if (!platform::HostEntryExists(path))
+        return false;
     if (!platform::IsTrusted(path))
-        return platform::ProcessExists(owner);  // not a lock of ours: it says nothing
+        return platform::ProcessExists(owner);
     platform::LockFile lock;
     switch (lock.TryLock(path, false)) {
         case platform::LockFile::State::Mine:
@@ -282,16 +294,45 @@ void CRecoveryKeeper::WorkerLoop() {
         Busy = true;
         lock.unlock();
         // Whole or not at all, readable by the user alone.
-        if (EnsureFolder(Folder())) {
+        const FolderState folder = PrepareFolder(Folder());
+        bool written = false;
+        if (folder == FolderState::Ready) {
             platform::ReplacingFile out;
-            if (out.OpenHost(job.path, u"TES", 0600))
-                if (!out.Write(job.bytes.data(), job.bytes.size()) || !out.Commit())
-                    out.Discard();
+            written = out.OpenHost(job.path, u"TES", 0600) &&
+                      out.Write(job.bytes.data(), job.bytes.size()) && out.Commit();
+            if (!written)
+                out.Discard();
         }
         lock.lock();
+        // A folder refused for its owner was said once already, on stderr.
+        if (!written && folder != FolderState::Untrusted)
+            WriteFailed = true;
         Busy = false;
         Signal.notify_all();
     }
+}
+
+void CRecoveryKeeper::TellIfUnwritable() {
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        if (ToldUnwritable)
+            return;
+    }
+    // A folder that cannot be made is known at once; a write that failed
+    // (a full disk) when the worker comes back.
+    const bool folderMissing = PrepareFolder(Folder()) == FolderState::Unwritable;
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        if (!WriteFailed && !folderMissing)
+            return;
+        ToldUnwritable = true;
+    }
+    // Once: the user can save, or make room, but should know the text is not kept.
+    platform::ShowMessageBox(
+        platform::ApplicationMainWindow(),
+        platform::FormatMessageText(kUnwritableFormat, {platform::HostToDevice(Folder())}),
+        platform::ApplicationName(), platform::MessageButtons::Ok,
+        platform::MessageIcon::Exclamation);
 }
 
 void CRecoveryKeeper::Flush() {
@@ -302,6 +343,8 @@ void CRecoveryKeeper::Flush() {
 void CRecoveryKeeper::OnIdle() {
     if (Document == nullptr)
         return;
+    if (Document->IsModified())
+        TellIfUnwritable();
     if (!Document->IsModified()) {
         if (!WrittenPath.empty())
             Discard();
@@ -335,15 +378,46 @@ void CRecoveryKeeper::Discard() {
 void CRecoveryKeeper::OnTerminationSignal() {
     // The UI thread takes the newest text; if it does not come round in
     // time (busy in a long operation), the last copy handed over is written.
+    // Once the UI thread has left its loop it answers no more: no wait then.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> written = done->get_future();
-    if (platform::Application::Exists())
-        platform::Application::Current().PostFromAnyThread([this, done] {
-            WriteNow();
-            done->set_value();
-        });
-    if (written.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+    bool asked = false;
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        if (UiAnswers && platform::Application::Exists()) {
+            asked = true;
+            UiRequest = done;
+            platform::Application::Current().PostFromAnyThread([this, done] {
+                WriteNow();
+                AnswerUi(done);
+            });
+        }
+    }
+    if (!asked || written.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
         Flush();
+}
+
+void CRecoveryKeeper::AnswerUi(const std::shared_ptr<std::promise<void>>& request) {
+    std::lock_guard<std::mutex> lock(Mutex);
+    if (UiRequest == request) {
+        UiRequest.reset();
+        request->set_value();
+    }
+}
+
+void CRecoveryKeeper::StopAnsweringSignals() {
+    std::shared_ptr<std::promise<void>> request;
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        UiAnswers = false;
+        request = UiRequest;
+    }
+    // A signal came while the loop was ending: its request is answered here,
+    // on the UI thread, instead of being left to time out.
+    if (request) {
+        WriteNow();
+        AnswerUi(request);
+    }
 }
 
 void CRecoveryKeeper::OfferLeftCopies() {

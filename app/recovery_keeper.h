@@ -65,6 +65,10 @@ class CRecoveryKeeper : public CTextBufferView {
     void OfferLeftCopies();
     // From the signal thread: the newest text is written before the program ends.
     void OnTerminationSignal();
+    // On the UI thread once its loop is over: a signal from then on writes
+    // what was handed over without waiting for the UI thread, and one that
+    // waits already is answered now.
+    void StopAnsweringSignals();
     // Waits until the copy handed to the worker is on the disk.
     void Flush();
 
@@ -89,6 +93,9 @@ class CRecoveryKeeper : public CTextBufferView {
     void Snapshot();
     void WorkerLoop();
     bool Restore(const RecoveryCopy& copy);
+    void AnswerUi(const std::shared_ptr<std::promise<void>>& request);
+    // Says once, in the window, that copies cannot be written.
+    void TellIfUnwritable();
 
     CSampleDoc* Document;
     std::uint64_t Changes = 0;        // text changes seen (UI thread)
@@ -101,6 +108,10 @@ class CRecoveryKeeper : public CTextBufferView {
     std::optional<Job> Pending;
     bool Busy = false;
     bool Stop = false;
+    bool WriteFailed = false;     // the worker could not write a copy
+    bool ToldUnwritable = false;  // the user has been told (UI thread reads it under Mutex)
+    bool UiAnswers = true;        // the UI thread still runs its loop
+    std::shared_ptr<std::promise<void>> UiRequest;  // a signal's request it has not answered
     std::thread Worker;
     platform::LockFile Lock;  // "<pid>.lock": held while this program runs
 };

@@ -49,6 +49,11 @@ constexpr FilterRow kFilters[] = {
 CTesselApp::CTesselApp() = default;
 
 CTesselApp::~CTesselApp() {
+    // First the keeper stops asking this thread, which will not come back to
+    // its loop: clearing the handler then waits for one that runs without it
+    // waiting for this thread in turn.
+    if (Recovery_)
+        Recovery_->StopAnsweringSignals();
     platform::SetTerminationHandler(nullptr);
 }
 

@@ -4,7 +4,9 @@
 # middle of an edit, and started again in the same profile.
 #   kill -9:          the copy taken when it was last idle is offered; Yes
 #                     brings the text back as unsaved changes, No deletes it.
-#   SIGTERM, SIGHUP:  the newest text is written at once and the program ends.
+#   SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, a real-time
+#   signal:           the newest text is written at once and the program ends.
+#   SIGPIPE:          ignored; the program goes on.
 set -u
 tessel=$1
 work=$(mktemp -d)
@@ -43,8 +45,12 @@ ask="expect-message Tessel was closed without saving $file. Do you want to recov
 # Starts the program on a.cpp, its steps coming from the pipe on fd 3.
 start() {
     rm -f "$work/in"; mkfifo "$work/in"
+    # With job control on, so that the shell does not start it with SIGINT
+    # and SIGQUIT ignored, as it does background commands of a script.
+    set -m
     "$tessel" --script - "$file" < "$work/in" > "$work/$1.log" 2>&1 &
     tpid=$!
+    set +m
     exec 3> "$work/in"
 }
 # Sends steps and waits until the program has run them (it writes a picture last).
@@ -92,8 +98,9 @@ has_copy && fail "No kept the copy: $(copies)"
 [[ "$(cat "$file")" == $'int a;\nint b;' ]] || fail "No changed the file: $(cat "$file")"
 again "expect-text int a;"  # and it is not asked again
 
-# 3. SIGTERM and SIGHUP write the newest text at once, typed after the last idle copy.
-for signal in TERM HUP; do
+# 3. Every signal that ends the program writes the newest text at once,
+#    typed after the last idle copy.
+for signal in TERM HUP INT QUIT USR1 USR2 ALRM RTMIN+3; do
     start "$signal"
     steps 'key Ctrl+Home\ntype x\nwait 2500'
     wait_for has_copy || fail "$signal: no recovery copy was written while idle"
@@ -104,6 +111,13 @@ for signal in TERM HUP; do
     [[ "$(head -n 1 "$file")" == "xyint a;" ]] || fail "$signal: $(cat "$file")"
     printf 'int a;\nint b;' > "$file"
 done
+# SIGPIPE ends nothing: the program goes on and its text is still there.
+start pipe
+steps 'key Ctrl+Home\ntype p'
+kill -PIPE "$tpid"
+steps 'type q\nexpect-text pqint a;'
+end_with TERM 143
+again "$ask\nanswer No"
 # 4. Two programs with the same file open in one profile: the one that saves
 #    leaves the other's copy alone, so a kill of the other loses nothing.
 rm -f "$work/in2"; mkfifo "$work/in2"

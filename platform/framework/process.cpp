@@ -1,11 +1,14 @@
 #include "platform/framework/process.h"
 
-#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <thread>
+
+extern char** environ;
 
 namespace platform {
 
@@ -13,51 +16,40 @@ bool StartProgram(std::string_view program, std::string_view argument) {
     if (program.empty()) {
         return false;
     }
-    // Everything the children use is made before fork: they only call
-    // async-signal-safe functions.
     std::string prog(program);
     std::string arg(argument);
     char* argv[] = {prog.data(), arg.data(), nullptr};
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
+    // posix_spawn, not fork and exec: safe in a threaded program. The child
+    // starts with nothing blocked and SIGPIPE at its default (this program
+    // blocks the ending signals for its watching thread and ignores
+    // SIGPIPE), so a logout or a kill ends it as any other program; it gets
+    // a session of its own, as a program started from a desktop does.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) {
         return false;
     }
-    const pid_t middle = fork();
-    if (middle < 0) {
-        close(report[0]);
-        close(report[1]);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    bool ok = posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+              posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
+              posix_spawnattr_setflags(
+                  &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID) == 0;
+    pid_t child = -1;
+    // A program that is missing or cannot run is reported here.
+    ok = ok && posix_spawnp(&child, argv[0], nullptr, &attr, argv, environ) == 0;
+    posix_spawnattr_destroy(&attr);
+    if (!ok) {
         return false;
     }
-    if (middle == 0) {
-        // The middle child starts the program and ends, so the program is
-        // adopted by init and reaped there.
-        close(report[0]);
-        setsid();
-        const pid_t child = fork();
-        if (child == 0) {
-            execvp(argv[0], argv);
-            const int err = errno;
-            (void)!write(report[1], &err, sizeof err);
-            _exit(127);
+    // Not waited for by the caller; reaped here so it is never a zombie.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        const int err = child < 0 ? errno : 0;
-        if (child < 0) {
-            (void)!write(report[1], &err, sizeof err);
-        }
-        _exit(0);
-    }
-    close(report[1]);
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    // The pipe closes on a successful exec; a failed one sends its errno.
-    int err = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &err, sizeof err);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
-    return got == 0;
+    }).detach();
+    return true;
 }
 
 }  // namespace platform

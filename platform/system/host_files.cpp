@@ -168,6 +168,11 @@ bool ListHostFolder(const std::string& host, std::vector<std::string>& names) {
     return true;
 }
 
+bool HostEntryExists(const std::string& host) {
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0;
+}
+
 bool RemoveHostFile(const std::string& host) {
     if (::unlink(host.c_str()) != 0) {
         detail::SetPathError(errno, host);

@@ -50,6 +50,9 @@ struct ReadLimits {
 // The names in a host folder, "." and ".." left out, in the order read.
 [[nodiscard]] bool ListHostFolder(const std::string& host, std::vector<std::string>& names);
 
+// True when something (a link included) has that name.
+bool HostEntryExists(const std::string& host);
+
 // Removes a file (never a folder); false with LastError.
 bool RemoveHostFile(const std::string& host);
 

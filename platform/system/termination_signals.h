@@ -1,13 +1,15 @@
 #pragma once
-// SIGTERM and SIGHUP (a logout, a closed terminal, a service manager) are
-// taken by a thread of their own, so the program can keep the user's unsaved
-// work before it ends instead of dying wherever it stood.
+// Every signal that would end the program from outside (SIGTERM and SIGHUP of
+// a logout or a closed terminal, Ctrl+C's SIGINT, SIGQUIT, SIGUSR1/2, SIGALRM,
+// the real-time signals, ...) is taken by a thread of their own, so the
+// program can keep the user's unsaved work before it ends instead of dying
+// wherever it stood. SIGPIPE is ignored: a write to a closed pipe fails.
 
 #include <functional>
 
 namespace platform {
 
-// Blocks the two signals in the calling thread (threads started afterwards
+// Blocks the signals in the calling thread (threads started afterwards
 // inherit that) and starts the thread that waits for them. Called first thing
 // in main. Until a handler is set, a signal ends the program as before.
 void WatchTerminationSignals();

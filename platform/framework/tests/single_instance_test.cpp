@@ -192,3 +192,39 @@ TEST(SingleInstance, ACopyDoesNotAskItself) {
     // Its own socket is skipped, so this neither finds itself nor waits on itself.
     EXPECT_FALSE(platform::InstanceChannel::ActivateRunning(u"Tessel", 5000));
 }
+
+// A runtime folder that is not the user's alone (another user's, or open to
+// all) is not used: the copies meet in a private folder instead, and still
+// find each other.
+TEST(SingleInstance, ARuntimeFolderOthersCanWriteOrOwnIsNotUsed) {
+    OwnProfile();
+    const std::string base = testing::TempDir() + "/runtime-" + std::to_string(getpid());
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    } cases[] = {{"open to all", 0777, false}, {"another user's", 0700, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && geteuid() != 0) {
+            std::printf("skipped: giving a folder to another user needs root\n");
+            continue;
+        }
+        const std::string folder = base + (c.otherOwner ? "-theirs" : "-open");
+        mkdir(folder.c_str(), 0700);
+        chmod(folder.c_str(), c.mode);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        }
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        const std::string channel = platform::InstanceChannel::ChannelFolder();
+        EXPECT_FALSE(channel.empty());
+        EXPECT_NE(channel.rfind(folder, 0), 0u) << channel;
+        Child child;
+        ASSERT_TRUE(StartChild(child, "Tessel"));
+        EXPECT_TRUE(platform::InstanceChannel::ActivateRunning(u"Tessel"));
+        EXPECT_EQ(child.ReadLine(), "activated");
+        unsetenv("XDG_RUNTIME_DIR");
+        rmdir(folder.c_str());
+    }
+}
