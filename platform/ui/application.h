@@ -1,25 +1,30 @@
 #pragma once
-// The program's one message queue and the state that belongs to the whole
-// window system: the screen, top-level windows, focus, capture, the caret,
-// timers, the clipboard and the cursor. Everything runs on one thread.
+// The window system: wires its roles together (each in a file named after it)
+// and runs the loop. May call: every role. Everything runs on one thread.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/automation.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/caret.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/gfx/bitmap.h"
 #include "platform/ui/gfx/surface.h"
+#include "platform/ui/host_title.h"
+#include "platform/ui/input_router.h"
 #include "platform/ui/message.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/painter.h"
 #include "platform/ui/region.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/wait_cursor.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_registry.h"
 
 namespace platform {
 
@@ -43,9 +48,20 @@ class Application {
 
     Backend& GetBackend() { return backend_; }
     Automation& GetAutomation() { return automation_; }
-    Bitmap& Screen() { return screen_; }
+    Bitmap& Screen() { return screen_.Pixels(); }
     Size ScreenSize() const { return screen_.Dimensions(); }
     std::int64_t NowMs() { return backend_.NowMs(); }
+
+    // --- the roles, bottom to top (each may call only those before it)
+    platform::Screen& ScreenRole() { return screen_; }
+    WindowRegistry& RegistryRole() { return registry_; }
+    platform::Caret& CaretRole() { return caret_; }
+    platform::Clipboard& ClipboardRole() { return clipboard_; }
+    WaitCursorState& WaitCursorRole() { return waitCursor_; }
+    platform::HostTitle& HostTitleRole() { return hostTitle_; }
+    MessageQueue& QueueRole() { return queue_; }
+    InputRouter& InputRole() { return input_; }
+    Painter& PainterRole() { return painter_; }
 
     // --- the loop
     // Runs until Quit() or until the backend has no more input.
@@ -71,196 +87,137 @@ class Application {
     // brought up to date here, once for a burst of input.
     void SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
 
-    void Post(Window* target, Message message);
-    void PostCall(std::function<void()> call);
+    void Post(Window* target, Message message) {
+        queue_.Post(target ? target->Id() : 0, std::move(message));
+    }
+    void PostCall(std::function<void()> call) { queue_.PostCall(std::move(call)); }
     // From any thread: `call` runs on the UI thread soon; a loop that waits
     // for input is woken for it.
     void PostFromAnyThread(std::function<void()> call);
 
     // --- top-level windows, bottom to top
-    const std::vector<Window*>& TopLevelWindows() const { return topLevels_; }
+    const std::vector<Window*>& TopLevelWindows() const { return registry_.TopLevelWindows(); }
     // The topmost shown top-level window (where keys go without a focus).
-    Window* ActiveWindow() const;
-    Window* Find(WindowId id) const;
-    Window* WindowAt(Point screenPoint) const;  // the deepest shown window there
+    Window* ActiveWindow() const { return registry_.ActiveWindow(); }
+    Window* Find(WindowId id) const { return registry_.Find(id); }
+    // The deepest shown window there.
+    Window* WindowAt(Point screenPoint) const { return registry_.WindowAt(screenPoint); }
 
     // --- focus and capture
-    Window* Focus() const { return Find(focus_); }
-    void SetFocus(Window* window);
-    Window* Capture() const { return Find(capture_); }
-    void SetCapture(Window* window);
-    void ReleaseCapture();
+    Window* Focus() const { return registry_.Focus(); }
+    void SetFocus(Window* window) { registry_.SetFocus(window); }
+    Window* Capture() const { return registry_.Capture(); }
+    void SetCapture(Window* window) { registry_.SetCapture(window); }
+    void ReleaseCapture() { registry_.ReleaseCapture(); }
 
     // --- keyboard and mouse state
-    unsigned Modifiers() const { return modifiers_; }
+    unsigned Modifiers() const { return input_.Modifiers(); }
     // Counts every key event taken from the backend (down, up, character),
     // wherever it went: who sees only some of them can tell that others came.
-    std::uint64_t KeySequence() const { return keySequence_; }
-    bool IsKeyDown(int key) const;  // Shift, Ctrl and Alt
-    bool IsMouseButtonDown() const { return mouseDown_; }
+    std::uint64_t KeySequence() const { return input_.KeySequence(); }
+    bool IsKeyDown(int key) const { return input_.IsKeyDown(key); }  // Shift, Ctrl and Alt
+    bool IsMouseButtonDown() const { return input_.IsMouseButtonDown(); }
     // Where the pointer was last seen, screen coordinates; outside the
     // screen once it has left the window.
-    Point MousePosition() const { return mousePosition_; }
+    Point MousePosition() const { return input_.MousePosition(); }
 
     // --- the host window's title: the caption of the window on top, worded
     // by `format` (the caption itself without one); brought up to date
     // whenever the screen is shown.
     void SetHostTitleFormat(std::function<std::u16string(std::u16string_view caption)> format) {
-        hostTitleFormat_ = std::move(format);
+        hostTitle_.SetFormat(std::move(format));
     }
-    const std::u16string& HostTitle() const { return hostTitle_; }
+    const std::u16string& HostTitle() const { return hostTitle_.Title(); }
 
     // --- caret: one for the program, owned by a window
-    void CreateCaret(Window& owner, int width, int height);
-    void DestroyCaret();
-    void SetCaretPos(Point client);
-    Point CaretPos() const { return caret_.pos; }
-    void ShowCaret();
-    void HideCaret();
+    void CreateCaret(Window& owner, int width, int height) { caret_.Create(owner, width, height); }
+    void DestroyCaret() { caret_.Destroy(); }
+    void SetCaretPos(Point client) { caret_.SetPos(client); }
+    Point CaretPos() const { return caret_.Pos(); }
+    void ShowCaret() { caret_.Show(); }
+    void HideCaret() { caret_.Hide(); }
     // Only when `owner` owns the caret: a window that has lost the focus must
     // not hide or show the caret of the window that has it now.
-    void ShowCaret(const Window& owner);
-    void HideCaret(const Window& owner);
-    bool CaretVisible() const;
-    Window* CaretOwner() const { return Find(caret_.owner); }
+    void ShowCaret(const Window& owner) { caret_.Show(owner); }
+    void HideCaret(const Window& owner) { caret_.Hide(owner); }
+    bool CaretVisible() const { return caret_.Visible(); }
+    Window* CaretOwner() const { return caret_.Owner(); }
     // The caret's cells on the screen now (empty when hidden or blinked off).
-    Rect CaretScreenRect() const;
+    Rect CaretScreenRect() const { return caret_.ScreenRect(); }
 
     // --- timers
     bool SetTimer(Window& window, int timerId, int periodMs);
-    bool KillTimer(Window& window, int timerId);
-    bool HasTimer(const Window& window, int timerId) const;
+    bool KillTimer(Window& window, int timerId) { return queue_.KillTimer(window.Id(), timerId); }
+    bool HasTimer(const Window& window, int timerId) const {
+        return queue_.HasTimer(window.Id(), timerId);
+    }
 
     // --- clipboard
-    bool OpenClipboard(Window* owner);
-    bool CloseClipboard();
-    bool EmptyClipboard();
-    bool SetClipboardUnicodeText(std::u16string_view text);
-    bool GetClipboardUnicodeText(std::u16string& text);
-    bool ClipboardHasText8();
-    bool ClipboardHasUnicodeText();
+    bool OpenClipboard(Window* owner) { return clipboard_.Open(owner); }
+    bool CloseClipboard() { return clipboard_.Close(); }
+    bool EmptyClipboard() { return clipboard_.Empty(); }
+    bool SetClipboardUnicodeText(std::u16string_view text) {
+        return clipboard_.SetUnicodeText(text);
+    }
+    bool GetClipboardUnicodeText(std::u16string& text) { return clipboard_.GetUnicodeText(text); }
+    bool ClipboardHasText8() { return clipboard_.HasText8(); }
+    bool ClipboardHasUnicodeText() { return clipboard_.HasUnicodeText(); }
 
     // --- cursor
-    void BeginWaitCursor();
-    void EndWaitCursor();
-    bool WaitCursorShown() const { return waitDepth_ > 0; }
+    void BeginWaitCursor() { waitCursor_.Begin(); }
+    void EndWaitCursor() { waitCursor_.End(); }
+    bool WaitCursorShown() const { return waitCursor_.Shown(); }
 
     // --- painting
     // Told of every text output while windows paint (also into memory
     // surfaces made from the paint surface); null for none.
-    void SetTextObserver(TextObserver* observer) { textObserver_ = observer; }
-    bool PaintPending() const;
-    void PaintAll();
-    void PaintWindow(Window& window);  // its invalid part and its frame, now
+    void SetTextObserver(TextObserver* observer) { painter_.SetTextObserver(observer); }
+    bool PaintPending() const { return painter_.PaintPending(); }
+    void PaintAll() { painter_.PaintAll(); }
+    // Its invalid part and its frame, now.
+    void PaintWindow(Window& window) { painter_.PaintWindow(window); }
     void Present();
     // The pixel a person sees (the caret drawn over the screen).
-    Colour ScreenColourAt(Point p) const;
+    Colour ScreenColourAt(Point p) const { return screen_.ColourAt(p, caret_.ScreenRect()); }
     // The screen with the caret as shown, for snapshots.
-    Bitmap ComposedScreen() const;
+    Bitmap ComposedScreen() const { return screen_.Composed(caret_.ScreenRect()); }
 
     // --- input, as a backend delivers it
     void HandleInput(const InputEvent& event);
 
     // Used by Window.
-    Region VisibleRegion(const Window& window, bool client) const;
-    void InvalidateScreen(const Rect& screenRect);
-    void MarkChanged(const Rect& screenRect) { changed_ = changed_.Union(screenRect); }
-    WindowId Register(Window& window, Window* parent);
+    Region VisibleRegion(const Window& window, bool client) const {
+        return registry_.VisibleRegion(window, client);
+    }
+    void InvalidateScreen(const Rect& screenRect) { painter_.InvalidateScreen(screenRect); }
+    void MarkChanged(const Rect& screenRect) { screen_.MarkChanged(screenRect); }
+    WindowId Register(Window& window, Window* parent) { return registry_.Register(window, parent); }
     void Unregister(Window& window);
     void BringToTop(Window& topLevel);
 
   private:
-    struct Posted {
-        WindowId target;
-        Message message;
-    };
-    struct Timer {
-        WindowId window;
-        int id;
-        int period;
-        std::int64_t due;
-    };
-    struct Caret {
-        WindowId owner = 0;
-        Size size;
-        Point pos;
-        bool shown = false;
-        bool blinkOn = true;
-        std::int64_t nextBlink = 0;
-    };
-    // A press on a frame part: a scroll bar or the title bar's OK button.
-    struct FrameTrack {
-        WindowId window = 0;
-        bool active = false;
-        bool vertical = false;
-        bool okButton = false;
-        ScrollPart part = ScrollPart::None;
-        int grabOffset = 0;  // pointer to the thumb's leading edge, pixels
-        Point pointer;       // where the pointer is now, window coordinates
-        std::int64_t nextRepeat = 0;
-    };
-
     LoopResult Pump(const std::function<bool()>& done, bool returnWhenIdle);
-    void Dispatch(Window& target, const Message& message);
     bool FireDueTimer();
     std::int64_t NextDeadline();
-    void HandleKey(const InputEvent& event);
-    void HandleMouse(const InputEvent& event);
-    void HandleWheel(const InputEvent& event);
-    bool FramePress(Window& window, Point screenPoint);
-    void FrameMove(Point screenPoint);
-    void FrameRelease(Point screenPoint);
-    void FrameRepeat();
-    void SendScroll(Window& window, bool vertical, int code, int position);
-    void PaintFrame(Window& window);
-    void PaintClient(Window& window);
-    void CollectPaintOrder(Window& window, std::vector<Window*>& out) const;
     void Resize(Size size);
-    void UpdateHostTitle();
 
     Backend& backend_;
     Automation automation_;
-    Bitmap screen_;
-    std::unordered_map<WindowId, Window*> windows_;
-    std::vector<Window*> topLevels_;
-    WindowId nextId_ = 1;
-    std::deque<Posted> posted_;
-    std::mutex foreignMutex_;
-    std::vector<std::function<void()>> foreign_;  // posted by other threads
-    std::vector<Timer> timers_;
-    WindowId focus_ = 0;
-    WindowId capture_ = 0;
-    unsigned modifiers_ = 0;
-    bool mouseDown_ = false;
-    Point mousePosition_{-1, -1};
-    bool suppressChar_ = false;
-    std::uint64_t keySequence_ = 0;  // counts key events, so a nested loop is seen
-    Caret caret_;
-    Rect shownCaret_;
-    FrameTrack track_;
-    WindowId clipboardOwner_ = 0;
-    bool clipboardOpen_ = false;
-    int waitDepth_ = 0;
-    Rect changed_;
+    platform::Screen screen_;
+    WindowRegistry registry_;
+    platform::Caret caret_;
+    platform::Clipboard clipboard_;
+    WaitCursorState waitCursor_;
+    platform::HostTitle hostTitle_;
+    MessageQueue queue_;
+    InputRouter input_;
+    Painter painter_;
     bool quit_ = false;
     int exitCode_ = 0;
     int modalDepth_ = 0;
     std::function<void(std::u16string_view)> stuck_;
     std::function<void()> activate_;
     std::function<void()> idle_;
-    TextObserver* textObserver_ = nullptr;
-    std::function<std::u16string(std::u16string_view)> hostTitleFormat_;
-    std::u16string hostTitle_;
-    bool hostTitleSet_ = false;
-};
-
-// Shows the wait cursor for its lifetime (nested uses count).
-class WaitCursor {
-  public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 }  // namespace platform

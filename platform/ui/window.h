@@ -161,6 +161,9 @@ public:
 
 private:
     friend class Application;
+    friend class InputRouter;
+    friend class Painter;
+    friend class WindowRegistry;
 
     void DestroyTree(bool runHandlers);
     void LayoutClient();
