@@ -126,8 +126,9 @@ void FolderScan::Expand(std::u16string_view folder, const PathPattern& pattern, 
     std::u16string root(folder);
     root += pattern.Fixed();
     platform::FileStamp stamp;
-    if (!platform::GetFileStamp(root, stamp) || !stamp.exists) {
-        return;
+    if (left_ == 0 || !platform::GetFileStamp(root, stamp) || !stamp.exists ||
+        platform::LiesInside(root, u"\\")) {
+        return;  // nothing there, or the root of everything
     }
     std::set<std::pair<std::uint64_t, std::uint64_t>> entered{{stamp.device, stamp.inode}};
     struct Folder {
@@ -143,6 +144,11 @@ void FolderScan::Expand(std::u16string_view folder, const PathPattern& pattern, 
         if (!platform::ListFolder(root + here.relative + u"*.*", listed)) {
             continue;
         }
+        if (listed.size() >= left_) {
+            left_ = 0;
+            return;
+        }
+        left_ -= listed.size();
         std::vector<Folder> below;
         for (platform::FolderEntry& entry : listed) {
             if (!entry.usable) {

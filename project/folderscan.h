@@ -45,9 +45,15 @@ class PathPattern {
 // Finds the files of a folder tree that a pattern names. The walk enters no
 // folder twice (by device and inode, so links that loop cost nothing), never
 // follows a link to a folder outside the folder it started in, and lists
-// each folder once, so its time follows the files it lists.
+// each folder once, so its time follows the files it lists. A pattern never
+// walks the whole file system from its root, and one scan lists no more
+// than a budget of entries, far beyond any project's tree, so a hostile
+// project cannot keep the program listing folders for ever.
 class FolderScan {
   public:
+    static constexpr std::size_t kEntryBudget = 1000000;
+    explicit FolderScan(std::size_t budget = kEntryBudget) : left_(budget) {}
+
     struct Found {
         std::u16string path;          // as the pattern names it: Fixed() + below
         std::u16string recursiveDir;  // the folders below Fixed(), "" or "a\\b\\"
@@ -58,6 +64,9 @@ class FolderScan {
 
     // `folder` is the device folder (with its trailing backslash) the
     // pattern's paths are relative to.
-    static void Expand(std::u16string_view folder, const PathPattern& pattern, const Skip& skip,
-                       std::vector<Found>& out);
+    void Expand(std::u16string_view folder, const PathPattern& pattern, const Skip& skip,
+                std::vector<Found>& out);
+
+  private:
+    std::size_t left_;  // entries that may still be listed
 };

@@ -2,6 +2,7 @@
 // One file entry of a project: a map of named texts (Pathname, Filename,
 // Groupname).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,26 +15,36 @@ class CProjectItem : public CObject {
     CProjectItem();
     CProjectItem(const CProjectItem& other);
     CProjectItem& operator=(const CProjectItem& other);
+    ~CProjectItem() override;
 
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
     void Transfer(CArchive& archive) override;
     static const CRuntimeClass* Class();
 
-    void SetPathname(std::u16string_view text) { map_->SetAt(u"Pathname", std::u16string(text)); }
-    void SetFilename(std::u16string_view text) { map_->SetAt(u"Filename", std::u16string(text)); }
-    void SetGroupname(std::u16string_view text) { map_->SetAt(u"Groupname", std::u16string(text)); }
+    void SetPathname(std::u16string text) { Set(kPathname, std::move(text)); }
+    void SetFilename(std::u16string text) { Set(kFilename, std::move(text)); }
+    void SetGroupname(std::u16string text) { Set(kGroupname, std::move(text)); }
     // An absent key gives the empty text and false.
-    bool GetPathname(std::u16string& out) const { return Get(u"Pathname", out); }
-    bool GetFilename(std::u16string& out) const { return Get(u"Filename", out); }
-    bool GetGroupname(std::u16string& out) const { return Get(u"Groupname", out); }
-    std::u16string Pathname() const;
-    std::u16string Filename() const;
-    std::u16string Groupname() const;
+    bool GetPathname(std::u16string& out) const { return Get(kPathname, out); }
+    bool GetFilename(std::u16string& out) const { return Get(kFilename, out); }
+    bool GetGroupname(std::u16string& out) const { return Get(kGroupname, out); }
+    std::u16string Pathname() const { return texts_[kPathname]; }
+    std::u16string Filename() const { return texts_[kFilename]; }
+    std::u16string Groupname() const { return texts_[kGroupname]; }
 
-    const CMapStringToString& Properties() const { return *map_; }
+    // The map the item is stored as.
+    const CMapStringToString& Properties() const;
 
   private:
-    bool Get(std::u16string_view key, std::u16string& out) const;
+    enum Key { kPathname, kFilename, kGroupname, kKeys };
+    void Set(Key key, std::u16string text);
+    bool Get(Key key, std::u16string& out) const;
 
-    std::unique_ptr<CMapStringToString> map_;
+    // The three texts the program uses are kept as they are, which costs a
+    // fraction of a map per item (an imported project may hold millions);
+    // the map is made only when the item is stored, or read from a file
+    // with whatever else that holds, and then kept in step.
+    std::u16string texts_[kKeys];
+    std::uint8_t present_ = 0;  // a bit per key that has been set
+    mutable std::unique_ptr<CMapStringToString> map_;
 };

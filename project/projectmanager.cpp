@@ -100,15 +100,15 @@ std::optional<std::size_t> ProjectManager::ParentItemOf(std::size_t item) const 
 }
 
 void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group) {
-    AddEntry(path, DisplayNameOf(path), group);
+    AddEntry(std::u16string(path), DisplayNameOf(path), group);
 }
 
-void ProjectManager::AddEntry(std::u16string_view path, std::u16string_view filename,
+void ProjectManager::AddEntry(std::u16string path, std::u16string filename,
                               std::u16string_view group) {
     auto item = std::make_unique<CProjectItem>();
-    item->SetPathname(path);
-    item->SetFilename(filename);
-    item->SetGroupname(group);
+    item->SetPathname(std::move(path));
+    item->SetFilename(std::move(filename));
+    item->SetGroupname(std::u16string(group));
     items_->AddTail(std::move(item));
 }
 

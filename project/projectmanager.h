@@ -73,8 +73,7 @@ class ProjectManager : public CObject {
     // groups in different places stay apart.
     std::u16string OpenGroup(std::u16string_view name, std::u16string_view parent);
     // Appends an imported entry: its path, the name shown for it and its group key.
-    void AddEntry(std::u16string_view path, std::u16string_view filename,
-                  std::u16string_view group);
+    void AddEntry(std::u16string path, std::u16string filename, std::u16string_view group);
     // For the importers: item `item` is shown under item `parent` (a form's
     // designer file under the form). Refused when it would make a circle or
     // a chain deeper than any project has.

@@ -310,8 +310,8 @@ void XmlProjectImporter::Include(std::u16string_view value, const Pending& item,
     // A pattern never stands for itself: only the files it finds are shown.
     const PathPattern pattern(value);
     std::vector<FolderScan::Found> found;
-    FolderScan::Expand(IsRooted(value) ? std::u16string() : project_.GetProjectFolder(), pattern,
-                       nullptr, found);
+    scan_.Expand(IsRooted(value) ? std::u16string() : project_.GetProjectFolder(), pattern, nullptr,
+                 found);
     for (FolderScan::Found& file : found) {
         if (!isExcluded(file.path)) {
             std::u16string shown = link.empty() ? std::u16string() : LinkFor(link, file);
@@ -665,7 +665,7 @@ void XmlProjectImporter::AddDefaultItems(std::u16string_view extension) {
     // files of the whole tree, less the build's output folders and hidden ones.
     const PathPattern pattern(u"**\\*." + std::u16string(extension));
     std::vector<FolderScan::Found> found;
-    FolderScan::Expand(
+    scan_.Expand(
         project_.GetProjectFolder(), pattern,
         [](std::u16string_view relative, bool hidden) {
             const std::u16string key = PathKey(relative);
@@ -697,23 +697,19 @@ void XmlProjectImporter::AddDefaultItems(std::u16string_view extension) {
 void XmlProjectImporter::Flush() {
     // The default items first, as the tools show them, then the listed ones.
     std::vector<std::uint32_t> itemOf(entries_.size(), kNone);
+    std::vector<std::uint32_t> order;
     std::size_t next = project_.ItemCount();
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t at = 0; at < entries_.size(); ++at) {
-            Entry& entry = entries_[at];
-            if (entry.removed || entry.byDefault != (pass == 0)) {
-                continue;
+            const Entry& entry = entries_[at];
+            if (!entry.removed && entry.byDefault == (pass == 0)) {
+                itemOf[at] = static_cast<std::uint32_t>(next++);
+                order.push_back(static_cast<std::uint32_t>(at));
             }
-            const std::u16string_view shown = entry.shown.empty() ? entry.path : entry.shown;
-            // Folder groups only now, so a folder whose files all went makes none.
-            if (entry.folderSource != kNoSource && NamesAFile(shown)) {
-                entry.group = FolderGroupOf(shown, sources_[entry.folderSource]);
-            }
-            project_.AddEntry(entry.path, DisplayNameOf(shown), groupKeys_[entry.group]);
-            itemOf[at] = static_cast<std::uint32_t>(next++);
         }
     }
     // A file stands under the file it depends on, found in its own folder.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> parents;
     for (const auto& [at, dependent] : dependents_) {
         if (itemOf[at] == kNone) {
             continue;
@@ -727,12 +723,29 @@ void XmlProjectImporter::Flush() {
             }
         });
         if (parent != kNone) {
-            project_.SetParentItem(itemOf[at], parent);
+            parents.emplace_back(itemOf[at], parent);
         }
     }
-    entries_.clear();
-    byPath_.clear();
-    dependents_.clear();
+    // The index goes before the items come, and each entry's texts move into
+    // its item, so a large project is not held twice.
+    byPath_ = {};
+    dependents_ = {};
+    itemOf = {};
+    for (const std::uint32_t at : order) {
+        Entry& entry = entries_[at];
+        const std::u16string_view shown = entry.shown.empty() ? entry.path : entry.shown;
+        // Folder groups only now, so a folder whose files all went makes none.
+        if (entry.folderSource != kNoSource && NamesAFile(shown)) {
+            entry.group = FolderGroupOf(shown, sources_[entry.folderSource]);
+        }
+        std::u16string name = DisplayNameOf(shown);
+        entry.shown = {};
+        project_.AddEntry(std::move(entry.path), std::move(name), groupKeys_[entry.group]);
+    }
+    for (const auto& [item, parent] : parents) {
+        project_.SetParentItem(item, parent);
+    }
+    entries_ = {};
 }
 
 bool XmlProjectImporter::Import() {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -129,7 +130,7 @@ class XmlProjectImporter {
     std::u16string propertyText_;
     Pending pending_;
     std::vector<Later> later_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;  // a deque: no spare room in a large project
     std::unordered_multimap<std::size_t, std::uint32_t> byPath_;
     // Entry number -> the DependentUpon it names, as written.
     std::vector<std::pair<std::uint32_t, std::u16string>> dependents_;
@@ -138,4 +139,5 @@ class XmlProjectImporter {
     std::vector<std::u16string> types_;
     std::vector<std::u16string> importing_;  // shared projects being read, against loops
     std::vector<Source> sources_;
+    FolderScan scan_;  // one budget for all the import's patterns
 };

@@ -65,78 +65,93 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char*, XML_Encoding* info) {
     return XML_STATUS_OK;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        std::size_t more = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0 && b >= 0xC2) {
-            more = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            more = 2;
-        } else if ((b & 0xF8) == 0xF0 && b <= 0xF4) {
-            more = 3;
-        } else {
-            return false;
+// What a document's bytes say about how it is to be read, taken piece by
+// piece as a file is read: whether it is valid UTF-8, whether its mark or
+// its declaration names an encoding, and, when the parser will read it as
+// UTF-16 (by its mark, or by the zero byte beside its first '<'), whether it
+// pairs every surrogate. The parser takes a high surrogate and the unit
+// after it as one character whatever that unit is, so a lone one would
+// swallow the next character.
+class ByteCheck {
+  public:
+    void Take(std::string_view piece) {
+        if (!headDone_) {
+            const std::size_t end = piece.find('>');
+            head_.append(piece.substr(0, std::min(end, kHeadLimit - head_.size())));
+            headDone_ = end != std::string_view::npos || head_.size() >= kHeadLimit;
         }
-        if (i + more >= n) {
-            return false;  // cut short at the end
+        for (const char c : piece) {
+            TakeUtf8(static_cast<unsigned char>(c));
+            TakeUtf16(static_cast<unsigned char>(c));
         }
-        for (std::size_t k = 1; k <= more; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += more + 1;
     }
-    return true;
-}
 
-// Whether a document the parser will read as UTF-16 (by its mark, or by the
-// zero bytes beside its first '<') pairs every surrogate. The parser takes
-// a high surrogate and the unit after it as one character whatever that
-// unit is, so a lone one would swallow the next character.
-bool HasLoneSurrogate(std::string_view bytes) {
-    bool big;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with(std::string_view("<\0", 2))) {
-        big = false;
-    } else if (bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0<", 2))) {
-        big = true;
-    } else {
-        return false;
+    // After the last piece: true when the document cannot be read.
+    bool Refused() const { return utf16_ != Utf16::No && (lone_ || high_); }
+
+    // The encoding to impose on the document, or null to let its mark or its
+    // declaration decide.
+    const char* Imposed() const {
+        if (head_.starts_with("\xEF\xBB\xBF") || head_.starts_with("\xFF\xFE") ||
+            head_.starts_with("\xFE\xFF")) {
+            return nullptr;
+        }
+        if (head_.starts_with("<?xml") && head_.find("encoding") != std::string::npos) {
+            return nullptr;
+        }
+        return utf8_ && more_ == 0 ? nullptr : "windows-1252";
     }
-    bool high = false;  // the unit before was a high surrogate
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        const unsigned unit = big ? (a << 8 | b) : (b << 8 | a);
+
+  private:
+    static constexpr std::size_t kHeadLimit = 4096;
+    enum class Utf16 { Unknown, Little, Big, No };
+
+    void TakeUtf8(unsigned char b) {
+        if (!utf8_) {
+            return;
+        }
+        if (more_ > 0) {
+            utf8_ = (b & 0xC0) == 0x80;
+            --more_;
+        } else if (b >= 0x80) {
+            more_ = (b & 0xE0) == 0xC0 && b >= 0xC2   ? 1
+                    : (b & 0xF0) == 0xE0              ? 2
+                    : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 3
+                                                      : -1;
+            utf8_ = more_ > 0;
+        }
+    }
+
+    void TakeUtf16(unsigned char b) {
+        if (utf16_ == Utf16::No) {
+            return;
+        }
+        if (count_++ % 2 == 0) {
+            first_ = b;
+            return;
+        }
+        if (utf16_ == Utf16::Unknown) {
+            utf16_ = (first_ == 0xFF && b == 0xFE) || (first_ == '<' && b == 0)   ? Utf16::Little
+                     : (first_ == 0xFE && b == 0xFF) || (first_ == 0 && b == '<') ? Utf16::Big
+                                                                                  : Utf16::No;
+        }
+        const unsigned unit = utf16_ == Utf16::Big ? (first_ << 8 | b) : (b << 8 | first_);
         const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
         const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high != isLow) {
-            return true;
-        }
-        high = isHigh;
+        lone_ = lone_ || high_ != isLow;
+        high_ = isHigh;
     }
-    return high;
-}
 
-// The encoding to impose on a document, or null to let its mark or its
-// declaration decide.
-const char* ImposedEncoding(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
-        bytes.starts_with("\xFE\xFF")) {
-        return nullptr;
-    }
-    const std::string_view head = bytes.substr(0, bytes.find('>'));
-    if (head.starts_with("<?xml") && head.find("encoding") != std::string_view::npos) {
-        return nullptr;
-    }
-    return IsValidUtf8(bytes) ? nullptr : "windows-1252";
-}
+    std::string head_;
+    bool headDone_ = false;
+    bool utf8_ = true;
+    int more_ = 0;  // continuation bytes still to come
+    Utf16 utf16_ = Utf16::Unknown;
+    std::uint64_t count_ = 0;
+    unsigned first_ = 0;  // the first byte of a unit
+    bool high_ = false;   // the unit before was a high surrogate
+    bool lone_ = false;
+};
 
 }  // namespace
 
@@ -150,13 +165,9 @@ const std::u16string* XmlProjectReader::Find(const Attributes& attributes,
     return nullptr;
 }
 
-XmlProjectReader::Result XmlProjectReader::ReadBytes(std::string_view bytes,
-                                                     const Handlers& handlers) {
-    if (HasLoneSurrogate(bytes)) {
-        return Result::Malformed;
-    }
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
-        XML_ParserCreate(ImposedEncoding(bytes)));
+XmlProjectReader::Result XmlProjectReader::Parse(const char* encoding, const Source& source,
+                                                 const Handlers& handlers) {
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(encoding));
     if (!parser) {
         return Result::Malformed;
     }
@@ -170,20 +181,39 @@ XmlProjectReader::Result XmlProjectReader::ReadBytes(std::string_view bytes,
     // proportion to its size.
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), 4096);
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), 2.0f);
-    // Fed in pieces: the parser's length argument is an int.
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::size_t at = 0;;) {
-        const std::size_t n = std::min(kPiece, bytes.size() - at);
-        const bool last = at + n == bytes.size();
-        if (XML_Parse(parser.get(), bytes.data() + at, static_cast<int>(n), last ? 1 : 0) !=
+    for (;;) {
+        std::string_view piece;
+        if (!source(piece)) {
+            return Result::NotOpened;
+        }
+        const bool last = piece.empty();
+        if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()), last ? 1 : 0) !=
             XML_STATUS_OK) {
             return Result::Malformed;
         }
-        at += n;
         if (last) {
             return Result::Read;
         }
     }
+}
+
+XmlProjectReader::Result XmlProjectReader::ReadBytes(std::string_view bytes,
+                                                     const Handlers& handlers) {
+    ByteCheck check;
+    check.Take(bytes);
+    if (check.Refused()) {
+        return Result::Malformed;
+    }
+    // In pieces: the parser's length argument is an int.
+    std::size_t at = 0;
+    return Parse(
+        check.Imposed(),
+        [&](std::string_view& piece) {
+            piece = bytes.substr(at, std::min(kPiece, bytes.size() - at));
+            at += piece.size();
+            return true;
+        },
+        handlers);
 }
 
 XmlProjectReader::Result XmlProjectReader::ReadFile(std::u16string_view path,
@@ -192,25 +222,38 @@ XmlProjectReader::Result XmlProjectReader::ReadFile(std::u16string_view path,
     if (!platform::GetFileAttributes(path, attributes) || attributes.directory) {
         return Result::NotOpened;
     }
-    platform::File file =
-        platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
-                             platform::FileCreate::OpenExisting);
+    // Read twice, a piece at a time, rather than held whole: first to learn
+    // how to read it, then to parse it.
+    auto open = [&] {
+        return platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
+                                    platform::FileCreate::OpenExisting);
+    };
+    std::string buffer(kPiece, '\0');
+    auto reader = [&buffer](platform::File& file) {
+        return [&buffer, &file](std::string_view& piece) {
+            std::size_t got = 0;
+            if (!file.Read(buffer.data(), buffer.size(), got)) {
+                return false;
+            }
+            piece = std::string_view(buffer.data(), got);
+            return true;
+        };
+    };
+    platform::File file = open();
     if (!file.IsOpen()) {
         return Result::NotOpened;
     }
-    std::string bytes;
-    constexpr std::size_t kChunk = 32768;
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        std::size_t got = 0;
-        if (!file.Read(bytes.data() + at, kChunk, got)) {
-            return Result::NotOpened;
-        }
-        bytes.resize(at + got);
-        if (got == 0) {
-            break;
-        }
+    ByteCheck check;
+    auto next = reader(file);
+    for (std::string_view piece; next(piece) && !piece.empty();) {
+        check.Take(piece);
     }
-    return ReadBytes(bytes, handlers);
+    if (check.Refused()) {
+        return Result::Malformed;
+    }
+    file = open();
+    if (!file.IsOpen()) {
+        return Result::NotOpened;
+    }
+    return Parse(check.Imposed(), reader(file), handlers);
 }

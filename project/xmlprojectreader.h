@@ -35,5 +35,11 @@ class XmlProjectReader {
     static const std::u16string* Find(const Attributes& attributes, std::u16string_view name);
 
   private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    // Hands the next piece of the document on; an empty one is the end.
+    // False when it cannot be read.
+    using Source = std::function<bool(std::string_view& piece)>;
+    Result Parse(const char* encoding, const Source& source, const Handlers& handlers);
+
     Attributes attributes_;  // reused from element to element
 };

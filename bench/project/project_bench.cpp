@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/session.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/files.h"
 #include "platform/ui/controls/tree_view.h"
+#include "platform/ui/window.h"
 #include "project/projectmanager.h"
 
 namespace {
@@ -115,6 +120,154 @@ void TreeFillOneByOne(benchmark::State& state) {
     }
 }
 BENCHMARK(TreeFillOneByOne)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// ---- a project's folder scan, with links that loop and one that leads out --
+
+struct LinkedTree {
+    std::string root;
+    std::u16string project;
+    explicit LinkedTree(int files) {
+        char pattern[] = "/tmp/tessel-scan-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        const std::string app = root + "/App";
+        for (int i = 0; i < files; ++i) {
+            const std::string folder = app + "/f" + std::to_string(i / 100);
+            if (i % 100 == 0)
+                fs::create_directories(folder);
+            std::ofstream(folder + "/C" + std::to_string(i) + ".cs");
+        }
+        fs::create_directories(root + "/Outside");
+        std::ofstream(root + "/Outside/Secret.cs");
+        fs::create_directory_symlink(".", app + "/loop1");
+        fs::create_directory_symlink(".", app + "/loop2");
+        fs::create_directory_symlink("../Outside", app + "/sibling");
+        std::ofstream(app + "/App.csproj") << "<Project Sdk=\"Microsoft.NET.Sdk\">\n</Project>\n";
+        project = platform::HostToDevice(app + "/App.csproj");
+    }
+    ~LinkedTree() { fs::remove_all(root); }
+};
+
+void SdkFolderScan(benchmark::State& state) {
+    LinkedTree tree(static_cast<int>(state.range(0)));
+    std::size_t items = 0;
+    for (auto _ : state) {
+        ProjectManager project;
+        project.SetProjectPath(tree.project);
+        project.SetProjectType(u"CSPROJ");
+        project.ImportXmlProject();
+        items = project.ItemCount();
+    }
+    state.counters["entries"] = static_cast<double>(items);
+}
+BENCHMARK(SdkFolderScan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- selecting the deepest node of a deeply nested tree --------------------
+
+void SelectDeepest(benchmark::State& state) {
+    platform::headless::Session session;
+    platform::Window owner;
+    owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<platform::TreeView>();
+        tree->CreateControl(
+            &owner, {0, 0, 480, 600}, 1016, u"Tree1",
+            platform::STYLE_HASBUTTONS | platform::STYLE_HASLINES | platform::STYLE_LINESATROOT);
+        platform::TreeItem node = nullptr;
+        for (int i = 0; i < depth; ++i)
+            node = tree->InsertItem(u"Filter", 0, 0, node);
+        state.ResumeTiming();
+        tree->Select(node);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(tree->GetSelected());
+        tree->Destroy();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    owner.Destroy();
+}
+BENCHMARK(SelectDeepest)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- what a large .vcxproj with its filters costs --------------------------
+
+struct BigVcx {
+    std::string folder;
+    std::u16string project;
+    std::size_t bytes = 0;
+    explicit BigVcx(int items) {
+        char pattern[] = "/tmp/tessel-vcx-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        std::ofstream vcx(folder + "/Big.vcxproj", std::ios::binary);
+        std::ofstream filters(folder + "/Big.vcxproj.filters", std::ios::binary);
+        vcx << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Project DefaultTargets=\"Build\" "
+               "xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n  "
+               "<ItemGroup>\r\n";
+        filters << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Project ToolsVersion=\"4.0\" "
+                   "xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n";
+        filters << "  <ItemGroup>\r\n";
+        for (int m = 0; m < items / 1000 + 1; ++m)
+            filters << "    <Filter Include=\"Source Files\\module" << m
+                    << "\">\r\n      <UniqueIdentifier>{4FC737F1-C7A5-4376-A066-2A32D752A2FF}"
+                       "</UniqueIdentifier>\r\n    </Filter>\r\n";
+        filters << "  </ItemGroup>\r\n  <ItemGroup>\r\n";
+        for (int i = 0; i < items; ++i) {
+            const std::string path =
+                "src\\module" + std::to_string(i / 1000) + "\\file_" + std::to_string(i) + ".cpp";
+            vcx << "    <ClCompile Include=\"" << path << "\" />\r\n";
+            filters << "    <ClCompile Include=\"" << path
+                    << "\">\r\n      <Filter>Source Files\\module" << i / 1000
+                    << "</Filter>\r\n    </ClCompile>\r\n";
+        }
+        vcx << "  </ItemGroup>\r\n</Project>\r\n";
+        filters << "  </ItemGroup>\r\n</Project>\r\n";
+        bytes = static_cast<std::size_t>(vcx.tellp() + filters.tellp());
+        project = platform::HostToDevice(folder + "/Big.vcxproj");
+    }
+    ~BigVcx() { fs::remove_all(folder); }
+};
+
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Each import runs in a child process of its own, so the peak resident size
+// it reports is that of the import alone.
+void VcxImportMemory(benchmark::State& state) {
+    BigVcx big(static_cast<int>(state.range(0)));
+    long values[3] = {0, 0, 0};  // resident before, peak, items
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0)
+            state.SkipWithError("pipe");
+        const pid_t child = fork();
+        if (child == 0) {
+            long report[3] = {ResidentBytes(), 0, 0};
+            ProjectManager project;
+            project.SetProjectPath(big.project);
+            project.SetProjectType(u"VCXPROJ");
+            project.ImportXmlProject();
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            report[1] = usage.ru_maxrss * 1024;
+            report[2] = static_cast<long>(project.ItemCount());
+            (void)!write(out[1], report, sizeof report);
+            _exit(0);
+        }
+        close(out[1]);
+        (void)!read(out[0], values, sizeof values);
+        close(out[0]);
+        waitpid(child, nullptr, 0);
+    }
+    state.counters["input_MB"] = static_cast<double>(big.bytes) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(values[1] - values[0]) / 1e6;
+    state.counters["peak_per_input"] =
+        static_cast<double>(values[1] - values[0]) / static_cast<double>(big.bytes);
+    state.counters["entries"] = static_cast<double>(values[2]);
+}
+BENCHMARK(VcxImportMemory)->Arg(400000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

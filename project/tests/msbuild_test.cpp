@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "message_log.h"
-#include "project_entries.h"
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "project/currentproject.h"
 #include "project/folderscan.h"
 #include "project/projectmanager.h"
+#include "project_entries.h"
 #include "test_folder.h"
 
 namespace {
@@ -448,6 +448,45 @@ TEST(XmlEncodings, UnpairedSurrogatesRefuseTheFile) {
             EXPECT_EQ(log.texts, std::vector<std::u16string>{u"Error loading project file."});
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Wildcards, AScanListsNoMoreThanItsBudgetAndNeverTheWholeDisk) {
+    TestFolder dir;
+    MakeTree(dir, {"a/1.cs", "a/2.cs", "b/3.cs", "b/4.cs", "c/5.cs", "c/6.cs"});
+    std::u16string folder = dir.Device("x");
+    folder.pop_back();  // the folder with its backslash
+    std::vector<FolderScan::Found> found;
+    FolderScan(100).Expand(folder, PathPattern(u"**\\*.cs"), nullptr, found);
+    EXPECT_EQ(found.size(), 6u);
+    found.clear();
+    // The top folder and a's: then the budget is spent.
+    FolderScan(6).Expand(folder, PathPattern(u"**\\*.cs"), nullptr, found);
+    EXPECT_EQ(found.size(), 2u);
+    found.clear();
+    // One level up is fine; a pattern from the root of everything lists nothing.
+    FolderScan().Expand(folder + u"a\\", PathPattern(u"..\\b\\*.cs"), nullptr, found);
+    EXPECT_EQ(found.size(), 2u);
+    found.clear();
+    FolderScan().Expand(folder, PathPattern(u"\\*"), nullptr, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(XmlEncodings, ACharacterAcrossTheReadersPiecesKeepsTheFileUtf8) {
+    // Read a megabyte at a time: an "é" split by that border is still UTF-8,
+    // so the file is not taken for a code page.
+    std::string text = "<VisualStudioProject><CSHARP><Files><Include>\r\n<File RelPath = \"";
+    const std::size_t border = 1 << 20;
+    text += std::string(border - 1 - text.size(), 'x');
+    text += "\xC3\xA9.cs\" />\r\n</Include></Files></CSHARP></VisualStudioProject>\r\n";
+    TestFolder dir;
+    auto current = Open(dir.Write("Big.csproj", text));
+    ASSERT_EQ(current->Get()->ItemCount(), 1u);
+    const std::u16string name = current->Get()->ItemAt(0).Filename();
+    EXPECT_TRUE(name.ends_with(u"x\u00e9.cs")) << platform::ToUtf8(name.substr(name.size() - 8));
 }
 
 }  // namespace

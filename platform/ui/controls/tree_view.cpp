@@ -9,6 +9,25 @@
 
 namespace platform {
 
+namespace {
+
+// Frees nodes one level after another: freeing a branch many thousands of
+// levels deep node inside node would use a stack frame per level.
+void FreeNodes(std::vector<std::unique_ptr<TreeNode>> nodes) {
+    while (!nodes.empty()) {
+        std::unique_ptr<TreeNode> node = std::move(nodes.back());
+        nodes.pop_back();
+        for (auto& child : node->children)
+            nodes.push_back(std::move(child));
+    }
+}
+
+}  // namespace
+
+TreeView::~TreeView() {
+    FreeNodes(std::move(roots_));
+}
+
 unsigned TreeView::WindowStyleFor(std::uint32_t controlStyle) const {
     return Control::WindowStyleFor(controlStyle) | WINDOW_BORDER | WINDOW_DOUBLECLICKS |
            WINDOW_VSCROLL;
@@ -133,7 +152,8 @@ bool TreeView::DeleteItem(TreeItem item) {
     auto& siblings = SiblingsOf(item->parent);
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [item](const auto& s) { return s.get() == item; });
-    std::unique_ptr<TreeNode> doomed = std::move(*it);
+    std::vector<std::unique_ptr<TreeNode>> doomed;
+    doomed.push_back(std::move(*it));
     siblings.erase(it);
     if (selectionGone) {
         selected_ = nullptr;
@@ -142,11 +162,13 @@ bool TreeView::DeleteItem(TreeItem item) {
         Notify(NOTIFY_SELCHANGE);
     }
     Redraw();
+    FreeNodes(std::move(doomed));
     return true;
 }
 
 void TreeView::DeleteAllItems() {
     const bool hadSelection = selected_ != nullptr;
+    FreeNodes(std::move(roots_));
     roots_.clear();
     live_.clear();
     selected_ = notifyItem_ = notifyOld_ = nullptr;

@@ -41,6 +41,7 @@ enum class TreeExpand { Expand, Collapse, Toggle };
 class TreeView : public Control {
   public:
     TreeView() : Control(ControlKind::TreeView) {}
+    ~TreeView() override;
 
     TreeItem InsertItem(std::u16string_view text, int image, int selectedImage,
                         TreeItem parent = nullptr, TreeInsert where = TreeInsert::Last);

@@ -221,3 +221,33 @@ TEST(TreeView, KeysSelectionDoubleTapAndDeletion) {
     EXPECT_EQ(tree.Count(), 3u);
     EXPECT_FALSE(tree.DeleteItem(f.source));  // gone: refused, no crash
 }
+
+TEST(TreeView, TheDeepestNodeOfADeepBranchIsSelectedAndTheBranchFreed) {
+    // A project's filters may nest as deep as a file likes: selecting opens
+    // every level once, and freeing takes no stack frame per level.
+    Fixture f;
+    TreeView& tree = f.host.tree;
+    constexpr int kDepth = 100000;
+    constexpr int kFreed = 400000;
+    TreeItem top = tree.InsertItem(u"Level", 0, 0);
+    TreeItem deepest = top;
+    for (int i = 1; i < kDepth; ++i)
+        deepest = tree.InsertItem(u"Level", 0, 0, deepest);
+    f.host.heard.clear();
+    ASSERT_TRUE(tree.Select(deepest));
+    EXPECT_EQ(tree.GetSelected(), deepest);
+    // Each closed level heard of once, outside in, then the selection.
+    ASSERT_EQ(f.host.heard.size(), std::size_t{2 * (kDepth - 1) + 1});
+    EXPECT_EQ(f.host.heard.back(), "selected Level");
+    for (TreeItem p = tree.GetParent(deepest); p != nullptr; p = tree.GetParent(p))
+        ASSERT_TRUE(tree.IsExpanded(p));
+    const std::size_t before = tree.Count();
+    EXPECT_TRUE(tree.DeleteItem(top));
+    EXPECT_EQ(tree.Count(), before - kDepth);
+    EXPECT_EQ(tree.GetSelected(), nullptr);
+    // A deeper one left for the tree's own end.
+    tree.SetRedraw(false);
+    TreeItem n = tree.InsertItem(u"Again", 0, 0);
+    for (int i = 1; i < kFreed; ++i)
+        n = tree.InsertItem(u"Again", 0, 0, n);
+}
