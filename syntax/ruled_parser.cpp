@@ -867,6 +867,28 @@ bool OperandMayStart(const Rules& r, const char16_t* t, int i, int n) {
     return true;
 }
 
+int FindFirstNonBlank(const char16_t* t, int from, int n) {
+    while (from < n && IsBlank(t[from]))
+        ++from;
+    return from;
+}
+
+// Whether the last thing before i is "=~" or "!~".
+bool AfterBindOperator(const char16_t* t, int i) {
+    int j = i - 1;
+    while (j >= 0 && IsBlank(t[j]))
+        --j;
+    return j >= 1 && t[j] == u'~' && (t[j - 1] == u'=' || t[j - 1] == u'!');
+}
+
+// Whether the last thing before i is '=', '(', ',' or "=~".
+bool AfterAssignmentOrBracket(const char16_t* t, int i) {
+    int j = i - 1;
+    while (j >= 0 && IsBlank(t[j]))
+        --j;
+    return j >= 0 && (t[j] == u'=' || t[j] == u'(' || t[j] == u',' || t[j] == u'~');
+}
+
 // Perl's quote-like words: 1 for one part (q qq qw qr m), 2 for a pattern and
 // its replacement (s tr y), 0 for any other word or one used as a name
 // ($s, ->y, Foo::m, -s FILE, sub q).
@@ -1297,6 +1319,14 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
                 literal(i, end);
                 continue;
             }
+            // Ruby's and Perl's patterns may span lines (/x); one the line
+            // does not close opens only last on its line, where no division
+            // can be meant.
+            if (Has(r, kSpacedOperand) && AfterAssignmentOrBracket(t, i) &&
+                FindFirstNonBlank(t, i + 1, n) == n) {
+                openDelimited(i, i + 1, u'/', false);
+                continue;
+            }
         }
         if (c == u'%' && Has(r, kPercentLiterals) && i + 1 < n) {
             int k = i + 1;
@@ -1374,7 +1404,10 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
                     while (k < n && IsBlank(t[k]))
                         ++k;
                     const bool fatComma = k + 1 < n && t[k] == u'=' && t[k + 1] == u'>';
-                    if (k < n && !fatComma && IsLiteralDelimiter(t[k], k > end)) {
+                    // After =~ any punctuation delimits: $x =~ s,/,_,g.
+                    const bool bound = k < n && k == end && AfterBindOperator(t, i) &&
+                                       t[k] < 0x80 && !IsWordChar(t[k]) && !IsBlank(t[k]);
+                    if (k < n && !fatComma && (bound || IsLiteralDelimiter(t[k], k > end))) {
                         openDelimited(i, k + 1, t[k], parts == 2);
                         continue;
                     }

@@ -55,6 +55,8 @@ const Fixture kFixtures[] = {
     {Ruby, u"a = [$`, $', $\"]\nx = 1", u""},
     {Ruby, u"raise unless line =~ /in `x'/\nx = 1", u"/in `x'/"},
     {Ruby, u"if text.split(/'/).size > 1 then end\nx = 1", u"/'/"},
+    {Ruby, u"RE = /\n  (['\"]?) # quote\n/xo.freeze\nx = 1", u"(['\"]?) # quote"},
+    {Perl, u"my $re = qr/\n  a  # it's\n/x;\nx();", u"a  # it's"},
     {Ruby, u"quote = c == ?\" || c == ?'\nx = 1", u""},
     {Ruby, u"words = %w(don't can't)\nx = 1", u"%w(don't can't)"},
     {Ruby, u"list = %w[\n  it's (nested)\n]\nx = 1", u"it's (nested)"},
@@ -82,6 +84,7 @@ const Fixture kFixtures[] = {
     {Perl, u"grep(/'/, @a), push(@b, /\"/);\nx();", u"/'/"},
     {Perl, u"/'/ and print;\nx();", u"/'/"},
     {Perl, u"$s =~ tr/'//d;\nx();", u"tr/'//d"},
+    {Perl, u"$out =~ s,/,_,g; print 'a';\nx();", u"s,/,_,g"},
     {Perl, u"$s =~ s{'}\n{x}g;\nx();", u"s{'}"},
     // Variables named by a quote, and words that are no quote-like operator.
     {Perl, u"local $\" = ', ';\nx();", u"', '"},
