@@ -10,6 +10,7 @@
 #include "platform/framework/win_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/message_box.h"
+#include "syntax/basic_keywords.h"
 #include "syntax/c_family_parser.h"
 #include "syntax/markup_parser.h"
 
@@ -69,6 +70,22 @@ bool CSampleView::ColourLineFrom(const ParsePoint& from, int line, ColourBlock* 
 std::uint32_t CSampleView::ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
                                             int& blockCount, int room) {
     return ::ColourMarkupLine(*this, state, line, blocks, blockCount, room);
+}
+
+void CSampleView::WordTyped(int line, int start, int end) {
+    if (SourceLanguage != Basic || Buffer_ == nullptr)
+        return;
+    const std::u16string_view* keyword = FindBasicKeyword(LineText(line) + start, end - start);
+    if (keyword == nullptr || std::equal(keyword->begin(), keyword->end(), LineText(line) + start))
+        return;
+    // The same length: every position stays where it is, caret and selection too.
+    const TextPos caret = CaretPos, anchor = AnchorPos, from = SelectionFrom, to = SelectionTo;
+    if (!Buffer_->ReplaceInLine(this, line, {start}, end - start, *keyword))
+        return;
+    SelectRange(from, to);
+    AnchorPos = anchor;
+    CaretPos = caret;
+    PlaceCaret();
 }
 
 void CSampleView::GoToPosition(TextPos p) {

@@ -23,6 +23,8 @@ class CSampleView : public CEditView {
                         int room, ParseStops& stops, bool& stopped,
                         std::uint32_t& endState) override;
     CTextBuffer* FindOwnBuffer() override;
+    // A finished Basic keyword takes the keyword table's capitalisation.
+    void WordTyped(int line, int start, int end) override;
     virtual std::uint32_t ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
                                            int& blockCount, int room);
 

@@ -36,6 +36,11 @@ bool CEditView::CanEdit() const {
 void CEditView::OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context,
                               unsigned hints, int line) {
     CTextView::OnTextChanged(sourceView, context, hints, line);
+    // A change of the text other than typing ends the word being typed (a
+    // save or a bookmark changes only line flags).
+    if (!Typing &&
+        (context != nullptr || (hints & (HINT_RESET | HINT_LENGTHS | HINT_LINECOUNT)) != 0))
+        TypedWordEnd = {-1, -1};
     if (!SavedSelectionValid)
         return;
     if ((hints & HINT_RESET) != 0) {
@@ -94,6 +99,7 @@ void CEditView::OnCharTyped(char16_t code) {
             PlaceCaretAt({0, caret.y + 1});
             return;
         }
+        FinishTypedWord();
         Buffer_->OpenUndoGroup(false);
         DeleteSelection();
         const TextPos p = CaretPosition();
@@ -124,8 +130,80 @@ void CEditView::OnCharTyped(char16_t code) {
     InsertTyped({text, length}, code != u' ');
 }
 
+bool CEditView::TypedWordSpan(int& start, int& end) const {
+    const TextPos at = TypedWordEnd;
+    if (at.y < 0 || at.y >= LineCount() || at.x > LineLength(at.y))
+        return false;
+    const char16_t* chars = LineText(at.y);
+    const int n = LineLength(at.y);
+    start = end = at.x;
+    while (start > 0 && IsWordChar(chars[start - 1]))
+        --start;
+    while (end < n && IsWordChar(chars[end]))
+        ++end;
+    return start < end;
+}
+
+void CEditView::FinishTypedWord() {
+    int start = 0, end = 0;
+    const bool word = TypedWordSpan(start, end);
+    const int line = TypedWordEnd.y;
+    TypedWordEnd = {-1, -1};
+    if (!word || !CanEdit())
+        return;
+    // Part of typing the word: one undo takes back the word and its correction.
+    Buffer_->OpenUndoGroup(true);
+    WordTyped(line, start, end);
+    Buffer_->CloseUndoGroup();
+}
+
+void CEditView::FinishTypedWordIfLeft() {
+    int start = 0, end = 0;
+    if (TypedWordEnd.y < 0)
+        return;
+    const TextPos caret = CaretPosition();
+    if (TypedWordSpan(start, end) && caret.y == TypedWordEnd.y && caret.x >= start &&
+        caret.x <= end)
+        return;
+    FinishTypedWord();
+}
+
+void CEditView::WordTyped(int /*line*/, int /*start*/, int /*end*/) {}
+
+bool CEditView::PreTranslateMessage(const platform::Message& message) {
+    const bool handled = CTextView::PreTranslateMessage(message);
+    FinishTypedWordIfLeft();
+    return handled;
+}
+
+bool CEditView::OnMouseDown(platform::Point point, unsigned modifiers) {
+    const bool handled = CTextView::OnMouseDown(point, modifiers);
+    FinishTypedWordIfLeft();
+    return handled;
+}
+
+bool CEditView::OnMouseUp(platform::Point point, unsigned modifiers) {
+    const bool handled = CTextView::OnMouseUp(point, modifiers);
+    FinishTypedWordIfLeft();
+    return handled;
+}
+
+bool CEditView::OnCommand(int command, platform::Window* from) {
+    const bool handled = CTextView::OnCommand(command, from);
+    FinishTypedWordIfLeft();
+    return handled;
+}
+
 void CEditView::InsertTyped(std::u16string_view text, bool merge) {
+    // A character that cannot continue the word being typed finishes it, and
+    // so does typing anywhere else.
+    const bool wordChar = text.size() == 1 && IsWordChar(text[0]);
+    if (wordChar)
+        FinishTypedWordIfLeft();
+    else
+        FinishTypedWord();
     Buffer_->OpenUndoGroup(merge);
+    Typing = true;
     TextPos p = CaretPosition();
     if (!HasSelection()) {
         const int length = LineLength(p.y);
@@ -143,9 +221,12 @@ void CEditView::InsertTyped(std::u16string_view text, bool merge) {
         DeleteSelection();
     }
     int endLine = 0, endChar = 0;
-    if (Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar))
+    const bool inserted = Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar);
+    Typing = false;
+    if (inserted)
         PlaceCaretAt({endChar, endLine});
     Buffer_->CloseUndoGroup();
+    TypedWordEnd = inserted && wordChar ? TextPos{endChar, endLine} : TextPos{-1, -1};
 }
 
 // --- deletion
@@ -270,6 +351,7 @@ void CEditView::TabOrIndent() {
         PlaceCaretAt({x, caret.y});
         return;
     }
+    FinishTypedWord();
     Buffer_->OpenUndoGroup(false);
     DeleteSelection();
     const TextPos p = CaretPosition();

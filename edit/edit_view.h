@@ -74,6 +74,22 @@ class CEditView : public CTextView {
 
   protected:
     bool OnChar(char16_t ch) override;
+    // Keys, clicks and commands may take the caret out of the word being
+    // typed, which finishes it.
+    bool PreTranslateMessage(const platform::Message& message) override;
+    bool OnMouseDown(platform::Point point, unsigned modifiers) override;
+    bool OnMouseUp(platform::Point point, unsigned modifiers) override;
+    bool OnCommand(int command, platform::Window* from) override;
+
+    // A word the user typed is finished: a character that cannot continue it
+    // was typed, or the caret left it. `start` and `end` bound the whole word
+    // in `line`; an undo group that joins the typing is open. The editor view
+    // corrects keyword case here; the base does nothing.
+    virtual void WordTyped(int line, int start, int end);
+    // Finishes the word being typed, if any.
+    void FinishTypedWord();
+    // Finishes it when the caret is no longer in it.
+    void FinishTypedWordIfLeft();
 
     void DeleteForwardCommand() { DeleteForward(); }
     void DeleteBackwardCommand() { DeleteBackward(); }
@@ -108,4 +124,10 @@ class CEditView : public CTextView {
     // The first half of a surrogate pair waits for its second half, so the
     // pair goes in as one change and the caret never stands between them.
     char16_t PendingHighSurrogate = 0;
+    // Right after the last character typed into the word being typed, or
+    // line -1 when no word is being typed. Any change but typing ends it.
+    TextPos TypedWordEnd{-1, -1};
+    bool Typing = false;
+    // The word around TypedWordEnd: false when there is none any more.
+    bool TypedWordSpan(int& start, int& end) const;
 };

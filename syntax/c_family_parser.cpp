@@ -117,23 +117,21 @@ inline int ColourOfState(uint32_t s) {
     return CLR_TEXT;
 }
 
-// Keyword test of a word in the line; a Basic keyword typed in another case is
-// corrected in the line itself. `t` is re-read after a correction.
+// "Rem" as a whole word starts a Basic comment; inside a word (isRemote,
+// Remark) it is only letters.
+bool StartsRem(const char16_t* t, int i, int n) {
+    return t[i] == u'R' && i + 2 < n && t[i + 1] == u'e' && t[i + 2] == u'm' &&
+           (i == 0 || !IsWordChar(t[i - 1])) && (i + 3 >= n || !IsWordChar(t[i + 3]));
+}
+
+// Keyword test of a word in the line. Basic matches without regard to case;
+// the editor corrects the case of a finished word as the user types.
 template <int Lang>
-bool WordIsKeyword(LineSource& source, int line, const char16_t*& t, int start, int length) {
+bool WordIsKeyword(const char16_t* t, int start, int length) {
     if constexpr (Lang == CFamily) {
         return IsCKeyword(t + start, length);
     } else if constexpr (Lang == Basic) {
-        const std::u16string_view* entry = FindBasicKeyword(t + start, length);
-        if (entry == nullptr)
-            return false;
-        if (!std::equal(entry->begin(), entry->end(), t + start)) {
-            if (char16_t* writable = source.WritableLineText(line)) {
-                std::copy(entry->begin(), entry->end(), writable + start);
-                t = source.LineText(line);
-            }
-        }
-        return true;
+        return FindBasicKeyword(t + start, length) != nullptr;
     } else {
         return false;
     }
@@ -157,7 +155,7 @@ uint32_t ColourLineIn(LineSource& source, const ParsePoint& from, int line, Colo
 
     auto block = [&](int pos, int colour) { AppendBlock(blocks, room, blockCount, pos, colour); };
     auto testWord = [&](int start, int end) {
-        if (WordIsKeyword<Lang>(source, line, t, start, end - start)) {
+        if (WordIsKeyword<Lang>(t, start, end - start)) {
             block(start, CLR_KEYWORD);
         } else if (IsCNumber(t + start, end - start)) {
             block(start, CLR_NUMBER);
@@ -218,8 +216,7 @@ uint32_t ColourLineIn(LineSource& source, const ParsePoint& from, int line, Colo
             s |= PS_LINE_COMMENT;
             break;
         }
-        if (Lang == Basic &&
-            (c == u'\'' || (c == u'R' && i + 2 < n && t[i + 1] == u'e' && t[i + 2] == u'm'))) {
+        if (Lang == Basic && (c == u'\'' || StartsRem(t, i, n))) {
             block(i, CLR_COMMENT);
             s |= PS_LINE_COMMENT;
             break;
@@ -340,8 +337,7 @@ uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
             s |= PS_LINE_COMMENT;
             break;
         }
-        if (Lang == Basic &&
-            (c == u'\'' || (c == u'R' && i + 2 < n && t[i + 1] == u'e' && t[i + 2] == u'm'))) {
+        if (Lang == Basic && (c == u'\'' || StartsRem(t, i, n))) {
             s |= PS_LINE_COMMENT;
             break;
         }

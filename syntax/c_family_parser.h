@@ -13,8 +13,7 @@
 //   state       the state at the start of the line (0 for line 0)
 //   blocks      null when only the state is wanted, else room for `room` blocks
 //   blockCount  in/out: blocks are appended at blockCount (the caller sets 0)
-// A painting call (blocks given) in Basic may correct keyword case in the line
-// through source.WritableLineText. The returned state does not depend on
+// The parser never changes the line. The returned state does not depend on
 // whether blocks are given.
 uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                            int& blockCount, int room);

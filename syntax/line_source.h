@@ -11,11 +11,6 @@ class LineSource {
     // Length of the line in UTF-16 code units; the text is counted, not terminated.
     virtual int LineLength(int line) const = 0;
     virtual const char16_t* LineText(int line) const = 0;
-    // The same characters, for the Basic keyword case correction, which writes
-    // in place without changing the length and without notification, undo or
-    // modified state. The line must not move: a pointer from LineText stays
-    // valid. Null means the line may not be corrected.
-    virtual char16_t* WritableLineText(int line) = 0;
 };
 
 // Lines held as strings; for tools, tests and benchmarks.
@@ -26,7 +21,6 @@ class VectorLineSource : public LineSource {
 
     int LineLength(int line) const override { return static_cast<int>(lines_[line].size()); }
     const char16_t* LineText(int line) const override { return lines_[line].data(); }
-    char16_t* WritableLineText(int line) override { return lines_[line].data(); }
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
     std::vector<std::u16string>& Lines() { return lines_; }

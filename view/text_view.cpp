@@ -36,13 +36,6 @@ const char16_t* CTextView::LineText(int line) const {
     return Buffer_ != nullptr ? Buffer_->LineText(line) : nullptr;
 }
 
-char16_t* CTextView::WritableLineText(int line) {
-    char16_t* text = Buffer_ != nullptr ? Buffer_->WritableLineText(line) : nullptr;
-    if (text != nullptr)
-        ++CaseCorrections;
-    return text;
-}
-
 std::uint32_t CTextView::LineFlags(int line) const {
     if (Buffer_ == nullptr || line < 0 || line >= Buffer_->LineCount())
         return 0;

@@ -97,7 +97,6 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
                        int line) override;
 
     // LineSource for the parsers; Basic keyword case correction writes here.
-    char16_t* WritableLineText(int line) override;
 
     // The view's window: both scroll bars, double clicks, no background
     // brush (painting covers every pixel).
@@ -359,10 +358,6 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     };
     std::vector<LongLineBlocks> LongLines;
     std::uint64_t LongLineUses = 0;
-    // Letters the Basic case correction wrote. A pass that corrected any
-    // coloured the letters as they were ("rem" is no comment, "Rem" is), so
-    // the line is coloured again.
-    std::uint64_t CaseCorrections = 0;
     static constexpr int kLongLineChars = 16384;
     // Enough for every row of a tall window; the blocks kept are capped
     // (about 100 MB), the line being painted is always kept.

@@ -205,23 +205,14 @@ const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
     std::vector<ParsePoint> points;
     int count = 0;
     std::uint32_t endState = 0;
-    // A second pass sees the letters the first one corrected, and corrects none.
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::uint64_t corrections = CaseCorrections;
-        PointGrid grid(points);
+    PointGrid grid(points);
+    bool stopped = false;
+    if (!ColourLineFrom(LineStartPoint(startState), line, BlockRoom.get(), count, room, grid,
+                        stopped, endState)) {
         count = 0;
         points.clear();
-        bool stopped = false;
-        if (!ColourLineFrom(LineStartPoint(startState), line, BlockRoom.get(), count, room, grid,
-                            stopped, endState)) {
-            count = 0;
-            points.clear();
-            endState = ColourLine(startState, line, BlockRoom.get(), count, room);
-        }
-        if (CaseCorrections == corrections)
-            break;
+        endState = ColourLine(startState, line, BlockRoom.get(), count, room);
     }
-    // The parser may have corrected letters in place; the pointer stays valid.
     return KeepLongLine(line, LineText(line), length, startState, endState, BlockRoom.get(), count,
                         std::move(points));
 }
@@ -263,11 +254,9 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
                     kept.suffixFrom);
     bool stopped = false;
     std::uint32_t endState = 0;
-    const std::uint64_t corrections = CaseCorrections;
-    if (!ColourLineFrom(from, line, BlockRoom.get(), count, room, mending, stopped, endState) ||
-        CaseCorrections != corrections) {
+    if (!ColourLineFrom(from, line, BlockRoom.get(), count, room, mending, stopped, endState)) {
         LongLines.erase(it);
-        return nullptr;  // parsed whole, from the corrected letters
+        return nullptr;  // parsed whole
     }
 
     // Blocks: the old ones before the point, the new ones, and the old ones

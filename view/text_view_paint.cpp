@@ -235,15 +235,8 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     } else {
         const int room = BlockRoomFor(len);
         GrowBlockRoom(room);
-        const std::uint64_t corrections = CaseCorrections;
         endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
-        if (CaseCorrections != corrections) {
-            blockCount = 0;
-            endState = ColourLine(state, line, BlockRoom.get(), blockCount, room);
-        }
         blocks = BlockRoom.get();
-        // The parser may have corrected letters in place; the pointer stays valid.
-        chars = LineText(line);
     }
     if (kept != nullptr) {
         endState = kept->endState;

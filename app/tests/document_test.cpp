@@ -69,8 +69,9 @@ TEST(Document, OpenShowsTheFileAndNewKeepsItsLanguage) {
     EXPECT_EQ(f.Frame().Caption(), u"Tessel");  // start-up ends on the frame's title
     f.session.Settle();
     EXPECT_TRUE(f.session.TextShown(u"Dim x"));
-    // Keyword case correction of the Basic rules ran while painting.
-    EXPECT_TRUE(f.session.TextShown(u"Print x"));
+    // Painting changes nothing: keywords are corrected as they are typed.
+    EXPECT_TRUE(f.session.TextShown(u"print x"));
+    EXPECT_FALSE(f.Doc().IsModified());
     ASSERT_TRUE(f.Run("key Ctrl+N\n")) << f.Failures();
     EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
     EXPECT_EQ(SourceLanguage, Basic);
@@ -306,6 +307,82 @@ TEST(Document, MarkupFileIsColouredByTheMarkupRules) {
     }
     ASSERT_TRUE(sawTag && sawText);
     EXPECT_NE(tag, text);
+}
+
+// Basic keywords take the table's capitalisation once the user has finished
+// typing them, and only those: words being typed, parts of words, lines never
+// edited and other languages keep what the user wrote.
+TEST(Document, BasicKeywordsAreCorrectedWhenTheWordTypedIsFinished) {
+    struct Case {
+        const char* name;
+        std::string file;  // form.bas before
+        std::string keys;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"a word typed letter by letter", "", "type total\n", "total"},
+        {"a keyword being typed", "", "type dim\n", "dim"},
+        {"finished by a space", "", "type dim x\n", "Dim x"},
+        {"finished by Enter and Tab", "", "type if\nkey Enter\ntype else\nkey Tab\n",
+         "If\r\nElse\t"},
+        {"finished by punctuation", "", "type x=len(y)\n", "x=Len(y)"},
+        {"part of a word, or a comment word in it", "", "type isRemote = true\n",
+         "isRemote = true"},
+        {"the caret leaves it", "\r\nnext\r\n", "type for\nkey Down\n", "For\r\nnext\r\n"},
+        {"the caret moves inside it", "", "type dimm\nkey Left\nkey Backspace\nkey End\n", "dim"},
+        {"typing elsewhere", "\r\n", "type end\nkey Down\ntype x\n", "End\r\nx"},
+        {"a word typed into an unedited line's word", "dim x\r\n", "key End\ntype y\nkey Home\n",
+         "dim xy\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("form.bas", c.file)));
+        ASSERT_TRUE(f.Run(c.keys + "key Ctrl+S\n")) << f.Failures();
+        EXPECT_EQ(f.ReadFile("form.bas"), c.saved);
+    }
+}
+
+TEST(Document, BasicCaseCorrectionIsAnEditOfTheLineTypedIn) {
+    {
+        AppFixture f;
+        std::string lines;
+        for (int i = 0; i < 400; ++i)
+            lines += "dim x\r\n";
+        ASSERT_TRUE(f.Start(f.MakeFile("form.bas", lines)));
+        auto saved = [&](const std::string& last) {
+            const std::string text = f.ReadFile("form.bas");
+            return text.size() >= lines.size() && text.compare(0, lines.size(), lines) == 0 &&
+                   text.substr(lines.size()) == last;
+        };
+        // Painting and scrolling change nothing.
+        ASSERT_TRUE(f.Run("key Ctrl+End\nkey Ctrl+Home\nkey PageDown\n")) << f.Failures();
+        f.session.Settle();
+        EXPECT_FALSE(f.Doc().IsModified());
+        // One line edited: that line alone is corrected, in the typing's undo step.
+        ASSERT_TRUE(f.Run("key Ctrl+End\ntype dim y\nkey Ctrl+S\n")) << f.Failures();
+        EXPECT_TRUE(saved("Dim y"));
+        ASSERT_TRUE(f.Run("key Ctrl+Z\nkey Ctrl+S\n")) << f.Failures();
+        EXPECT_TRUE(saved("Dim"));
+        ASSERT_TRUE(f.Run("key Ctrl+Z\nkey Ctrl+S\n")) << f.Failures();
+        EXPECT_TRUE(saved(""));
+
+        // Saved with the caret still in the word, the word is as typed; leaving
+        // it afterwards corrects it and marks the document modified.
+        ASSERT_TRUE(f.Run("type wend\nkey Ctrl+S\n")) << f.Failures();
+        EXPECT_TRUE(saved("wend"));
+        EXPECT_FALSE(f.Doc().IsModified());
+        ASSERT_TRUE(f.Run("key Up\n")) << f.Failures();
+        EXPECT_TRUE(f.Doc().IsModified());
+        EXPECT_EQ(f.View().CaretPosition(), (TextPos{4, 399}));
+        ASSERT_TRUE(f.Run("key Ctrl+S\n")) << f.Failures();
+        EXPECT_TRUE(saved("Wend"));
+    }
+    // In another language nothing is corrected.
+    AppFixture c;
+    ASSERT_TRUE(c.Start(c.MakeFile("a.cpp", "")));
+    ASSERT_TRUE(c.Run("type dim x\nkey Enter\nkey Ctrl+S\n")) << c.Failures();
+    EXPECT_EQ(c.ReadFile("a.cpp"), "dim x\r\n");
 }
 
 }  // namespace

@@ -174,7 +174,6 @@ class BufferLines : public LineSource {
     explicit BufferLines(CTextBuffer& b) : b_(b) {}
     int LineLength(int line) const override { return b_.LineLength(line); }
     const char16_t* LineText(int line) const override { return b_.LineText(line); }
-    char16_t* WritableLineText(int line) override { return b_.WritableLineText(line); }
 
   private:
     CTextBuffer& b_;

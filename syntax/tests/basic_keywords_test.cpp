@@ -21,59 +21,38 @@ TEST(BasicKeywords, Table) {
     EXPECT_EQ(FindBasicKeyword(u"selectcase", 10), nullptr);
 }
 
-// Painting a Basic line corrects keyword case in place; only the line's
-// characters change.
-TEST(BasicKeywords, PaintingCorrectsCase) {
+// Painting colours keywords in any case and leaves the line as it is: the
+// case is corrected while typing, not while painting. "Rem" starts a comment
+// only as a whole word.
+TEST(BasicKeywords, PaintingColoursWithoutChangingTheLine) {
     struct {
-        std::u16string before;
-        std::u16string after;
+        std::u16string text;
         std::vector<ColourBlock> blocks;
-        int writes;  // WritableLineText calls
     } const cases[] = {
-        {u"dim x as integer",
-         u"Dim x As integer",
-         {{0, T}, {0, K}, {3, T}, {5, T}, {6, K}, {8, T}},
-         2},
-        {u"DIM", u"Dim", {{0, T}, {0, K}}, 1},
-        {u"Dim", u"Dim", {{0, T}, {0, K}}, 0},
-        {u"for i", u"For i", {{0, T}, {0, K}, {3, T}}, 1},
-        {u"selectcase", u"selectcase", {{0, T}}, 0},
-        // The word before a comment is corrected although its block is dropped.
-        {u"dim'x", u"Dim'x", {{0, T}, {3, C}}, 1},
-        {u"x = 1 ' dim", u"x = 1 ' dim", {{0, T}, {1, T}, {4, CLR_NUMBER}, {5, T}, {6, C}}, 0},
-        {u"\"dim\" dim", u"\"dim\" Dim", {{0, T}, {0, CLR_STRING}, {5, T}, {6, K}}, 1},
+        {u"dim x as integer", {{0, T}, {0, K}, {3, T}, {5, T}, {6, K}, {8, T}}},
+        {u"DIM", {{0, T}, {0, K}}},
+        {u"for i", {{0, T}, {0, K}, {3, T}}},
+        {u"selectcase", {{0, T}}},
+        {u"dim'x", {{0, T}, {3, C}}},
+        {u"\"dim\" dim", {{0, T}, {0, CLR_STRING}, {5, T}, {6, K}}},
+        {u"x Rem y", {{0, T}, {1, T}, {2, C}}},
+        {u"Rem", {{0, T}, {0, C}}},
+        {u"isRemote = true", {{0, T}, {8, T}, {11, K}}},
+        {u"Remark", {{0, T}}},
+        {u"xRem", {{0, T}}},
+        {u"a=Rem_x", {{0, T}, {1, T}}},
+        {u"a=(Rem)", {{0, T}, {1, T}, {3, C}}},
+        {u"rem x", {{0, T}, {0, K}, {3, T}}},  // a keyword, a comment once typed as Rem
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.before.begin(), c.before.end()));
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         LanguageScope scope(Basic);
-        ExactLineSource source({u"dim above", c.before, u"dim below"});
+        ExactLineSource source({u"dim above", c.text, u"dim below"});
         const Painted p = PaintLine(source, 1, 0);
-        EXPECT_EQ(source.Text(1), c.after);
-        EXPECT_EQ(source.LineLength(1), static_cast<int>(c.before.size()));
+        EXPECT_EQ(source.Text(1), c.text);
         EXPECT_EQ(p.blocks, c.blocks);
-        EXPECT_EQ(source.writableCalls, c.writes);
         EXPECT_EQ(source.Text(0), u"dim above");
-        EXPECT_EQ(source.Text(2), u"dim below");
     }
-}
-
-TEST(BasicKeywords, NoCorrectionOutsidePainting) {
-    // State-only calls, other languages and a read-only line leave the text alone.
-    for (int language : {Basic, CFamily, PlainText}) {
-        LanguageScope scope(language);
-        ExactLineSource source({u"dim x as integer"});
-        LineState(source, 0, 0);
-        if (language != Basic)
-            PaintLine(source, 0, 0);
-        EXPECT_EQ(source.Text(0), u"dim x as integer") << language;
-        EXPECT_EQ(source.writableCalls, 0) << language;
-    }
-    LanguageScope scope(Basic);
-    ExactLineSource source({u"dim x"});
-    source.writable = false;
-    const Painted p = PaintLine(source, 0, 0);
-    EXPECT_EQ(source.Text(0), u"dim x");
-    EXPECT_EQ(p.blocks, (std::vector<ColourBlock>{{0, T}, {0, K}, {3, T}}));
 }
 
 TEST(BasicKeywords, IsBasicKeywordRewritesInPlace) {

@@ -74,8 +74,9 @@ TEST(CFamilyParser, CLines) {
 TEST(CFamilyParser, BasicAndPlainTextLines) {
     CheckCases({
         {Basic, 0, u"x = 1 'note", {{0, T}, {1, T}, {4, N}, {5, T}, {6, C}}, 0},
-        {Basic, 0, u"Remark = 1", {{0, T}, {0, C}}, 0},
-        {Basic, 0, u"IsRemote = 1", {{0, T}, {2, C}}, 0},
+        // Rem starts a comment only as a whole word.
+        {Basic, 0, u"Remark = 1", {{0, T}, {6, T}, {9, CLR_NUMBER}}, 0},
+        {Basic, 0, u"IsRemote = 1", {{0, T}, {8, T}, {11, CLR_NUMBER}}, 0},
         {Basic, 0, u"xRe", {{0, T}}, 0},
         {Basic, 0, u"x = \"it's\"", {{0, T}, {1, T}, {4, S}, {10, T}}, 0},
         {Basic, 0, u"#If DEBUG", {{0, T}, {0, P}}, 0},

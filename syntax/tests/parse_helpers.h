@@ -31,16 +31,9 @@ class ExactLineSource : public LineSource {
     }
     int LineLength(int line) const override { return lines_[line].length; }
     const char16_t* LineText(int line) const override { return lines_[line].chars.get(); }
-    char16_t* WritableLineText(int line) override {
-        ++writableCalls;
-        return writable ? lines_[line].chars.get() : nullptr;
-    }
     std::u16string Text(int line) const {
         return std::u16string(lines_[line].chars.get(), lines_[line].length);
     }
-
-    int writableCalls = 0;
-    bool writable = true;
 
   private:
     struct Line {

@@ -388,24 +388,32 @@ TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
     EXPECT_EQ(found.x, view.LineLength(1) - 10);
 }
 
-// The Basic case correction writes "rem" as "Rem", which opens a comment: the
-// first paint already colours the corrected line, short or very long (whose
-// colours are kept), and the end state is that of the corrected text.
-TEST_F(PaintTest, BasicKeywordCorrectedOnTheFirstPaintIsColouredAsCorrected) {
+// Painting never changes a Basic line: "rem" is a keyword and stays as it is
+// written, "Rem" opens a comment, short or very long (whose colours are kept),
+// and the end state is that of the text as it stands.
+TEST_F(PaintTest, PaintingLeavesBasicKeywordsAsWritten) {
     SourceLanguage = Basic;
     for (const int filler : {0, 20000}) {
-        SCOPED_TRACE(testing::Message() << "filler " << filler);
-        SetText(u"x = 1 rem note \"" + std::u16string(static_cast<std::size_t>(filler), u'y'));
-        EXPECT_EQ(buffer.LineView(0).substr(0, 14), u"x = 1 Rem note");
-        const platform::TextRun* comment = RunWith(u"Rem note");
-        ASSERT_NE(comment, nullptr);
-        EXPECT_EQ(comment->textColour, Rgb(0, 130, 0));
-        std::vector<ColourBlock> whole(
-            static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(0))));
-        int count = 0;
-        const std::uint32_t wholeEnd =
-            ColourCFamilyLine(view, 0, 0, whole.data(), count, static_cast<int>(whole.size()));
-        EXPECT_EQ(static_cast<std::uint32_t>(view.KnownState(0)), wholeEnd);
+        for (const std::u16string_view rem : {u"rem", u"Rem"}) {
+            SCOPED_TRACE(testing::Message() << "filler " << filler);
+            const std::u16string text = u"x = 1 " + std::u16string(rem) + u" note \"" +
+                                        std::u16string(static_cast<std::size_t>(filler), u'y');
+            SetText(text);
+            EXPECT_EQ(std::u16string(buffer.LineView(0)), text);
+            const platform::TextRun* comment = RunWith(std::u16string(rem) + u" note");
+            if (rem == u"Rem") {
+                ASSERT_NE(comment, nullptr);
+                EXPECT_EQ(comment->textColour, Rgb(0, 130, 0));
+            } else {
+                EXPECT_EQ(comment, nullptr);
+            }
+            std::vector<ColourBlock> whole(
+                static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(0))));
+            int count = 0;
+            const std::uint32_t wholeEnd =
+                ColourCFamilyLine(view, 0, 0, whole.data(), count, static_cast<int>(whole.size()));
+            EXPECT_EQ(static_cast<std::uint32_t>(view.KnownState(0)), wholeEnd);
+        }
     }
     SourceLanguage = CFamily;
 }
@@ -414,7 +422,7 @@ TEST_F(PaintTest, BasicKeywordCorrectedOnTheFirstPaintIsColouredAsCorrected) {
 // several languages (switched now and then, as a Save As under another name
 // does): after every paint the known end states equal a whole-file parse,
 // every kept long line has the blocks and end state of a whole-line parse,
-// the painting left no Basic keyword uncorrected, and every line's width and
+// painting changed no line, and every line's width and
 // the widest equal a fresh measurement.
 TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
     const std::u16string pieces[] = {u"/*",     u"*/",    u"*",    u"/",    u"\"",     u"'",
@@ -496,7 +504,7 @@ TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
             whole.resize(static_cast<std::size_t>(count));
             if (i < shown) {
                 ASSERT_EQ(std::u16string(buffer.LineView(i)), before)
-                    << "a keyword left uncorrected";
+                    << "painting changed the line";
             }
             // Painting a line that holds text leaves its end state behind.
             if (i < shown && buffer.LineLength(i) > 0) {
