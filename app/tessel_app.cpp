@@ -34,6 +34,7 @@ struct FilterRow {
 
 constexpr FilterRow kFilters[] = {
     {u"All Files", u"*.*"},
+    {u"Source Files", kSourceFilesFilter},
     {u"Project Files", kProjectFilesFilter},
     {u"Visual Basic Files", u"*.bas; *.frm"},
     {u"C# Source Files", u"*.cs"},
@@ -85,11 +86,18 @@ std::u16string CTesselApp::HostTitle(std::u16string_view caption) {
     const std::u16string& title = doc->Title();
     const std::u16string named = (doc->IsModified() ? u"*" : u"") + title;
     std::u16string out(caption);
-    if (const std::size_t at = out.find(title); at != std::u16string::npos)
-        return out.replace(at, title.size(), named);
     if (caption == kFrameCaption)
         return named + u" - " + out;
-    return out + u" - " + named + u" - " + std::u16string(kFrameCaption);
+    if (const std::size_t at = out.find(title); at != std::u16string::npos)
+        out.replace(at, title.size(), named);
+    else
+        out += u" - " + named;
+    // One form on every path: the program's name last, also where the
+    // caption holds the document's title alone (after File > Open).
+    const std::u16string suffix = u" - " + std::u16string(kFrameCaption);
+    if (!out.ends_with(suffix))
+        out += suffix;
+    return out;
 }
 
 CSampleDoc* CTesselApp::Document() const {
@@ -312,6 +320,8 @@ bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
     dialog.SetInitialFolder(path);
     dialog.SetInitialFilter(filter);
     dialog.SetTitle(title);
+    // A name only from the user: never the first file of the folder.
+    dialog.SetNameFromFirstFile(false);
     if (saveName != nullptr) {
         dialog.SetInitialName(*saveName);
         dialog.SetOverwritePrompt(true);

@@ -22,6 +22,15 @@ inline constexpr std::u16string_view kTemplateString =
     u"Tessel\n\nPellum\n\n\nPellum.Document\nPellum Document";
 inline constexpr std::u16string_view kProjectFilesFilter =
     u"*.csproj;*.vbproj;*.vcproj;*.vcxproj;*.shproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp";
+// Every file the editor colours as a language of its own, and plain text: the
+// Open dialog starts here, so a folder of sources never looks empty.
+inline constexpr std::u16string_view kSourceFilesFilter =
+    u"*.c;*.cpp;*.cc;*.cxx;*.h;*.hpp;*.hh;*.hxx;*.inl;*.rc;*.cs;*.java;*.bas;*.frm;*.cls;*.vb;"
+    u"*.vbs;*.nsb;*.ebs;*.ebf;*.htm;*.html;*.jsp;*.asp;*.aspx;*.inc;*.xml;*.resx;*.config;*.xsd;"
+    u"*.wsdl;*.txt;*.log;*.js;*.mjs;*.cjs;*.jsx;*.ts;*.tsx;*.mts;*.cts;*.go;*.rs;*.kt;*.kts;"
+    u"*.swift;*.m;*.mm;*.css;*.py;*.pyw;*.sh;*.bash;*.zsh;*.pl;*.pm;*.rb;*.cmake;*.mk;*.yml;"
+    u"*.yaml;*.toml;*.json;*.sql;*.md;*.markdown;*.scala;*.lua;*.tex;*.r;*.php;*.ini;*.diff;"
+    u"*.patch;Makefile;GNUmakefile;Dockerfile;Containerfile;meson.build";
 
 class CTesselApp : public platform::CWinApp {
   public:
@@ -106,7 +115,7 @@ class CTesselApp : public platform::CWinApp {
     void StartNewFile(std::u16string_view path);
 
     CurrentProject Project_;
-    std::u16string Filter{kProjectFilesFilter};
+    std::u16string Filter{kSourceFilesFilter};
     std::unique_ptr<CRecoveryKeeper> Recovery_;
     std::u16string UnusableCommandLine_;
     bool NoWorkingFolder_ = false;

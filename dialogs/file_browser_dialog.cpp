@@ -401,6 +401,8 @@ bool CFileBrowserDialog::Refresh() {
     InitialName.clear();
     if (!wanted.empty())
         SetItemText(IDC_BROWSER_NAME, wanted);
+    else if (!NameFromFirstFile)
+        return readable;
     for (int row = 0; row < list->ItemCount(); ++row) {
         const CFileEntry* entry = EntryOf(list->GetItemData(row));
         if (!entry->Folder && entry->Usable &&

@@ -53,6 +53,9 @@ class CFileBrowserDialog : public platform::CDialog {
     // Off by default. On, confirming the name of a file that exists asks
     // whether to replace it, and No keeps the dialog open.
     void SetOverwritePrompt(bool on) { OverwritePrompt = on; }
+    // Off: without an initial name the name field stays empty instead of
+    // taking the first file listed, so a name only comes from the user.
+    void SetNameFromFirstFile(bool on) { NameFromFirstFile = on; }
 
     // The current folder, a backslash and the chosen name; false with an empty name.
     // A confirmed name never holds a character the device forbids in file names
@@ -111,4 +114,5 @@ class CFileBrowserDialog : public platform::CDialog {
     std::u16string ChosenName;
     std::u16string InitialName;  // used by the first listing only
     bool OverwritePrompt = false;
+    bool NameFromFirstFile = true;
 };

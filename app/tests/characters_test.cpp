@@ -109,12 +109,12 @@ TEST(Characters, TheFieldsOfDialogsStepOverAPairAsOneCharacter) {
 }
 
 // A long name is shortened in the save prompt beside a pair, never inside it.
-TEST(Characters, TheSavePromptShortensANameBesideAPair) {
+TEST(Characters, TheSavePromptShowsANameWithAPairWhole) {
     AppFixture f;
     ASSERT_TRUE(f.Start(f.MakeFile("abcdefghijkl" + kFace + ".txt", "text")));
     ASSERT_TRUE(f.Run("type x\nkey Ctrl+N\nanswer No\n")) << f.Failures();
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], u"Save changes to abcdefghijkl...?");
+    EXPECT_EQ(f.messages[0], u"Save changes to abcdefghijkl\U0001F600.txt?");
 }
 
 // A message too wide for one row is wrapped beside a pair, never inside it:

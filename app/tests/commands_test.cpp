@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/app_resources.h"
@@ -31,7 +32,9 @@ TEST(FileCommands, OpenShowsTheFileUnderItsOwnNameAndRemembersIt) {
         << f.Failures();
     EXPECT_EQ(f.Doc().PathName(), path);
     EXPECT_EQ(f.Frame().Caption(), u"main.cpp");
-    EXPECT_EQ(f.app.RememberedFilter(), kProjectFilesFilter);  // the filter it started on
+    // The host window says which program it is, as on every other path.
+    ASSERT_TRUE(f.Run("expect-title main.cpp - Tessel\n")) << f.Failures();
+    EXPECT_EQ(f.app.RememberedFilter(), kSourceFilesFilter);  // the filter it started on
     EXPECT_EQ(f.app.RecentFiles()->Entry(0), path);
     EXPECT_TRUE(f.EditorHasFocus());
 
@@ -40,6 +43,28 @@ TEST(FileCommands, OpenShowsTheFileUnderItsOwnNameAndRemembersIt) {
     EXPECT_TRUE(f.Doc().IsModified());
     EXPECT_EQ(f.Doc().TextBuffer().LineCount(), 2);
     EXPECT_TRUE(f.messages.empty());
+}
+
+// The first Open lists the sources of a folder, and no file dialog offers a
+// name the user did not choose.
+TEST(FileCommands, FileDialogsStartOnTheSourcesWithNoNameChosenForTheUser) {
+    AppFixture f;
+    f.MakeFile("CMakeLists.txt", "project(x)\n");
+    f.MakeFile("view.cpp", "int v;\n");
+    f.MakeFile("form.bas", "Dim x\n");
+    ASSERT_TRUE(f.Start());
+    // OK with the name field as it came is a cancel: nothing was chosen.
+    ASSERT_TRUE(
+        f.Run("key Ctrl+O\nexpect-caption Open\nexpect-text Source Files (*.c, etc.)\n"
+              "expect-text view.cpp\nexpect-text form.bas\nexpect-text CMakeLists.txt\n"
+              "answer OK\nexpect-caption Tessel\n"))
+        << f.Failures();
+    EXPECT_EQ(f.Doc().Title(), u"Untitled.cpp");
+    EXPECT_EQ(f.app.RememberedFilter(), kSourceFilesFilter);
+    ASSERT_TRUE(f.Run("menu File>New Project\nexpect-caption New Project\nanswer OK\n"))
+        << f.Failures();
+    EXPECT_FALSE(f.app.Project().Exists() && !f.app.Project().Get()->GetProjectPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(f.Host("CMakeLists.csp")));
 }
 
 TEST(FileCommands, FilesWithLongFirstLinesOpenAndSaveBackWithTheEdit) {

@@ -1,6 +1,5 @@
 #include "platform/framework/save_prompt.h"
 
-#include "platform/system/charclass.h"
 #include "platform/ui/controls/message_box.h"
 
 namespace platform {
@@ -22,10 +21,8 @@ std::u16string SavePromptName(std::u16string_view path, std::u16string_view titl
         const std::size_t sep = path.find_last_of(u'\\');
         name = sep == std::u16string_view::npos ? path : path.substr(sep + 1);
     }
-    if (name.size() > 14) {
-        // Shortened beside a surrogate pair, never between its halves.
-        return std::u16string(name.substr(0, SplitsSurrogatePair(name, 13) ? 12 : 13)) + u"...";
-    }
+    // The whole name, so the user can tell which file is meant; the message
+    // box wraps what is longer than a row.
     return std::u16string(name);
 }
 

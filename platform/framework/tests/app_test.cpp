@@ -261,7 +261,7 @@ TEST(Framework, SavePromptAnswers) {
             return true;
         });
         ASSERT_TRUE(
-            f.Run(std::string("key Ctrl+N\nexpect-message Save changes to a-rather-long...?\n"
+            f.Run(std::string("key Ctrl+N\nexpect-message Save changes to a-rather-long-name.txt?\n"
                               "answer ") +
                   c.answer + "\n"))
             << c.answer << "\n"
@@ -289,8 +289,11 @@ TEST(Framework, SaveOfANewDocumentAsksForANameAndACancelSavesNothing) {
     EXPECT_EQ(proposed, u"Untitled.cpp");
     EXPECT_TRUE(doc->stored.empty());
     EXPECT_EQ(SavePromptName(u"", u"Untitled.cpp"), u"Untitled.cpp");
+    // The whole name, however long, never the folder.
     EXPECT_EQ(SavePromptName(u"\\x\\fourteen-chars", u"t"), u"fourteen-chars");
-    EXPECT_EQ(SavePromptName(u"\\x\\fifteen-chars!!", u"t"), u"fifteen-chars...");
+    EXPECT_EQ(SavePromptName(u"\\x\\find_dialog.cpp", u"t"), u"find_dialog.cpp");
+    const std::u16string longName(200, u'n');
+    EXPECT_EQ(SavePromptName(u"\\x\\" + longName, u"t"), longName);
 }
 
 TEST(Framework, UpdateHandlersDisableTheMenuItemAndTheAccelerator) {
