@@ -67,6 +67,16 @@ bool CSampleView::ColourLineFrom(const ParsePoint& from, int line, ColourBlock* 
                                  endState);
 }
 
+bool CSampleView::LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops,
+                                      bool& stopped, std::uint32_t& endState) {
+    return LineStatePoints(*this, from, line, stops, stopped, endState);
+}
+
+int CSampleView::ColourLineWindowFrom(const ParsePoint& from, int line, int to, ColourBlock* blocks,
+                                      int& blockCount, int room) {
+    return ColourLineWindow(*this, from, line, to, blocks, blockCount, room);
+}
+
 std::uint32_t CSampleView::ColourMarkupLine(std::uint32_t state, int line, ColourBlock* blocks,
                                             int& blockCount, int room) {
     return ::ColourMarkupLine(*this, state, line, blocks, blockCount, room);

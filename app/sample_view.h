@@ -22,6 +22,10 @@ class CSampleView : public CEditView {
     bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks, int& blockCount,
                         int room, ParseStops& stops, bool& stopped,
                         std::uint32_t& endState) override;
+    bool LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops, bool& stopped,
+                             std::uint32_t& endState) override;
+    int ColourLineWindowFrom(const ParsePoint& from, int line, int to, ColourBlock* blocks,
+                             int& blockCount, int room) override;
     CTextBuffer* FindOwnBuffer() override;
     // A finished Basic keyword takes the keyword table's capitalisation.
     void WordTyped(int line, int start, int end) override;

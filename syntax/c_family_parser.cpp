@@ -285,9 +285,14 @@ constexpr CharSet kPreprocessorChars = Lang == Basic ? CharSet{{u'/', u'*', u'\'
                                                      : CharSet{{u'/', u'*', u'*', u'*', u'*'}};
 
 // The state-only pass: the same transitions as ColourLineIn, but runs of
-// characters that cannot change the state are skipped.
-template <int Lang>
-uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
+// characters that cannot change the state are skipped. With Points it starts
+// at `from` and reports to `stops` points where the painting pass can start
+// with no word open (see LineStatePoints): inside a run of code, after a
+// character that ends a word; anywhere in a run of a preprocessor line or a
+// block comment.
+template <int Lang, bool Points = false>
+uint32_t LineStateOnly(LineSource& source, uint32_t s, int line, const ParsePoint* from = nullptr,
+                       ParseStops* stops = nullptr, bool* stopped = nullptr) {
     const int n = source.LineLength(line);
     if (n <= 0)
         return s & PS_BLOCK_COMMENT;
@@ -297,14 +302,54 @@ uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
 
     bool atStart = (s & ~PS_BLOCK_COMMENT) == 0;
     int i = 0;
+    int nextStop = INT_MAX;
+    // The colour of the painting pass's last block, which is that of the
+    // state but where a comment opened by the '/' that closed the one before
+    // (its block comes too late and is dropped) and after a '#' inside an
+    // apostrophe literal that never closes.
+    int colour = ColourOfState(s);
+    int closedAt = -1;  // the '/' that closed the last block comment
+    if constexpr (Points) {
+        *stopped = false;
+        if (from->Pos > 0) {
+            s = from->State;
+            atStart = from->AtStart;
+            i = std::min(from->Pos, n);
+            colour = from->Colour >= 0 ? from->Colour : ColourOfState(s);
+        }
+        nextStop = stops->NextStop();
+    }
+    // Reports the first acceptable position from nextStop on in [first, last];
+    // true when the stops end the pass.
+    auto report = [&](int first, int last, bool anywhere) {
+        if constexpr (Points) {
+            for (int p = std::max(first, nextStop); p <= last; ++p) {
+                // Never between the halves of a surrogate pair.
+                if ((!anywhere && IsWordChar(t[p - 1])) || platform::IsHighSurrogate(t[p - 1]))
+                    continue;
+                ParsePoint point{p, s, atStart, -1, 0};
+                if (colour != ColourOfState(s))
+                    point.Colour = colour;
+                if (stops->Stop(point))
+                    return true;
+                nextStop = stops->NextStop();
+                if (nextStop > last)
+                    break;
+                p = std::max(p, nextStop - 1);
+            }
+        }
+        return false;
+    };
     // A line that starts in a line comment stays in it.
     while (i < n && !(s & PS_LINE_COMMENT)) {
         if (s & PS_STRING) {
             i = FindFirstOf(t, i, n, Only(u'"'));
             if (i == n)
                 break;
-            if (i == 0 || t[i - 1] != u'\\')
+            if (i == 0 || t[i - 1] != u'\\') {
                 s &= ~PS_STRING;
+                colour = ColourOfState(s);
+            }
             ++i;
             continue;
         }
@@ -312,23 +357,44 @@ uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
             i = FindFirstOf(t, i, n, Only(u'\''));
             if (i == n)
                 break;
-            if (i == 0 || t[i - 1] != u'\\')
+            if (i == 0 || t[i - 1] != u'\\') {
                 s &= ~PS_CHAR;
+                colour = ColourOfState(s);
+            }
             ++i;
             continue;
         }
         if (s & PS_BLOCK_COMMENT) {
-            i = FindFirstOf(t, i, n, Only(u'/'));
+            const int j = FindFirstOf(t, i, n, Only(u'/'));
+            if (Points && nextStop <= j && report(std::max(i, 1), std::min(j, n - 1), true)) {
+                *stopped = true;
+                return 0;
+            }
+            i = j;
             if (i == n)
                 break;
-            if (i > 0 && t[i - 1] == u'*')
+            if (i > 0 && t[i - 1] == u'*') {
                 s &= ~PS_BLOCK_COMMENT;
+                closedAt = i;
+                colour = ColourOfState(s);
+            }
             ++i;
             continue;
         }
         if (!atStart) {
-            i = FindFirstOf(t, i, n,
-                            (s & PS_PREPROCESSOR) ? kPreprocessorChars<Lang> : kCodeChars<Lang>);
+            const bool preprocessor = (s & PS_PREPROCESSOR) != 0;
+            const int j =
+                FindFirstOf(t, i, n, preprocessor ? kPreprocessorChars<Lang> : kCodeChars<Lang>);
+            // The run [i, j) holds no character that changes the state; in
+            // code, one that is no word character ends the word before it,
+            // and the word's end gives the colour of the state.
+            if (!preprocessor)
+                colour = ColourOfState(s);
+            if (Points && nextStop <= j && report(i + 1, std::min(j, n - 1), preprocessor)) {
+                *stopped = true;
+                return 0;
+            }
+            i = j;
             if (i == n)
                 break;
         }
@@ -341,18 +407,19 @@ uint32_t LineStateOnly(LineSource& source, uint32_t s, int line) {
             s |= PS_LINE_COMMENT;
             break;
         }
-        if (s & PS_PREPROCESSOR) {
-            if (i > 0 && c == u'*' && t[i - 1] == u'/')
-                s |= PS_BLOCK_COMMENT;
-        } else if (c == u'"') {
-            s |= PS_STRING;
-        } else if (c == u'\'') {
-            s |= PS_CHAR;
-        } else if (i > 0 && c == u'*' && t[i - 1] == u'/') {
+        if (i > 0 && c == u'*' && t[i - 1] == u'/') {
             s |= PS_BLOCK_COMMENT;
+            if (closedAt != i - 1)
+                colour = CLR_COMMENT;
+        } else if (s & PS_PREPROCESSOR) {
+            // nothing else changes the state on a preprocessor line
+        } else if (c == u'"' || c == u'\'') {
+            s |= c == u'"' ? PS_STRING : PS_CHAR;
+            colour = CLR_STRING;
         } else if (atStart) {
             if (c == u'#') {
                 s |= PS_PREPROCESSOR;
+                colour = CLR_PREPROCESSOR;
                 atStart = false;  // nothing clears the preprocessor bit within the line
             } else if (!IsBlank(c)) {
                 atStart = false;
@@ -374,7 +441,77 @@ uint32_t ColourLineFor(LineSource& source, uint32_t state, int line, ColourBlock
     return LineStateOnly<Lang>(source, state, line);
 }
 
+// Ends a painting pass at the first point past `to` where no word is open.
+// The step at a point can still colour the character before it (a comment
+// opens there), so the colours are final up to the character before.
+class WindowEnd final : public ParseStops {
+  public:
+    explicit WindowEnd(int to) : to_(to) {}
+    int NextStop() const override { return to_ + 1; }
+    bool Stop(const ParsePoint& point) override {
+        if (point.WordStart >= 0)
+            return false;
+        end = point.Pos - 1;
+        return true;
+    }
+    int end = -1;
+
+  private:
+    int to_;
+};
+
+template <int Lang>
+int ColourWindowFor(LineSource& source, const ParsePoint& from, int line, int to,
+                    ColourBlock* blocks, int& blockCount, int room) {
+    AppendBlock(blocks, room, blockCount, from.Pos,
+                from.Colour >= 0 ? from.Colour : ColourOfState(from.State));
+    WindowEnd end(std::max(to, from.Pos + 1));
+    bool stopped = false;
+    ColourLineIn<Lang>(source, from, line, blocks, blockCount, room, &end, stopped);
+    return stopped ? end.end : source.LineLength(line);
+}
+
 }  // namespace
+
+bool LineStatePoints(LineSource& source, const ParsePoint& from, int line, ParseStops& stops,
+                     bool& stopped, uint32_t& endState) {
+    stopped = false;
+    uint32_t state = 0;
+    switch (SourceLanguage) {
+        case Markup:
+        case Basic:
+            return false;
+        case PlainText:
+            state =
+                LineStateOnly<PlainText, true>(source, from.State, line, &from, &stops, &stopped);
+            break;
+        default:
+            if (IsRuledLanguage(SourceLanguage))
+                return RuledLineStatePoints(SourceLanguage, source, from, line, stops, stopped,
+                                            endState);
+            state = LineStateOnly<CFamily, true>(source, from.State, line, &from, &stops, &stopped);
+            break;
+    }
+    if (!stopped)
+        endState = state;
+    return true;
+}
+
+int ColourLineWindow(LineSource& source, const ParsePoint& from, int line, int to,
+                     ColourBlock* blocks, int& blockCount, int room) {
+    switch (SourceLanguage) {
+        case Markup:
+        case Basic:
+            return -1;
+        case PlainText:
+            return ColourWindowFor<PlainText>(source, from, line, to, blocks, blockCount, room);
+        default:
+            if (IsRuledLanguage(SourceLanguage))
+                return ColourRuledWindow(SourceLanguage, source, from, line, to, blocks, blockCount,
+                                         room);
+            return ColourWindowFor<CFamily>(source, from, line, to, blocks, blockCount, room);
+    }
+}
 
 ParsePoint LineStartPoint(uint32_t state) {
     return ParsePoint{0, state, (state & ~PS_BLOCK_COMMENT) == 0, -1, 0};

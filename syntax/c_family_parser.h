@@ -29,6 +29,14 @@ struct ParsePoint {
     bool AtStart = false;
     int32_t WordStart = -1;
     int32_t BlockCount = 0;
+    // What the rule-table scanner carries along a line: a backslash that
+    // ended a string, and a here-document opened on it.
+    bool Escaped = false;
+    uint32_t Carry = 0;
+    // The colour in force there when it is not that of the state (-1): a
+    // comment opened by the '/' that closed the one before shows in the
+    // colour of the code around it.
+    int32_t Colour = -1;
 };
 
 // The point a line starts at in `state`.
@@ -52,6 +60,24 @@ class ParseStops {
 bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
                            ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
                            bool& stopped, uint32_t& endState);
+
+// The state-only pass from `from` (the line start, or a point it reported
+// before on the same text), reporting to `stops` points where a painting pass
+// can start: there no word is open and everything the pass needs is in the
+// point. The state at the start of the next line goes to `endState` unless
+// `stopped` comes back true. False, with nothing done, for the languages whose
+// painting must see the line whole: Basic (its painting corrects the case of
+// keywords, which can change the state), mark-up and Markdown.
+bool LineStatePoints(LineSource& source, const ParsePoint& from, int line, ParseStops& stops,
+                     bool& stopped, uint32_t& endState);
+
+// Colours a window of a line: from `from` (LineStartPoint or a point of
+// LineStatePoints) up to at least `to`. The first block is at from.Pos; each
+// character from there up to the returned position has the colour the
+// whole-line pass gives it. -1, with nothing done, where LineStatePoints is
+// false.
+int ColourLineWindow(LineSource& source, const ParsePoint& from, int line, int to,
+                     ColourBlock* blocks, int& blockCount, int room);
 
 // The C keyword table, in search order (108 entries, three repeated).
 extern const std::u16string_view kCKeywords[];

@@ -972,9 +972,25 @@ bool ScanDocBlockLine(const Rules& r, const char16_t* t, int n, uint32_t& s, Pai
     return true;
 }
 
+// Part of a line: a pass that starts at a point and, state-only, reports
+// points to `stops`, or, painting, ends at the first step from `to` on.
+struct Span {
+    const ParsePoint* from = nullptr;
+    ParseStops* stops = nullptr;
+    bool stopped = false;
+    int to = INT_MAX;
+    int end = -1;  // where a painting pass ended
+};
+
+template <bool Paint>
+uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from, int line,
+                      ColourBlock* blocks, int& blockCount, int room, Span& span);
+
 template <bool Paint>
 uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
-                  int& blockCount, int room) {
+                  int& blockCount, int room, Span* span = nullptr) {
+    if (span != nullptr && span->from->Pos > 0)
+        return ScanLineFrom<Paint>(r, source, *span->from, line, blocks, blockCount, room, *span);
     if (Has(r, kHereDocs) && OpenOf(s) == RS_HERE_DOC)
         return ScanHereDocLine<Paint>(r, source, s, line, blocks, blockCount, room);
     if (Has(r, kDataEnd)) {
@@ -1014,14 +1030,70 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     if (t == nullptr)
         return CarriedState(r, s, false);
 
+    ParsePoint start;
+    start.State = s;
+    start.AtStart = OpenOf(s) == 0 && !(s & RS_PREPROCESSOR);
+    if (span == nullptr) {
+        Span whole;
+        whole.from = &start;
+        return ScanLineFrom<Paint>(r, source, start, line, blocks, blockCount, room, whole);
+    }
+    return ScanLineFrom<Paint>(r, source, start, line, blocks, blockCount, room, *span);
+}
+
+// The main loop of ScanLine, from a point of the line's main loop.
+template <bool Paint>
+uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from, int line,
+                      ColourBlock* blocks, int& blockCount, int room, Span& span) {
+    const int n = source.LineLength(line);
+    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    uint32_t s = from.State;
+    span.end = n;
+    if (t == nullptr)
+        return CarriedState(r, s, false);
     Painter paint(blocks, blockCount, room);
     if constexpr (Paint)
-        paint.Set(0, ColourOfState(s));
+        paint.Set(from.Pos, ColourOfState(s));
 
-    bool atStart = OpenOf(s) == 0 && !(s & RS_PREPROCESSOR);
-    bool escapedEnd = false;
-    uint32_t hereDoc = 0;  // a here-document that starts on the next line
-    int i = 0;
+    bool atStart = from.AtStart;
+    bool escapedEnd = from.Escaped;
+    uint32_t hereDoc = from.Carry;  // a here-document that starts on the next line
+    int i = std::min(from.Pos, n);
+    int nextStop = !Paint && span.stops != nullptr ? span.stops->NextStop() : INT_MAX;
+    // Whether the step at `p` in code can still colour the character before
+    // it: the r# of a raw string, the $ of $'...'.
+    auto coloursBack = [&](int p) {
+        const char16_t before = t[p - 1];
+        return before == u'$' || (Has(r, kRawStrings) && (before == u'#' || IsWordChar(before)));
+    };
+    // Reports a point at each position in [first, last] the stops ask for
+    // (in code only after a character that can be no part of a word or a
+    // number and that no later step colours); true when they end the pass.
+    auto report = [&](int first, int last, bool anywhere) {
+        for (int p = std::max(first, nextStop); p <= last; ++p) {
+            // Never between the halves of a surrogate pair.
+            const char16_t before = t[p - 1];
+            if (platform::IsHighSurrogate(before) ||
+                (!anywhere && (IsWordChar(before) || before == u'.' || before == u'+' ||
+                               before == u'-' || coloursBack(p))))
+                continue;
+            ParsePoint point;
+            point.Pos = p;
+            point.State = s;
+            point.AtStart = atStart;
+            point.Escaped = escapedEnd;
+            point.Carry = hereDoc;
+            if (span.stops->Stop(point)) {
+                span.stopped = true;
+                return true;
+            }
+            nextStop = span.stops->NextStop();
+            if (nextStop > last)
+                break;
+            p = std::max(p, nextStop - 1);
+        }
+        return false;
+    };
 
     auto open = [&](int at, uint32_t what, int colour) {
         if constexpr (Paint)
@@ -1057,6 +1129,14 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     };
 
     while (i < n) {
+        if constexpr (Paint) {
+            if (i >= span.to && (OpenOf(s) != 0 || !coloursBack(i))) {
+                span.end = i;
+                return 0;
+            }
+        } else if (i >= nextStop && i > 0 && report(i, i, OpenOf(s) != 0)) {
+            return 0;
+        }
         const uint32_t what = OpenOf(s);
         if (what == RS_DELIMITED) {
             const char16_t closer = static_cast<char16_t>((s & RS_HASH_MASK) >> RS_HASH_SHIFT);
@@ -1231,11 +1311,17 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
             }
         }
         if (s & RS_PREPROCESSOR) {
-            i = FindFirstOf(t, i, n, Only(u'/'));
+            const int j = FindFirstOf(t, i, n, Only(u'/'));
+            if (!Paint && nextStop <= j && report(i + 1, std::min(j, n - 1), true))
+                return 0;
+            i = j;
             if (i == n)
                 break;
         } else if (!Paint && !r.walk) {
-            i = FindFirstOf(t, i, n, r.codeChars);
+            const int j = FindFirstOf(t, i, n, r.codeChars);
+            if (nextStop <= j && report(i + 1, std::min(j, n - 1), false))
+                return 0;
+            i = j;
             if (i == n)
                 break;
         }
@@ -1608,4 +1694,32 @@ uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int l
     const Rules& r = kRules[language - JavaScript];
     return blocks != nullptr ? ScanLine<true>(r, source, state, line, blocks, blockCount, room)
                              : ScanLine<false>(r, source, state, line, blocks, blockCount, room);
+}
+
+bool RuledLineStatePoints(int language, LineSource& source, const ParsePoint& from, int line,
+                          ParseStops& stops, bool& stopped, uint32_t& endState) {
+    if (!IsRuledLanguage(language) || language == Markdown)
+        return false;
+    Span span;
+    span.from = &from;
+    span.stops = &stops;
+    int none = 0;
+    const uint32_t state = ScanLine<false>(kRules[language - JavaScript], source, from.State, line,
+                                           nullptr, none, 0, &span);
+    stopped = span.stopped;
+    if (!stopped)
+        endState = state;
+    return true;
+}
+
+int ColourRuledWindow(int language, LineSource& source, const ParsePoint& from, int line, int to,
+                      ColourBlock* blocks, int& blockCount, int room) {
+    if (!IsRuledLanguage(language) || language == Markdown)
+        return -1;
+    Span span;
+    span.from = &from;
+    span.to = std::max(to, from.Pos + 1);
+    ScanLine<true>(kRules[language - JavaScript], source, from.State, line, blocks, blockCount,
+                   room, &span);
+    return span.end >= 0 ? span.end : source.LineLength(line);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "syntax/c_family_parser.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
 
@@ -56,3 +57,10 @@ uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int l
 // Whether a word is in the language's keyword table (case-insensitive for
 // SQL, CMake, Dockerfile and YAML).
 bool IsRuledKeyword(int language, const char16_t* text, int length);
+
+// LineStatePoints and ColourLineWindow for a ruled language (not Markdown,
+// whose code spans pair up along the whole line: false and -1 there).
+bool RuledLineStatePoints(int language, LineSource& source, const ParsePoint& from, int line,
+                          ParseStops& stops, bool& stopped, uint32_t& endState);
+int ColourRuledWindow(int language, LineSource& source, const ParsePoint& from, int line, int to,
+                      ColourBlock* blocks, int& blockCount, int room);

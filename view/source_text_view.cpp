@@ -34,3 +34,13 @@ bool CSourceTextView::ColourLineFrom(const ParsePoint& from, int line, ColourBlo
     return ColourCFamilyLineFrom(*this, from, line, blocks, blockCount, room, stops, stopped,
                                  endState);
 }
+
+bool CSourceTextView::LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops,
+                                          bool& stopped, std::uint32_t& endState) {
+    return LineStatePoints(*this, from, line, stops, stopped, endState);
+}
+
+int CSourceTextView::ColourLineWindowFrom(const ParsePoint& from, int line, int to,
+                                          ColourBlock* blocks, int& blockCount, int room) {
+    return ColourLineWindow(*this, from, line, to, blocks, blockCount, room);
+}

@@ -21,4 +21,8 @@ class CSourceTextView : public CTextView {
     bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks, int& blockCount,
                         int room, ParseStops& stops, bool& stopped,
                         std::uint32_t& endState) override;
+    bool LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops, bool& stopped,
+                             std::uint32_t& endState) override;
+    int ColourLineWindowFrom(const ParsePoint& from, int line, int to, ColourBlock* blocks,
+                             int& blockCount, int room) override;
 };

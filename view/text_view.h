@@ -92,6 +92,14 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     virtual bool ColourLineFrom(const ParsePoint& from, int line, ColourBlock* blocks,
                                 int& blockCount, int room, ParseStops& stops, bool& stopped,
                                 std::uint32_t& endState);
+    // The hooks that colour a very long line for what shows of it: the
+    // state-only pass that leaves points along the line, and the painting of
+    // a window from one of them (LineStatePoints, ColourLineWindow); false
+    // and -1 when the view's colouring cannot (the base colours nothing this way).
+    virtual bool LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops,
+                                     bool& stopped, std::uint32_t& endState);
+    virtual int ColourLineWindowFrom(const ParsePoint& from, int line, int to, ColourBlock* blocks,
+                                     int& blockCount, int room);
     virtual CTextBuffer* FindOwnBuffer();
     void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
                        int line) override;
@@ -269,9 +277,11 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void StopMouseSelection();
 
     // The colour blocks kept for a very long line and the state after it, as
-    // the last paint left them; false when none are kept or edits are
-    // pending.
-    bool KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::uint32_t& endState) const;
+    // the last paint left them, with the characters they colour (a window
+    // from `from` to `to`, or the whole line); false when none are kept or
+    // edits are pending.
+    bool KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::uint32_t& endState,
+                        int* from = nullptr, int* to = nullptr) const;
 
     // The tail every caret movement ends with.
     void FinishCaretMove(bool extend, bool keepPreferredColumn);
@@ -335,6 +345,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // right, say, or after a keystroke elsewhere) neither parses millions of
     // characters again nor walks the runs left of the window. Keyed by
     // everything the parse depends on; changes drop or renumber them.
+    // Where the language allows (`windowed`), the points are those of the
+    // state-only pass and the blocks colour only a window around what
+    // shows, painted from the point before it.
     struct LongLineBlocks {
         int line = -1;
         const char16_t* text = nullptr;
@@ -347,6 +360,13 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
         // Points of the parse every few thousand characters; none when the
         // language is parsed whole only.
         std::vector<ParsePoint> points;
+        bool windowed = false;
+        // Windowed: the column of each of the first points (measured as far
+        // as a paint needed), and the characters the blocks colour.
+        std::vector<int> pointColumns;
+        int columnsTabWidth = 0;
+        int windowFrom = 0;
+        int windowTo = 0;
         std::uint64_t lastUse = 0;
         // After edits within the line: text before validBefore is as it
         // was, text from suffixFrom on (as it was numbered) is unchanged and
@@ -363,13 +383,18 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // (about 100 MB), the line being painted is always kept.
     static constexpr std::size_t kMaxLongLines = 128;
     static constexpr std::size_t kMaxLongLineBlocks = std::size_t{8} << 20;
-    const LongLineBlocks* KeepLongLine(int line, const char16_t* chars, int length,
-                                       std::uint32_t startState, std::uint32_t endState,
-                                       const ColourBlock* blocks, int count,
-                                       std::vector<ParsePoint> points);
-    const LongLineBlocks* ParseLongLine(int line, int length, std::uint32_t startState);
-    const LongLineBlocks* ResumeLongLine(int line, int length, std::uint32_t startState);
-    void MeasureBlockColumns(LongLineBlocks& kept, std::size_t first);
+    LongLineBlocks* KeepLongLine(int line, const char16_t* chars, int length,
+                                 std::uint32_t startState, std::uint32_t endState,
+                                 const ColourBlock* blocks, int count,
+                                 std::vector<ParsePoint> points);
+    LongLineBlocks* ParseLongLine(int line, int length, std::uint32_t startState);
+    LongLineBlocks* ResumeLongLine(int line, int length, std::uint32_t startState);
+    void FinishMending(LongLineBlocks& kept, int line, int length, bool stopped,
+                       std::uint32_t endState);
+    LongLineBlocks* MendLinePoints(std::vector<LongLineBlocks>::iterator it, int line, int length);
+    void ColourShownWindow(LongLineBlocks& kept, int line);
+    int PointBeforeColumn(LongLineBlocks& kept, int column);
+    void MeasureBlockColumns(LongLineBlocks& kept, std::size_t first, int startColumn = 0);
     void GrowBlockRoom(int room);
     LongLineBlocks* FindLongLine(int line, const char16_t* chars, int length,
                                  std::uint32_t startState);

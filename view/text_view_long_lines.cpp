@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "buffer/changecontext.h"
+#include "syntax/ruled_parser.h"
 #include "view/text_rules.h"
 #include "view/text_view.h"
 
@@ -77,11 +78,10 @@ CTextView::LongLineBlocks* CTextView::FindLongLine(int line, const char16_t* cha
     return nullptr;
 }
 
-const CTextView::LongLineBlocks* CTextView::KeepLongLine(int line, const char16_t* chars,
-                                                         int length, std::uint32_t startState,
-                                                         std::uint32_t endState,
-                                                         const ColourBlock* blocks, int count,
-                                                         std::vector<ParsePoint> points) {
+CTextView::LongLineBlocks* CTextView::KeepLongLine(int line, const char16_t* chars, int length,
+                                                   std::uint32_t startState, std::uint32_t endState,
+                                                   const ColourBlock* blocks, int count,
+                                                   std::vector<ParsePoint> points) {
     std::size_t total = static_cast<std::size_t>(count);
     for (const LongLineBlocks& kept : LongLines)
         total += kept.blocks.size();
@@ -107,12 +107,13 @@ const CTextView::LongLineBlocks* CTextView::KeepLongLine(int line, const char16_
     return &kept;
 }
 
-// The column each block from `first` on starts at.
-void CTextView::MeasureBlockColumns(LongLineBlocks& kept, std::size_t first) {
+// The column each block from `first` on starts at; the first block of a
+// window starts at `startColumn`.
+void CTextView::MeasureBlockColumns(LongLineBlocks& kept, std::size_t first, int startColumn) {
     const std::size_t count = kept.blocks.size();
     kept.columns.resize(count);
-    int at = 0;
-    int column = 0;
+    int at = kept.windowed ? kept.windowFrom : 0;
+    int column = kept.windowed ? startColumn : 0;
     if (first > 0) {
         at = std::clamp(kept.blocks[first - 1].CharPos, 0, kept.length);
         column = kept.columns[first - 1];
@@ -148,17 +149,20 @@ class PointGrid final : public ParseStops {
 
 // The pass that mends a line after edits: points on the usual grid, and at
 // each old point of the unchanged tail (moved by the edits) a comparison;
-// where the parse is the same as before, everything after it is too.
+// where the parse is the same as before, everything after it is too. The
+// points of a painting pass carry an open word; those of a state-only pass
+// (`statesOnly`) what the rule tables carry and the colour in force.
 class Mending final : public ParseStops {
   public:
     Mending(int from, std::vector<ParsePoint>& fresh, const std::vector<ParsePoint>& old,
-            std::size_t firstOld, int delta, int suffixFrom)
+            std::size_t firstOld, int delta, int suffixFrom, bool statesOnly)
         : from_(from),
           fresh_(fresh),
           old_(old),
           next_(firstOld),
           delta_(delta),
-          suffixFrom_(suffixFrom) {}
+          suffixFrom_(suffixFrom),
+          statesOnly_(statesOnly) {}
     int NextStop() const override {
         const int grid = (fresh_.empty() ? from_ : fresh_.back().Pos) + kPointSpacing;
         return next_ < old_.size() ? std::min(grid, old_[next_].Pos + delta_) : grid;
@@ -166,13 +170,7 @@ class Mending final : public ParseStops {
     bool Stop(const ParsePoint& point) override {
         fresh_.push_back(point);
         for (; next_ < old_.size() && old_[next_].Pos + delta_ <= point.Pos; ++next_) {
-            const ParsePoint& old = old_[next_];
-            // An open word must have started in the unchanged text.
-            const bool sameWord = old.WordStart < 0 ? point.WordStart < 0
-                                                    : old.WordStart >= suffixFrom_ &&
-                                                          point.WordStart == old.WordStart + delta_;
-            if (old.Pos + delta_ == point.Pos && old.State == point.State &&
-                old.AtStart == point.AtStart && sameWord) {
+            if (Same(old_[next_], point)) {
                 matched = next_;
                 return true;
             }
@@ -182,13 +180,34 @@ class Mending final : public ParseStops {
     std::size_t matched = 0;
 
   private:
+    bool Same(const ParsePoint& old, const ParsePoint& point) const {
+        if (old.Pos + delta_ != point.Pos || old.State != point.State ||
+            old.AtStart != point.AtStart)
+            return false;
+        if (statesOnly_)
+            return old.Escaped == point.Escaped && old.Carry == point.Carry &&
+                   old.Colour == point.Colour;
+        // An open word must have started in the unchanged text.
+        return old.WordStart < 0
+                   ? point.WordStart < 0
+                   : old.WordStart >= suffixFrom_ && point.WordStart == old.WordStart + delta_;
+    }
+
     int from_;
     std::vector<ParsePoint>& fresh_;
     const std::vector<ParsePoint>& old_;
     std::size_t next_;
     int delta_;
     int suffixFrom_;
+    bool statesOnly_;
 };
+
+// How far around an edit the state-only pass of the language may look: the
+// C family one character back and two ahead; the rule tables further (the
+// '#' of raw strings, the '=' of bracket comments, quotes in threes).
+int PointMargin() {
+    return IsRuledLanguage(SourceLanguage) ? 512 : 4;
+}
 
 }  // namespace
 
@@ -198,8 +217,32 @@ bool CTextView::ColourLineFrom(const ParsePoint& /*from*/, int /*line*/, ColourB
     return false;
 }
 
-const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
-                                                          std::uint32_t startState) {
+bool CTextView::LineStatePointsFrom(const ParsePoint& /*from*/, int /*line*/, ParseStops& /*stops*/,
+                                    bool& /*stopped*/, std::uint32_t& /*endState*/) {
+    return false;
+}
+
+int CTextView::ColourLineWindowFrom(const ParsePoint& /*from*/, int /*line*/, int /*to*/,
+                                    ColourBlock* /*blocks*/, int& /*blockCount*/, int /*room*/) {
+    return -1;
+}
+
+CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
+                                                    std::uint32_t startState) {
+    {
+        // Where the language allows, only the states now; the colours of
+        // what shows come with the paint.
+        std::vector<ParsePoint> points;
+        PointGrid grid(points);
+        bool stopped = false;
+        std::uint32_t endState = 0;
+        if (LineStatePointsFrom(LineStartPoint(startState), line, grid, stopped, endState)) {
+            LongLineBlocks* kept = KeepLongLine(line, LineText(line), length, startState, endState,
+                                                nullptr, 0, std::move(points));
+            kept->windowed = true;
+            return kept;
+        }
+    }
     const int room = BlockRoomFor(length);
     GrowBlockRoom(room);
     std::vector<ParsePoint> points;
@@ -217,8 +260,8 @@ const CTextView::LongLineBlocks* CTextView::ParseLongLine(int line, int length,
                         std::move(points));
 }
 
-const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
-                                                           std::uint32_t startState) {
+CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
+                                                     std::uint32_t startState) {
     auto it = std::find_if(LongLines.begin(), LongLines.end(),
                            [&](const LongLineBlocks& kept) { return kept.line == line; });
     if (it == LongLines.end() || !it->stale)
@@ -229,6 +272,8 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
         LongLines.erase(it);
         return nullptr;
     }
+    if (kept.windowed)
+        return MendLinePoints(it, line, length);
     // The last point whose parse saw only unchanged text (the parser looks
     // up to two characters ahead), and the first old point of the unchanged
     // tail whose look back is unchanged too.
@@ -251,7 +296,7 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
             kept.blocks[static_cast<std::size_t>(count - 1)];
     std::vector<ParsePoint> fresh;
     Mending mending(from.Pos, fresh, points, std::max(firstOld, kept_points), kept.delta,
-                    kept.suffixFrom);
+                    kept.suffixFrom, false);
     bool stopped = false;
     std::uint32_t endState = 0;
     if (!ColourLineFrom(from, line, BlockRoom.get(), count, room, mending, stopped, endState)) {
@@ -285,6 +330,115 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
         points[i].BlockCount += blockShift;
     }
 
+    FinishMending(kept, line, length, stopped, endState);
+    MeasureBlockColumns(kept, head);
+    return &kept;
+}
+
+CTextView::LongLineBlocks* CTextView::MendLinePoints(std::vector<LongLineBlocks>::iterator it,
+                                                     int line, int length) {
+    LongLineBlocks& kept = *it;
+    std::vector<ParsePoint>& points = kept.points;
+    const int margin = PointMargin();
+    // The last point whose pass saw only unchanged text, and the first old
+    // point of the unchanged tail far enough from the edits.
+    const std::size_t keptPoints = static_cast<std::size_t>(
+        std::upper_bound(points.begin(), points.end(), kept.validBefore - margin,
+                         [](int pos, const ParsePoint& p) { return pos < p.Pos; }) -
+        points.begin());
+    const ParsePoint from =
+        keptPoints > 0 ? points[keptPoints - 1] : LineStartPoint(kept.startState);
+    const std::size_t firstOld = static_cast<std::size_t>(
+        std::lower_bound(points.begin(), points.end(), kept.suffixFrom + margin,
+                         [](const ParsePoint& p, int pos) { return p.Pos < pos; }) -
+        points.begin());
+    std::vector<ParsePoint> fresh;
+    Mending mending(from.Pos, fresh, points, std::max(firstOld, keptPoints), kept.delta,
+                    kept.suffixFrom, true);
+    bool stopped = false;
+    std::uint32_t endState = 0;
+    if (!LineStatePointsFrom(from, line, mending, stopped, endState)) {
+        LongLines.erase(it);
+        return nullptr;
+    }
+    const std::size_t pointTail = stopped ? mending.matched + 1 : points.size();
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(keptPoints),
+                 points.begin() + static_cast<std::ptrdiff_t>(pointTail));
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(keptPoints), fresh.begin(),
+                  fresh.end());
+    for (std::size_t i = keptPoints + fresh.size(); i < points.size(); ++i)
+        points[i].Pos += kept.delta;
+    if (kept.pointColumns.size() > keptPoints)
+        kept.pointColumns.resize(keptPoints);
+
+    FinishMending(kept, line, length, stopped, endState);
+    kept.blocks.clear();
+    kept.columns.clear();
+    kept.windowFrom = kept.windowTo = 0;
+    return &kept;
+}
+
+// The index of the last point at or left of `column` (-1: the line start),
+// measuring the columns of the points as far as needed.
+int CTextView::PointBeforeColumn(LongLineBlocks& kept, int column) {
+    if (kept.columnsTabWidth != TabWidth_) {
+        kept.pointColumns.clear();
+        kept.columnsTabWidth = TabWidth_;
+    }
+    std::vector<int>& columns = kept.pointColumns;
+    while (columns.size() < kept.points.size() && (columns.empty() || columns.back() <= column)) {
+        const std::size_t i = columns.size();
+        const int at = i == 0 ? 0 : kept.points[i - 1].Pos;
+        const int from = i == 0 ? 0 : columns[i - 1];
+        columns.push_back(AdvanceColumns(kept.text + at, kept.points[i].Pos - at, from, TabWidth_));
+    }
+    return static_cast<int>(std::upper_bound(columns.begin(), columns.end(), column) -
+                            columns.begin()) -
+           1;
+}
+
+// Colours the part of a windowed line that shows, from the point before the
+// first visible column to past the last, with some room on either side so
+// that scrolling a little paints nothing again.
+void CTextView::ColourShownWindow(LongLineBlocks& kept, int line) {
+    const int index = PointBeforeColumn(kept, FirstVisibleColumn);
+    const ParsePoint start =
+        index >= 0 ? kept.points[static_cast<std::size_t>(index)] : LineStartPoint(kept.startState);
+    const int startColumn = index >= 0 ? kept.pointColumns[static_cast<std::size_t>(index)] : 0;
+    // The character past the last visible column, looked for a stretch at a
+    // time: the scan for it must not run to the end of the line.
+    const int target = FirstVisibleColumn + VisibleColumnCount() + 1;
+    int past = start.Pos;
+    int pastColumn = startColumn;
+    while (past < kept.length) {
+        const int stretch = std::min(kept.length - past, std::max(target - pastColumn, 0) + 64);
+        int column = 0;
+        const int found =
+            CharHoldingColumn(kept.text + past, stretch, pastColumn, TabWidth_, target, column);
+        if (found < stretch) {
+            past += found;
+            break;
+        }
+        pastColumn = AdvanceColumns(kept.text + past, stretch, pastColumn, TabWidth_);
+        past += stretch;
+    }
+    const int needed = std::min(kept.length, past + 1);
+    if (!kept.blocks.empty() && kept.windowFrom <= start.Pos && kept.windowTo >= needed)
+        return;
+    const int to = std::min(kept.length, needed + kPointSpacing);
+    const int room = BlockRoomFor(kept.length - start.Pos) + 1;
+    GrowBlockRoom(room);
+    int count = 0;
+    const int end = ColourLineWindowFrom(start, line, to, BlockRoom.get(), count, room);
+    kept.blocks.assign(BlockRoom.get(), BlockRoom.get() + std::max(count, 0));
+    kept.windowFrom = start.Pos;
+    kept.windowTo = std::max(end, start.Pos);
+    MeasureBlockColumns(kept, 0, startColumn);
+}
+
+// What every mending ends with: the entry stands for the new text.
+void CTextView::FinishMending(LongLineBlocks& kept, int line, int length, bool stopped,
+                              std::uint32_t endState) {
     kept.text = LineText(line);
     kept.length = length;
     if (!stopped)
@@ -292,16 +446,18 @@ const CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
     kept.stale = false;
     kept.validBefore = kept.suffixFrom = kept.delta = 0;
     kept.lastUse = ++LongLineUses;
-    MeasureBlockColumns(kept, head);
-    return &kept;
 }
 
-bool CTextView::KeptLineBlocks(int line, std::vector<ColourBlock>& blocks,
-                               std::uint32_t& endState) const {
+bool CTextView::KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::uint32_t& endState,
+                               int* from, int* to) const {
     for (const LongLineBlocks& kept : LongLines) {
         if (kept.line == line && !kept.stale) {
             blocks = kept.blocks;
             endState = kept.endState;
+            if (from != nullptr)
+                *from = kept.windowed ? kept.windowFrom : 0;
+            if (to != nullptr)
+                *to = kept.windowed ? kept.windowTo : kept.length;
             return true;
         }
     }

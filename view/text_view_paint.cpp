@@ -224,13 +224,15 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     std::uint32_t endState = 0;
     const int* blockColumns = nullptr;
     const bool longLine = len >= kLongLineChars;
-    const LongLineBlocks* kept = nullptr;
+    LongLineBlocks* kept = nullptr;
     if (longLine) {
         kept = FindLongLine(line, chars, len, state);
         if (kept == nullptr)
             kept = ResumeLongLine(line, len, state);
         if (kept == nullptr)
             kept = ParseLongLine(line, len, state);
+        if (kept->windowed)
+            ColourShownWindow(*kept, line);
         chars = kept->text;
     } else {
         const int room = BlockRoomFor(len);
@@ -266,7 +268,22 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
         dc.SelectFont(FontFor(IsColourItalic(colour), IsColourBold(colour)));
         DrawRunWithSelection(dc, origin, rect, chars, start, end - start, {start, line}, column);
     };
-    if (blockCount == 0) {
+    if (kept != nullptr && kept->windowed) {
+        // The window starts at or left of the first visible column and ends
+        // past the last.
+        int first = static_cast<int>(std::upper_bound(blockColumns, blockColumns + blockCount,
+                                                      FirstVisibleColumn) -
+                                     blockColumns) -
+                    1;
+        first = std::max(first, 0);
+        column = blockCount > 0 ? blockColumns[first] : 0;
+        for (int i = first; i < blockCount && origin.x < rect.right; ++i) {
+            const int start = std::clamp(blocks[i].CharPos, 0, len);
+            const int end = i + 1 < blockCount ? std::clamp(blocks[i + 1].CharPos, 0, len)
+                                               : std::clamp(kept->windowTo, start, len);
+            run(start, end, blocks[i].ColourIndex);
+        }
+    } else if (blockCount == 0) {
         run(0, len, CLR_TEXT);
     } else {
         int first = 0;

@@ -11,8 +11,9 @@
 //                       the row included, in N MB of source (1 and 100)
 //   InsertLineBreak...  the same for a line break near the top
 //   LongLine*           a 5 MB line after a short first line: repaint at its
-//                       end, typing in its middle, and a search for a word
-//                       at its end
+//                       end, typing in its middle (also in each kind of
+//                       colouring: LongLineTypingIn/language), and a search
+//                       for a word at its end
 //   ManyLongLines...    eight 1 MB lines on screen: a full repaint
 //   OneRunLine...       a 5 MB comment line (one colour run): repaint at its end
 
@@ -388,10 +389,13 @@ void BM_LongLineRepaintAtItsEnd(benchmark::State& state) {
     w.view.AttachBuffer(&w.buffer);
 }
 
-// Typing in the middle of the 5 MB line, the row shown and repainted.
-void BM_LongLineTyping(benchmark::State& state) {
+// Typing in the middle of the 5 MB line, the row shown and repainted, in
+// the language the benchmark's argument names (none: the current one).
+void TypeInTheLongLine(benchmark::State& state, int language) {
     World& w = TheWorld();
     LongLineWorld& l = TheLongLine();
+    const int saved = SourceLanguage;
+    SourceLanguage = language;
     w.view.AttachBuffer(&l.buffer);
     const int middle = l.buffer.LineLength(1) / 2;
     w.view.BringIntoView(middle, 1);
@@ -407,6 +411,17 @@ void BM_LongLineTyping(benchmark::State& state) {
     }
     state.counters["first_column"] = w.view.FirstVisibleColumnIndex();
     w.view.AttachBuffer(&w.buffer);
+    SourceLanguage = saved;
+}
+
+void BM_LongLineTyping(benchmark::State& state) {
+    TypeInTheLongLine(state, SourceLanguage);
+}
+
+// One key typed in the middle of the 5 MB line in each kind of colouring:
+// the C family, Basic, plain text, mark-up and the rule tables.
+void BM_LongLineTypingIn(benchmark::State& state) {
+    TypeInTheLongLine(state, static_cast<int>(state.range(0)));
 }
 
 void BM_LongLineSearch(benchmark::State& state) {
@@ -485,6 +500,19 @@ BENCHMARK(BM_InsertCharacter)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(100);
 BENCHMARK(BM_InsertLineBreakNearTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongLineTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineTypingIn)
+    ->ArgName("language")
+    ->Arg(CFamily)
+    ->Arg(Basic)
+    ->Arg(PlainText)
+    ->Arg(Markup)
+    ->Arg(JavaScript)
+    ->Arg(Rust)
+    ->Arg(Python)
+    ->Arg(Shell)
+    ->Arg(Sql)
+    ->Arg(Markdown)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyLongLinesRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneRunLineRepaintAtItsEnd)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,3 +74,20 @@ inline uint32_t LineState(LineSource& source, int line, uint32_t state) {
     int count = 0;
     return ColourCFamilyLine(source, state, line, nullptr, count, 0);
 }
+
+// Collects a point every `spacing` characters and never ends the pass.
+class EveryFew : public ParseStops {
+  public:
+    explicit EveryFew(int spacing) : spacing_(spacing) {}
+    int NextStop() const override {
+        return points.empty() ? spacing_ : points.back().Pos + spacing_;
+    }
+    bool Stop(const ParsePoint& point) override {
+        points.push_back(point);
+        return false;
+    }
+    std::vector<ParsePoint> points;
+
+  private:
+    int spacing_;
+};

@@ -85,23 +85,6 @@ TEST(ParserProperty, StateWithoutBlocksEqualsStateWithBlocks) {
     }
 }
 
-// Collects a point every `spacing` characters and never ends the pass.
-class EveryFew : public ParseStops {
-  public:
-    explicit EveryFew(int spacing) : spacing_(spacing) {}
-    int NextStop() const override {
-        return points.empty() ? spacing_ : points.back().Pos + spacing_;
-    }
-    bool Stop(const ParsePoint& point) override {
-        points.push_back(point);
-        return false;
-    }
-    std::vector<ParsePoint> points;
-
-  private:
-    int spacing_;
-};
-
 // The pass resumed at any point it reported gives exactly the blocks and the
 // state of the whole-line pass.
 TEST(ParserProperty, ResumedPassEqualsWholeLinePass) {

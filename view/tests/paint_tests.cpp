@@ -43,6 +43,45 @@ class PaintTest : public ViewTest {
     }
 };
 
+// The colour blocks kept for a long line colour the characters they cover
+// (all the visible ones) as a whole-line parse does, and the kept end state
+// is the parse's.
+testing::AssertionResult KeptAsWhole(TestView& view, int line,
+                                     const std::vector<ColourBlock>& whole,
+                                     std::uint32_t wholeEnd) {
+    std::vector<ColourBlock> kept;
+    std::uint32_t keptEnd = 0;
+    int from = 0;
+    int to = 0;
+    if (!view.KeptLineBlocks(line, kept, keptEnd, &from, &to))
+        return testing::AssertionFailure() << "nothing kept";
+    if (keptEnd != wholeEnd)
+        return testing::AssertionFailure() << "end state " << keptEnd << ", parse " << wholeEnd;
+    const int length = view.LineLength(line);
+    const int first = view.CharNearColumn(line, view.FirstVisibleColumnIndex());
+    const int last =
+        view.CharNearColumn(line, view.FirstVisibleColumnIndex() + view.VisibleColumnCount());
+    if (from > first || to < std::min(last, length))
+        return testing::AssertionFailure()
+               << "window " << from << ".." << to << " leaves out " << first << ".." << last;
+    // Both lists walked side by side: the colour of a character is that of
+    // the last block at or before it.
+    std::size_t a = 0;
+    std::size_t b = 0;
+    int keptColour = CLR_TEXT;
+    int wholeColour = CLR_TEXT;
+    for (int pos = from; pos < to; ++pos) {
+        for (; a < kept.size() && kept[a].CharPos <= pos; ++a)
+            keptColour = kept[a].ColourIndex;
+        for (; b < whole.size() && whole[b].CharPos <= pos; ++b)
+            wholeColour = whole[b].ColourIndex;
+        if (keptColour != wholeColour)
+            return testing::AssertionFailure() << "character " << pos << " has colour "
+                                               << keptColour << ", parse " << wholeColour;
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(PaintTest, KeywordIsDrawnInBlueAndTextInTheWindowTextColour) {
     SetText(u"int count = 42; // note");
     const platform::TextRun* keyword = RunWith(u"int");
@@ -310,9 +349,9 @@ TEST_F(PaintTest, SeveralLongLinesAreParsedOncePerChange) {
     EXPECT_EQ(RunWith(u"/*int a;")->textColour, Rgb(0, 130, 0));
 }
 
-// Edits on very long lines mend the kept colours from the point before the
-// edit; whatever the edits, every painted long line has exactly the blocks
-// and the end state of a whole-line parse of its text.
+// Edits on very long lines mend the kept states from the point before the
+// edit; whatever the edits, every painted long line colours what shows of it
+// as a whole-line parse of its text does, and has the parse's end state.
 TEST_F(PaintTest, LongLineColoursAfterEditsEqualAWholeLineParse) {
     const std::u16string pieces[] = {u"int ", u"x1 ", u"\"", u"'",    u" /* ", u" */ ", u"\\",
                                      u"#",    u" ",   u"\t", u"0x1F", u"for(", u"abc"};
@@ -358,11 +397,8 @@ TEST_F(PaintTest, LongLineColoursAfterEditsEqualAWholeLineParse) {
                                                              static_cast<int>(whole.size()));
             whole.resize(static_cast<std::size_t>(count));
             if (i > 0) {
-                std::vector<ColourBlock> kept;
-                std::uint32_t keptEnd = 0;
-                ASSERT_TRUE(view.KeptLineBlocks(i, kept, keptEnd)) << "step " << step;
-                ASSERT_EQ(kept, whole) << "step " << step << " line " << i;
-                ASSERT_EQ(keptEnd, wholeEnd) << "step " << step << " line " << i;
+                ASSERT_TRUE(KeptAsWhole(view, i, whole, wholeEnd))
+                    << "step " << step << " line " << i;
             }
             state = wholeEnd;
         }
@@ -429,7 +465,7 @@ TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
                                      u"\\",     u"#",     u" ",    u"\t",   u"0x1F",   u"int ",
                                      u"print ", u"PRINT", u"rem ", u"goto", u"\u4e2d", u"<a ",
                                      u">",      u"\r\n",  u"x",    u"\t\t", u"end if"};
-    const int languages[] = {CFamily, Basic, PlainText, JavaScript, Markup};
+    const int languages[] = {CFamily, Basic, PlainText, JavaScript, Markup, Rust, Python};
     std::mt19937 rng(1234);
     auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto longLine = [&](int length) {
@@ -516,8 +552,7 @@ TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
             std::vector<ColourBlock> kept;
             std::uint32_t keptEnd = 0;
             if (view.KeptLineBlocks(i, kept, keptEnd)) {
-                ASSERT_EQ(kept, whole);
-                ASSERT_EQ(keptEnd, wholeEnd);
+                ASSERT_TRUE(KeptAsWhole(view, i, whole, wholeEnd));
             } else {
                 ASSERT_FALSE(i < shown && buffer.LineLength(i) >= 16384) << "long line not kept";
             }

@@ -51,6 +51,17 @@ class TestView : public CSourceTextView {
         return CSourceTextView::ColourLineFrom(from, line, blocks, blockCount, room, stops, stopped,
                                                endState);
     }
+    // Long lines coloured in windows: the state pass, then the window's paint.
+    bool LineStatePointsFrom(const ParsePoint& from, int line, ParseStops& stops, bool& stopped,
+                             std::uint32_t& endState) override {
+        ++stateCalls;
+        return CSourceTextView::LineStatePointsFrom(from, line, stops, stopped, endState);
+    }
+    int ColourLineWindowFrom(const ParsePoint& from, int line, int to, ColourBlock* blocks,
+                             int& blockCount, int room) override {
+        ++paintCalls;
+        return CSourceTextView::ColourLineWindowFrom(from, line, to, blocks, blockCount, room);
+    }
     int paintCalls = 0;
     int stateCalls = 0;
 };
