@@ -8,6 +8,7 @@
 #include "dialogs/file_browser_dialog.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/save_prompt.h"
+#include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
@@ -163,7 +164,13 @@ void CTesselApp::RegisterFileTypes() {
 bool CTesselApp::StartUp() {
     BeginWaitCursor();
     RegisterAppResources();
-    if (ActivateRunningInstance()) {
+    // A path is never dropped: a running copy shows it, or this one opens it.
+    // Without one, the running copy comes to the front as before.
+    const std::u16string handOver = PathToHandOver();
+    const bool handed = CommandLine().empty() && UnusableCommandLine_.empty()
+                            ? ActivateRunningInstance()
+                            : !handOver.empty() && HandOverToRunningCopy(handOver);
+    if (handed) {
         EndWaitCursor();
         return false;
     }
@@ -263,6 +270,51 @@ void CTesselApp::StartRecovery() {
     MainWindow()->SetTimer(CRecoveryKeeper::TIMER_ID, CRecoveryKeeper::PERIOD_MS);
     platform::SetTerminationHandler(
         [keeper = Recovery_.get()](int) { keeper->OnTerminationSignal(); });
+}
+
+std::u16string CTesselApp::PathToHandOver() const {
+    const std::u16string commandLine = CommandLine();
+    if (commandLine.empty() || !UnusableCommandLine_.empty() ||
+        ProjectKindOf(commandLine) != ProjectKind::None)
+        return {};
+    const std::u16string path(platform::UnquotedPath(commandLine));
+    platform::FileAttributes attributes;
+    if (!platform::GetFileAttributes(path, attributes) || !attributes.exists ||
+        attributes.directory)
+        return {};
+    const platform::File file =
+        platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
+                             platform::FileCreate::OpenExisting);
+    return file.IsOpen() ? path : std::u16string();
+}
+
+void CTesselApp::TakeHandedPath(std::u16string_view path, bool take,
+                                std::function<void(bool shown)> reply) {
+    CSampleDoc* doc = Document();
+    if (!take || doc == nullptr) {
+        CWinApp::TakeHandedPath(path, take, std::move(reply));
+        return;
+    }
+    // Only the start-up state: nothing of the user's may be replaced or asked about.
+    const bool fresh = platform::Application::Current().ModalDepth() == 0 &&
+                       doc->PathName().empty() && !doc->IsModified() && !Project_.Exists();
+    if (!fresh || ProjectKindOf(path) != ProjectKind::None) {
+        reply(false);
+        return;
+    }
+    // Opened from the loop, not from inside the answer to the other copy.
+    platform::Application::Current().PostCall(
+        [this, file = std::u16string(path), reply = std::move(reply)] {
+            CSampleDoc* opened = OpenDocumentFile(file) != nullptr ? Document() : nullptr;
+            const bool shown = opened != nullptr && !opened->PathName().empty() &&
+                               platform::EqualNoCase(opened->PathName(), file);
+            if (shown) {
+                RefreshCaption();
+                FocusEditor();
+                BringMainWindowForward();
+            }
+            reply(shown);
+        });
 }
 
 bool CTesselApp::IsFileToCreate(std::u16string_view path) {

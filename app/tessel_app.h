@@ -102,6 +102,12 @@ class CTesselApp : public platform::CWinApp {
         NoWorkingFolder_ = noWorkingFolder;
     }
 
+    // A copy started with a path hands it over: the copy that has the file
+    // open shows it, and one that shows only an unchanged new document (no
+    // project, no dialog up) opens it, replying once it is shown.
+    void TakeHandedPath(std::u16string_view path, bool take,
+                        std::function<void(bool shown)> reply) override;
+
     // The recovery copy of the document; null before start-up made the document.
     CRecoveryKeeper* Recovery() const { return Recovery_.get(); }
 
@@ -109,6 +115,11 @@ class CTesselApp : public platform::CWinApp {
     void RefreshCaption();
     // Keeps recovery copies from now on and offers those a killed program left.
     void StartRecovery();
+    // The command line's file when a running copy may show it instead of
+    // this one: a source file that can be read. Empty otherwise (no path, a
+    // project, a file to create or one that cannot be opened: this copy
+    // opens it, or says why it cannot).
+    std::u16string PathToHandOver() const;
     // A command-line name of a file that does not exist, in a folder that does.
     static bool IsFileToCreate(std::u16string_view path);
     // The empty document takes that name; the first save creates the file.

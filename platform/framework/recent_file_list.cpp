@@ -36,6 +36,7 @@ void RecentFileList::Add(std::u16string_view path) {
     auto same = [path](const std::u16string& e) { return EqualNoCase(e, path); };
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), same), entries_.end());
     entries_.insert(entries_.begin(), std::u16string(path));
+    changes_.emplace_back(true, std::u16string(path));
     if (entries_.size() > capacity_) {
         entries_.resize(capacity_);
     }
@@ -43,6 +44,7 @@ void RecentFileList::Add(std::u16string_view path) {
 
 void RecentFileList::Remove(std::size_t index) {
     if (index < entries_.size()) {
+        changes_.emplace_back(false, entries_[index]);
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
@@ -60,6 +62,7 @@ std::u16string RecentFileList::EntryName(std::size_t index) const {
 
 void RecentFileList::Load(Profile& profile) {
     entries_.clear();
+    changes_.clear();
     for (std::size_t i = 0; i < capacity_; ++i) {
         std::u16string path = profile.ReadString(section_, EntryName(i), u"");
         // Skipped slots and repeats in a hand-edited store are dropped, keeping order.
@@ -73,14 +76,29 @@ void RecentFileList::Load(Profile& profile) {
     }
 }
 
-void RecentFileList::Save(Profile& profile) const {
-    for (std::size_t i = 0; i < capacity_; ++i) {
-        if (i < entries_.size()) {
-            profile.WriteString(section_, EntryName(i), entries_[i]);
-        } else {
-            profile.DeleteEntry(section_, EntryName(i));
+void RecentFileList::Save(Profile& profile) {
+    // Read, merged and written as one step: another copy saving at the same
+    // moment comes before or after, never between.
+    profile.Store().Transaction([&] {
+        std::vector<std::pair<bool, std::u16string>> changes = std::move(changes_);
+        Load(profile);
+        for (const auto& [added, path] : changes) {
+            if (added) {
+                Add(path);
+                continue;
+            }
+            auto same = [&path](const std::u16string& e) { return EqualNoCase(e, path); };
+            entries_.erase(std::remove_if(entries_.begin(), entries_.end(), same), entries_.end());
         }
-    }
+        changes_.clear();
+        for (std::size_t i = 0; i < capacity_; ++i) {
+            if (i < entries_.size()) {
+                profile.WriteString(section_, EntryName(i), entries_[i]);
+            } else {
+                profile.DeleteEntry(section_, EntryName(i));
+            }
+        }
+    });
 }
 
 std::u16string RecentFileList::MenuText(std::size_t index) const {

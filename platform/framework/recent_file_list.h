@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,7 +34,11 @@ class RecentFileList {
 
     void Load(Profile& profile);
     // Writes every entry and deletes the values of the slots left empty.
-    void Save(Profile& profile) const;
+    // Another copy of the program may have saved its list meanwhile: what
+    // this list added and removed since it was loaded or saved is applied,
+    // in order, to the list the profile holds now, so neither copy's files
+    // are lost; the list then holds that result.
+    void Save(Profile& profile);
 
     // The menu text of entry index: "&<n> " and the display name with '&' doubled.
     std::u16string MenuText(std::size_t index) const;
@@ -49,6 +54,8 @@ class RecentFileList {
     std::size_t capacity_;
     std::uint32_t firstCommand_;
     std::vector<std::u16string> entries_;
+    // Adds (true) and removals (false) since the last load or save.
+    std::vector<std::pair<bool, std::u16string>> changes_;
 };
 
 }  // namespace platform

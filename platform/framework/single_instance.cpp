@@ -23,6 +23,8 @@ namespace platform {
 namespace {
 
 constexpr char kRequest[] = "tessel-activate\n";
+// Then a line "show" or "take" and a line with the device path.
+constexpr char kOpenRequest[] = "tessel-open\n";
 
 // Only a real folder of ours that nobody else may write: another user's, a
 // shared one or a link would let them see, spoof or block our requests.
@@ -124,6 +126,62 @@ bool ReadLines(int fd, std::size_t lines, std::string& out, int timeoutMs, std::
     return true;
 }
 
+// The answer to a request whose reply may come later: a no unless it was sent.
+class PendingReply {
+  public:
+    explicit PendingReply(UniqueFd fd) : fd_(std::move(fd)) {}
+    ~PendingReply() { Send(false); }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    void Send(bool yes) {
+        // A peer that hung up has its answer either way.
+        if (!sent_)
+            (void)SendAll(fd_.Get(), yes ? "1\n" : "0\n");
+        sent_ = true;
+    }
+
+  private:
+    UniqueFd fd_;
+    bool sent_ = false;
+};
+
+// The sockets of the other copies of this profile.
+std::vector<std::string> OtherSockets(const std::string& folder) {
+    std::vector<std::string> sockets, names;
+    (void)ListHostFolder(folder, names);  // an unreadable folder: nobody to ask
+    const std::string own = std::to_string(getpid()) + ".sock";
+    for (const std::string& name : names) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0 && name != own) {
+            sockets.push_back(folder + "/" + name);
+        }
+    }
+    return sockets;
+}
+
+// Sends `request` to the copy listening at `path`; true when it answered yes.
+// A socket nobody listens on any more is removed.
+bool Ask(const std::string& path, const std::string& request, int timeoutMs) {
+    sockaddr_un addr;
+    if (!MakeAddress(path, addr)) {
+        return false;
+    }
+    const UniqueFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socketFd) {
+        return false;
+    }
+    const int fd = socketFd.Get();
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        // Nobody listens there any more: the copy that made it is gone.
+        if (errno == ECONNREFUSED || errno == ENOENT) {
+            unlink(path.c_str());
+        }
+        return false;
+    }
+    std::string reply;
+    return SendAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
+           reply.rfind("1", 0) == 0;
+}
+
 }  // namespace
 
 std::string InstanceChannel::ChannelFolder() {
@@ -157,47 +215,35 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
     if (folder.empty()) {
         return false;
     }
-    std::vector<std::string> sockets, names;
-    (void)ListHostFolder(folder, names);  // an unreadable folder: nobody to ask
-    for (const std::string& name : names) {
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) {
-            sockets.push_back(folder + "/" + name);
-        }
-    }
     const std::string request = kRequest + ToUtf8(caption) + "\n";
-    const std::string own = folder + "/" + std::to_string(getpid()) + ".sock";
-    for (const std::string& path : sockets) {
-        if (path == own) {
-            continue;
-        }
-        sockaddr_un addr;
-        if (!MakeAddress(path, addr)) {
-            continue;
-        }
-        const UniqueFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (!socketFd) {
-            return false;
-        }
-        const int fd = socketFd.Get();
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            const int err = errno;
-            // Nobody listens there any more: the copy that made it is gone.
-            if (err == ECONNREFUSED || err == ENOENT) {
-                unlink(path.c_str());
-            }
-            continue;
-        }
-        std::string reply;
-        const bool yes = SendAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
-                         reply.rfind("1", 0) == 0;
-        if (yes) {
+    for (const std::string& path : OtherSockets(folder)) {
+        if (Ask(path, request, timeoutMs)) {
             return true;
         }
     }
     return false;
 }
 
-bool InstanceChannel::Listen(Activator activator) {
+bool InstanceChannel::HandOver(std::u16string_view path, int timeoutMs) {
+    const std::string folder = ChannelFolder();
+    // A line break would end the request early and name another file.
+    if (folder.empty() || path.empty() ||
+        path.find_first_of(u"\r\n") != std::u16string_view::npos) {
+        return false;
+    }
+    const std::vector<std::string> sockets = OtherSockets(folder);
+    for (const char* mode : {"show\n", "take\n"}) {
+        const std::string request = kOpenRequest + std::string(mode) + ToUtf8(path) + "\n";
+        for (const std::string& socket : sockets) {
+            if (Ask(socket, request, timeoutMs)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool InstanceChannel::Listen(Activator activator, Opener opener) {
     Close();
     // Twice: a copy that closed meanwhile may have removed the empty folder.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -228,6 +274,7 @@ bool InstanceChannel::Listen(Activator activator) {
         path_ = path;
         folder_ = folder;
         activator_ = std::move(activator);
+        opener_ = std::move(opener);
         return true;
     }
     return false;
@@ -238,7 +285,7 @@ void InstanceChannel::Poll() {
         return;
     }
     for (;;) {
-        const UniqueFd connFd(accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd connFd(accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         const int conn = connFd.Get();
         if (conn < 0) {
             if (errno == EINTR) {
@@ -246,16 +293,28 @@ void InstanceChannel::Poll() {
             }
             return;  // EAGAIN: nothing waits
         }
+        auto reply = std::make_shared<PendingReply>(std::move(connFd));
         std::string request;
-        bool answer = false;
-        const std::size_t head = std::strlen(kRequest);
-        if (ReadLines(conn, 2, request, 500, 4096) && request.compare(0, head, kRequest) == 0 &&
-            activator_) {
-            const std::size_t end = request.find('\n', head);
-            answer = activator_(FromUtf8(std::string_view(request).substr(head, end - head)));
+        if (!ReadLines(conn, 2, request, 500, 4096)) {
+            continue;  // the reply goes as a no
         }
-        // A peer that hung up has its answer either way.
-        (void)SendAll(conn, answer ? "1\n" : "0\n");
+        const std::string_view text(request);
+        const std::size_t head = std::strlen(kRequest);
+        const std::size_t openHead = std::strlen(kOpenRequest);
+        if (text.compare(0, head, kRequest) == 0 && activator_) {
+            const std::size_t end = text.find('\n', head);
+            reply->Send(activator_(FromUtf8(text.substr(head, end - head))));
+        } else if (text.compare(0, openHead, kOpenRequest) == 0 && opener_ &&
+                   (CountLines(request) >= 3 || ReadLines(conn, 3, request, 500, 4096))) {
+            const std::string_view all(request);
+            const std::size_t modeEnd = all.find('\n', openHead);
+            const std::string_view mode = all.substr(openHead, modeEnd - openHead);
+            const std::size_t pathEnd = all.find('\n', modeEnd + 1);
+            const std::u16string path = FromUtf8(all.substr(modeEnd + 1, pathEnd - modeEnd - 1));
+            if (mode == "show" || mode == "take") {
+                opener_(path, mode == "take", [reply](bool shown) { reply->Send(shown); });
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // blocks a start.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ class InstanceChannel {
     // Answers a request: true when this copy had a top-level window with the
     // exact caption and brought it to the front.
     using Activator = std::function<bool(std::u16string_view caption)>;
+    // Answers a path handed over: `take` false asks "do you have this file
+    // open?" (a yes brings it to the front), `take` true "will you open it
+    // in place of an unchanged new document?". `reply` may be called later,
+    // once the file is shown; a reply never called is a no.
+    using Reply = std::function<void(bool shown)>;
+    using Opener = std::function<void(std::u16string_view path, bool take, Reply reply)>;
 
     InstanceChannel() = default;
     ~InstanceChannel();
@@ -35,8 +42,14 @@ class InstanceChannel {
     // Leftover sockets of dead copies are deleted on the way.
     static bool ActivateRunning(std::u16string_view caption, int timeoutMs = 2000);
 
+    // Hands `path` (a device path) to the other copies of this profile: first
+    // one that has it open brings it to the front, else one that shows only
+    // an unchanged new document opens it. True once a copy says the file is
+    // shown; `timeoutMs` bounds the wait for each copy (opening may take long).
+    static bool HandOver(std::u16string_view path, int timeoutMs = 60000);
+
     // Makes this copy findable. False when the socket cannot be made.
-    bool Listen(Activator activator);
+    bool Listen(Activator activator, Opener opener = {});
     bool Listening() const { return fd_.Valid(); }
     // The listening socket, for a message loop that waits on descriptors.
     int Fd() const { return fd_.Get(); }
@@ -49,6 +62,7 @@ class InstanceChannel {
     std::string path_;
     std::string folder_;
     Activator activator_;
+    Opener opener_;
 };
 
 }  // namespace platform

@@ -143,12 +143,7 @@ CDocument* CWinApp::OpenDocumentFile(std::u16string_view path) {
     CDocument* doc = template_->Document();
     if (doc != nullptr && !path.empty() && EqualNoCase(doc->PathName(), path)) {
         // Already open: nothing is read, unsaved changes stay.
-        if (mainWindow_ != nullptr && Application::Exists()) {
-            if (mainWindow_->IsEnabled()) {
-                Application::Current().BringToTop(*mainWindow_);
-            }
-            Application::Current().GetBackend().Raise();
-        }
+        BringMainWindowForward();
         return doc;
     }
     return template_->OpenDocumentFile(path);
@@ -222,27 +217,57 @@ bool CWinApp::ActivateRunningCopy(std::u16string_view caption) {
     return handedOver_;
 }
 
+bool CWinApp::HandOverToRunningCopy(std::u16string_view path) {
+    if (standAlone_)
+        return false;
+    handedOver_ = InstanceChannel::HandOver(path);
+    return handedOver_;
+}
+
+void CWinApp::BringMainWindowForward() {
+    if (mainWindow_ == nullptr || !Application::Exists())
+        return;
+    if (mainWindow_->IsEnabled())
+        Application::Current().BringToTop(*mainWindow_);
+    Application::Current().GetBackend().Raise();
+}
+
+void CWinApp::TakeHandedPath(std::u16string_view path, bool take,
+                             std::function<void(bool shown)> reply) {
+    const CDocument* doc = template_ ? template_->Document() : nullptr;
+    const bool open =
+        !take && doc != nullptr && !path.empty() && EqualNoCase(doc->PathName(), path);
+    if (open)
+        BringMainWindowForward();
+    reply(open);
+}
+
 bool CWinApp::ListenForOtherCopies() {
     if (standAlone_)
         return false;
-    const bool ok = channel_.Listen([](std::u16string_view caption) {
-        if (!Application::Exists())
-            return false;
-        Application& app = Application::Current();
-        for (Window* w : app.TopLevelWindows()) {
-            if (w->Caption() != caption)
-                continue;
-            // A disabled window has a modal dialog over it: the dialog stays
-            // on top, the program's window is shown and raised as it is.
-            if (w->IsEnabled()) {
-                app.BringToTop(*w);
+    auto opener = [this](std::u16string_view path, bool take, InstanceChannel::Reply reply) {
+        TakeHandedPath(path, take, std::move(reply));
+    };
+    const bool ok = channel_.Listen(
+        [](std::u16string_view caption) {
+            if (!Application::Exists())
+                return false;
+            Application& app = Application::Current();
+            for (Window* w : app.TopLevelWindows()) {
+                if (w->Caption() != caption)
+                    continue;
+                // A disabled window has a modal dialog over it: the dialog stays
+                // on top, the program's window is shown and raised as it is.
+                if (w->IsEnabled()) {
+                    app.BringToTop(*w);
+                }
+                w->Show(true);
+                app.GetBackend().Raise();
+                return true;
             }
-            w->Show(true);
-            app.GetBackend().Raise();
-            return true;
-        }
-        return false;
-    });
+            return false;
+        },
+        opener);
     if (ok && mainWindow_ != nullptr) {
         mainWindow_->SetTimer(CFrameWnd::kInstanceTimer, 250);
     }

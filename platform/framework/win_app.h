@@ -6,6 +6,7 @@
 // and Exit. One exists at a time; Current() finds it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,16 @@ class CWinApp : public CommandTarget {
     void SetStandAlone(bool standAlone) { standAlone_ = standAlone; }
     // True when StartUp refused because a running copy was brought to the front.
     bool HandedOver() const { return handedOver_; }
+    // Hands the file at `path` to a running copy, which shows it: the one
+    // that has it open, or one that shows only an unchanged new document.
+    // True (and HandedOver()) once a copy says the file is shown.
+    bool HandOverToRunningCopy(std::u16string_view path);
+    // A running copy's answer to a path handed over (see InstanceChannel):
+    // the base shows a file it has open, and takes none.
+    virtual void TakeHandedPath(std::u16string_view path, bool take,
+                                std::function<void(bool shown)> reply);
+    // Brings the main window to the front, as a copy handing over asks.
+    void BringMainWindowForward();
     // Makes this copy findable; done by Run after a successful StartUp.
     bool ListenForOtherCopies();
     void AnswerOtherCopies();

@@ -520,7 +520,10 @@ struct SettingsStore::Impl {
     KeyMap roots[2];
     FileStamp stamp;      // the file as last loaded or written
     bool frozen = false;  // a file we could not read or set aside: never overwrite it
-    std::mutex mutex;
+    // Recursive, as is the folder lock's count: the reads and writes of a
+    // transaction run inside it.
+    std::recursive_mutex mutex;
+    int folderLocks = 0;
 
     // Reads the file. On a failure the store keeps what it holds (empty at
     // start): a damaged file is set aside, an unreadable one is never replaced.
@@ -631,15 +634,27 @@ struct SettingsStore::Impl {
     // anything differs, so unchanged writes cost no file replacement.
     template <typename Change>
     bool Modify(Change&& change) {
-        std::lock_guard<std::mutex> lock(mutex);
+        bool ok = true;
+        if (!Transaction([&] { ok = !change() || Persist(); }))
+            return false;
+        return ok;
+    }
+
+    bool Transaction(const std::function<void()>& change) {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         std::string folder = detail::HostFolderOf(path);
         if (!MakeFolderTree(folder, 0700))
             return false;
-        FolderLock folderLock(folder);
+        // Nested (a write inside a transaction), this process holds the lock
+        // already; a second flock on the folder would wait for ourselves.
+        std::optional<FolderLock> folderLock;
+        if (folderLocks == 0)
+            folderLock.emplace(folder);
+        ++folderLocks;
         Refresh();
-        if (!change())
-            return true;
-        return Persist();
+        change();
+        --folderLocks;
+        return true;
     }
 
     const Key* FindKey(SettingsRoot root, std::u16string_view key) {
@@ -661,6 +676,10 @@ struct SettingsStore::Impl {
     }
 };
 
+bool SettingsStore::Transaction(const std::function<void()>& change) {
+    return impl_->Transaction(change);
+}
+
 SettingsStore::SettingsStore(std::string filePath) : impl_(std::make_unique<Impl>()) {
     impl_->path = std::move(filePath);
     impl_->Load();
@@ -674,7 +693,7 @@ SettingsStore& SettingsStore::Instance() {
 }
 
 bool SettingsStore::KeyExists(SettingsRoot root, std::u16string_view key) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->Refresh();
     return HasKey(impl_->roots[static_cast<int>(root)], Lower(CleanKey(key)));
 }
@@ -694,7 +713,7 @@ bool SettingsStore::CreateKey(SettingsRoot root, std::u16string_view key) {
 
 bool SettingsStore::ReadNumber(SettingsRoot root, std::u16string_view key, std::u16string_view name,
                                std::uint32_t& out) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->Refresh();
     const Value* v = impl_->FindValue(root, key, name);
     if (!v)
@@ -709,7 +728,7 @@ bool SettingsStore::ReadNumber(SettingsRoot root, std::u16string_view key, std::
 
 bool SettingsStore::ReadString(SettingsRoot root, std::u16string_view key, std::u16string_view name,
                                std::u16string& out) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
     impl_->Refresh();
     const Value* v = impl_->FindValue(root, key, name);
     if (!v)

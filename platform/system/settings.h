@@ -5,6 +5,7 @@
 // the store starts empty.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,13 @@ class SettingsStore {
     bool WriteString(SettingsRoot root, std::u16string_view key, std::u16string_view name,
                      std::u16string_view value);
     bool DeleteValue(SettingsRoot root, std::u16string_view key, std::u16string_view name);
+
+    // Runs `change`, which reads and writes this store, under the lock that
+    // orders the writes of every running copy of the program, with the file
+    // read afresh first: a read-modify-write of several values (a list kept
+    // as numbered values) that no other copy's write can come between. False
+    // when the profile folder cannot be made.
+    bool Transaction(const std::function<void()>& change);
 
     const std::string& FilePath() const;
     // Where a damaged file was moved on load, empty when it was sound.

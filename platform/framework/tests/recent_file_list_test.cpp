@@ -102,3 +102,41 @@ TEST(RecentFileList, DisplayNamesAndMenuTextsAsTheHostWritesThem) {
     // The stored form stays the device's.
     EXPECT_EQ(list.Entry(1), u"\\My Documents\\a&b.cpp");
 }
+
+TEST(RecentFileList, TwoCopiesOnOneProfileKeepEachOthersFiles) {
+    const std::string file = TempStorePath("recent-two");
+    std::remove(file.c_str());
+    const auto listIn = [](platform::SettingsStore& store) {
+        platform::Profile profile(&store);
+        profile.SetKey(u"Brannock Tessel", u"tessel");
+        RecentFileList list(u"Recent File List", u"File%d", 4);
+        list.Load(profile);
+        return list;
+    };
+    {
+        platform::SettingsStore store(file);
+        platform::Profile profile(&store);
+        profile.SetKey(u"Brannock Tessel", u"tessel");
+        RecentFileList before(u"Recent File List", u"File%d", 4);
+        before.Add(u"\\old.txt");
+        before.Add(u"\\gone.txt");
+        before.Save(profile);
+    }
+    // Two copies load the same list, each opens its own file, one forgets an
+    // entry; they save one after the other.
+    platform::SettingsStore storeA(file), storeB(file);
+    platform::Profile profileA(&storeA), profileB(&storeB);
+    profileA.SetKey(u"Brannock Tessel", u"tessel");
+    profileB.SetKey(u"Brannock Tessel", u"tessel");
+    RecentFileList a = listIn(storeA);
+    RecentFileList b = listIn(storeB);
+    a.Add(u"\\a.txt");
+    b.Add(u"\\b.txt");
+    b.Remove(1);  // gone.txt
+    b.Save(profileB);
+    a.Save(profileA);
+    EXPECT_EQ(a.Entries(), (std::vector<std::u16string>{u"\\a.txt", u"\\b.txt", u"\\old.txt"}));
+    platform::SettingsStore reread(file);
+    EXPECT_EQ(listIn(reread).Entries(), a.Entries());
+    std::remove(file.c_str());
+}
