@@ -710,7 +710,10 @@ void XmlProjectImporter::Flush() {
     }
     // A file stands under the file it depends on, found in its own folder.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> parents;
-    for (const auto& [at, dependent] : dependents_) {
+    for (const auto& pair : dependents_) {
+        // A plain name, not a structured binding: the lambda below captures it.
+        const auto at = pair.first;
+        const auto& dependent = pair.second;
         if (itemOf[at] == kNone) {
             continue;
         }
