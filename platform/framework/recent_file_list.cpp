@@ -82,7 +82,9 @@ void RecentFileList::Save(Profile& profile) {
     profile.Store().Transaction([&] {
         std::vector<std::pair<bool, std::u16string>> changes = std::move(changes_);
         Load(profile);
-        for (const auto& [added, path] : changes) {
+        for (const auto& change : changes) {
+            const bool added = change.first;
+            const std::u16string& path = change.second;
             if (added) {
                 Add(path);
                 continue;
