@@ -175,10 +175,7 @@ void ProjectManager::HandleVbLine(std::u16string_view line) {
         path = BasicEntryPath(line, u"Class=");
         group = u"Class Modules";
     } else if (TakeOtherVbFile(line, path, group)) {
-        if (IsPictureResource(line)) {
-            return;
-        }
-        if (!groupItems_.Contains(group)) {
+        if (!IsPictureResource(line) && !groupItems_.Contains(group)) {
             OpenGroup(group, u"");  // these kinds' folders show when they hold a file
         }
     } else {

@@ -172,13 +172,18 @@ bool NamesAFile(std::u16string_view shown) {
 XmlProjectImporter::XmlProjectImporter(ProjectManager& project) : project_(project) {}
 
 std::uint32_t XmlProjectImporter::TypeOf(std::u16string_view name) {
-    for (std::uint32_t i = 0; i < types_.size(); ++i) {
-        if (types_[i] == name) {
-            return i;
-        }
+    const auto [it, made] =
+        types_.emplace(std::u16string(name), static_cast<std::uint32_t>(types_.size()));
+    return it->second;
+}
+
+bool XmlProjectImporter::Spend(std::size_t checks) {
+    if (checks > work_) {
+        work_ = 0;
+        return false;
     }
-    types_.emplace_back(name);
-    return static_cast<std::uint32_t>(types_.size() - 1);
+    work_ -= checks;
+    return true;
 }
 
 void XmlProjectImporter::Index(std::size_t entry) {
@@ -191,7 +196,7 @@ void XmlProjectImporter::ForEachEntryAt(std::u16string_view path, F&& fn) {
     const std::u16string key = PathKey(path);
     auto [from, to] = byPath_.equal_range(std::hash<std::u16string>{}(key));
     std::vector<std::uint32_t> found;
-    for (auto it = from; it != to; ++it) {
+    for (auto it = from; it != to && Spend(1); ++it) {
         if (PathKey(entries_[it->second].path) == key) {
             found.push_back(it->second);
         }
@@ -333,7 +338,7 @@ void XmlProjectImporter::RemoveMatching(std::uint32_t type, std::u16string_view 
         return;
     }
     const PathPattern pattern(value);
-    for (std::size_t at = 0; at < entries_.size(); ++at) {
+    for (std::size_t at = 0; at < entries_.size() && Spend(1); ++at) {
         if (!entries_[at].removed && pattern.Matches(entries_[at].path)) {
             remove(at);
         }
@@ -352,7 +357,7 @@ void XmlProjectImporter::UpdateMatching(const Later& update, bool defaultsOnly) 
         return;
     }
     const PathPattern pattern(update.value);
-    for (std::size_t at = 0; at < entries_.size(); ++at) {
+    for (std::size_t at = 0; at < entries_.size() && Spend(1); ++at) {
         if (pattern.Matches(entries_[at].path)) {
             change(at);
         }
@@ -631,7 +636,7 @@ bool XmlProjectImporter::ReadFilters(const std::u16string& path) {
                 return;
             }
             const PathPattern pattern(part);
-            for (std::size_t at = 0; at < filterOf.size(); ++at) {
+            for (std::size_t at = 0; at < filterOf.size() && Spend(1); ++at) {
                 if (pattern.Matches(entries_[at].path)) {
                     filterOf[at] = id;
                 }

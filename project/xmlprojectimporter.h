@@ -136,7 +136,13 @@ class XmlProjectImporter {
     std::vector<std::pair<std::uint32_t, std::u16string>> dependents_;
     std::vector<std::u16string> groupKeys_{std::u16string()};
     std::unordered_map<std::u16string, std::uint32_t> groupsByPlace_;  // parent + lower-case name
-    std::vector<std::u16string> types_;
+    std::unordered_map<std::u16string, std::uint32_t> types_;
+    // Matching items against the paths and patterns of other items costs
+    // their product; a hostile file of many of both gets this much work, far
+    // beyond what a real project needs, and its further matches find nothing.
+    static constexpr std::size_t kWork = 50000000;
+    std::size_t work_ = kWork;
+    bool Spend(std::size_t checks);
     std::vector<std::u16string> importing_;  // shared projects being read, against loops
     std::vector<Source> sources_;
     FolderScan scan_;  // one budget for all the import's patterns

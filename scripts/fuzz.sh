@@ -100,6 +100,7 @@ for f in "${fuzzers[@]}"; do
   cp $seeds "$corpus/"
   if [[ $name == vcx_import_fuzz ]]; then  # each project with its filters file
     for p in project/tests/fixtures/*.vcxproj; do
+      [[ -f $p.filters ]] || continue  # a project without one is a seed as it is
       { cat "$p"; printf '\0--filters--\0'; cat "$p.filters"; } >"$corpus/$(basename "$p").pair"
     done
   fi
