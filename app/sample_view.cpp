@@ -50,7 +50,17 @@ void CSampleView::InitialUpdate() {
         SetBaseFont(doc->FontDescription());
     }
     SetMarginShown(false);
+    if (platform::CWinApp* app = platform::CWinApp::Current())
+        ApplyDesktopOptions(app->ReadProfileNumber(kDesktopOptions, u"LineNumbers", 0) != 0,
+                            app->ReadProfileNumber(kDesktopOptions, u"HighlightLine", 0) != 0,
+                            app->ReadProfileNumber(kDesktopOptions, u"AutoIndent", 0) != 0);
     AllowCaret();
+}
+
+void CSampleView::ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent) {
+    SetLineNumbersShown(lineNumbers);
+    SetCurrentLineShown(highlightLine);
+    SetAutoIndent(autoIndent);
 }
 
 std::uint32_t CSampleView::ColourLine(std::uint32_t state, int line, ColourBlock* blocks,
@@ -202,8 +212,17 @@ void CSampleView::OptionsCommand() {
         return;
     COptionsDialog dialog;
     dialog.SetInitialFontSize(Frame_->EditorFontSize());
+    dialog.LineNumbers = AreLineNumbersShown();
+    dialog.HighlightLine = IsCurrentLineShown();
+    dialog.AutoIndent = IsAutoIndent();
     if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
         return;
+    ApplyDesktopOptions(dialog.LineNumbers, dialog.HighlightLine, dialog.AutoIndent);
+    if (platform::CWinApp* app = platform::CWinApp::Current()) {
+        app->WriteProfileNumber(kDesktopOptions, u"LineNumbers", dialog.LineNumbers ? 1 : 0);
+        app->WriteProfileNumber(kDesktopOptions, u"HighlightLine", dialog.HighlightLine ? 1 : 0);
+        app->WriteProfileNumber(kDesktopOptions, u"AutoIndent", dialog.AutoIndent ? 1 : 0);
+    }
     // The caret and the selection stay, and the caret stays in view.
     ApplyFontSize(dialog.GetChosenFontSize());
     BringIntoView(CaretPosition());

@@ -5,6 +5,7 @@
 // File Outline, Jump to Line Number and Options.
 
 #include <cstdint>
+#include <string_view>
 
 #include "buffer/textpos.h"
 #include "edit/edit_view.h"
@@ -58,6 +59,13 @@ class CSampleView : public CEditView {
 
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
+
+    // The switches of Options' second part, kept in a settings section of
+    // their own ("Desktop Options": "LineNumbers", "HighlightLine",
+    // "AutoIndent"), read when the view starts and written when Options
+    // is confirmed.
+    static constexpr std::u16string_view kDesktopOptions = u"Desktop Options";
+    void ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent);
 
   private:
     void StepFontSize(int size);

@@ -44,11 +44,18 @@ platform::DialogTemplate OptionsTemplate() {
     platform::DialogTemplate t;
     t.id = IDD_OPTIONS;
     t.caption = u"Options";
-    t.rect = {0, 0, 240, 60};
+    t.rect = {0, 0, 240, 118};
     t.controls = {
         {-1, ControlKind::Static, u"Font size:", {4, 10, 70, 26}, 0},
         {IDC_NUMBER, ControlKind::Edit, u"", {72, 8, 140, 28}, platform::STYLE_DIGITS},
         {IDC_SPIN, ControlKind::UpDown, u"Spin1", {140, 8, 155, 28}, platform::STYLE_ARROWKEYS},
+        {IDC_LINE_NUMBERS, ControlKind::CheckBox, u"&Line numbers", {4, 38, 236, 54}, 0},
+        {IDC_HIGHLIGHT_LINE,
+         ControlKind::CheckBox,
+         u"&Highlight the caret's line",
+         {4, 58, 236, 74},
+         0},
+        {IDC_AUTO_INDENT, ControlKind::CheckBox, u"&Auto-indent", {4, 78, 236, 94}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

@@ -23,6 +23,10 @@ inline constexpr int IDC_OUTLINE_LIST = 1000;
 inline constexpr int IDC_NUMBER = 1006;
 inline constexpr int IDC_SPIN = 1010;
 inline constexpr int IDC_CURRENT_LINE = 1015;
+// Options' switches beside the font size.
+inline constexpr int IDC_LINE_NUMBERS = 1030;
+inline constexpr int IDC_HIGHLIGHT_LINE = 1031;
+inline constexpr int IDC_AUTO_INDENT = 1032;
 
 // Registers templates 105, 110, 134 and 141; idempotent.
 void RegisterDialogTemplates();

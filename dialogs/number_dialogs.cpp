@@ -52,4 +52,7 @@ bool COptionsDialog::OnInitDialog() {
 
 void COptionsDialog::DoDataExchange(platform::DataExchange& dx) {
     dx.Int(IDC_NUMBER, FontSize, MIN_FONT_SIZE, MAX_FONT_SIZE);
+    dx.Check(IDC_LINE_NUMBERS, LineNumbers);
+    dx.Check(IDC_HIGHLIGHT_LINE, HighlightLine);
+    dx.Check(IDC_AUTO_INDENT, AutoIndent);
 }

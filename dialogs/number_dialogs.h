@@ -35,6 +35,10 @@ class COptionsDialog : public platform::CDialog {
     static constexpr int MIN_FONT_SIZE = 2;
     static constexpr int MAX_FONT_SIZE = 20;
     int FontSize = 0;
+    // The desktop editor's switches, kept apart from the font size.
+    bool LineNumbers = false;
+    bool HighlightLine = false;
+    bool AutoIndent = false;
 
   protected:
     bool OnInitDialog() override;

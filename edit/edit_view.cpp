@@ -103,8 +103,14 @@ void CEditView::OnCharTyped(char16_t code) {
         Buffer_->OpenUndoGroup(false);
         DeleteSelection();
         const TextPos p = CaretPosition();
+        std::u16string lineBreak = u"\r\n";
+        if (AutoIndent) {
+            const char16_t* chars = LineText(p.y);
+            for (int i = 0; i < p.x && (chars[i] == u' ' || chars[i] == u'\t'); ++i)
+                lineBreak.push_back(chars[i]);
+        }
         int endLine = 0, endChar = 0;
-        if (Buffer_->InsertAt(this, p.y, p.x, u"\r\n", endLine, endChar))
+        if (Buffer_->InsertAt(this, p.y, p.x, lineBreak, endLine, endChar))
             PlaceCaretAt({endChar, endLine});
         Buffer_->CloseUndoGroup();
         return;
@@ -267,7 +273,9 @@ void CEditView::DeleteBackward() {
         return;
     const TextPos p = CaretPosition();
     TextPos s;
-    if (p.x > 0) {
+    if (const int level = IndentLevelBefore(p); level > 0) {
+        s = {p.x - level, p.y};
+    } else if (p.x > 0) {
         s = {p.x - 1, p.y};
         const char16_t* chars = LineText(p.y);
         if (s.x > 0 && s.x < LineLength(p.y) && IsLowSurrogate(chars[s.x]) &&
@@ -280,6 +288,23 @@ void CEditView::DeleteBackward() {
     }
     PlaceCaretAt(s);
     Buffer_->DeleteRange(this, s.y, s.x, p.y, p.x);
+}
+
+int CEditView::IndentLevelBefore(TextPos p) const {
+    if (!AutoIndent || p.x < 2)
+        return 0;
+    const char16_t* chars = LineText(p.y);
+    for (int i = 0; i < p.x; ++i) {
+        if (chars[i] != u' ' && chars[i] != u'\t')
+            return 0;
+    }
+    // Spaces back to the previous tab stop, never across a tab.
+    const int column = ColumnOfChar(p.y, p.x);
+    const int stop = (column - 1) / TabWidth() * TabWidth();
+    int count = 0;
+    while (count < column - stop && p.x - count > 0 && chars[p.x - count - 1] == u' ')
+        ++count;
+    return count > 1 ? count : 0;
 }
 
 // --- Tab and Shift+Tab

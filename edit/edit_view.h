@@ -40,6 +40,12 @@ class CEditView : public CTextView {
     void SelectBlock(int first, int last);
     void Unindent();
     void ToggleOverwrite() { Overwrite = !Overwrite; }
+    // Auto-indent (off unless switched on): Enter gives the new line the
+    // blanks and tabs that start the line it breaks (those before the caret),
+    // in the Enter's undo step; Backspace with only blanks before the caret
+    // takes back one indent level: the spaces back to the previous tab stop.
+    void SetAutoIndent(bool on) { AutoIndent = on; }
+    bool IsAutoIndent() const { return AutoIndent; }
     bool IsOverwrite() const { return Overwrite; }
     // Deletes the selection and puts the caret at its start; false when
     // nothing was selected.
@@ -104,6 +110,9 @@ class CEditView : public CTextView {
     // The lines a block indent or unindent works on, with the selection
     // grown to cover them whole; false when the selection is on one line.
     bool BlockLines(int& first, int& last);
+    // How many spaces Backspace at `p` takes back as one indent level; 0
+    // when it deletes one character as usual.
+    int IndentLevelBefore(TextPos p) const;
     // Inserts text typed at the caret (overwrite and selection rules applied).
     void InsertTyped(std::u16string_view text, bool merge);
     // Replace All's two ways after the selection: one line at a time, or
@@ -116,6 +125,7 @@ class CEditView : public CTextView {
 
     // --- fields
     bool Overwrite = false;
+    bool AutoIndent = false;
     bool SavedSelectionValid = false;
     TextPos SavedSelectionFrom;
     TextPos SavedSelectionTo;

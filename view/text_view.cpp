@@ -395,6 +395,7 @@ void CTextView::RedrawLines(int first, int last) {
 void CTextView::PlaceCaret() {
     // Whatever put it there, the caret never stands inside a character.
     CaretPos = OnCharBoundary(CaretPos);
+    FollowCurrentLine();
     if (!HasWindow())
         return;
     if (HasFocus && ColumnOfChar(CaretPos.y, CaretPos.x) >= FirstVisibleColumn) {
@@ -472,6 +473,8 @@ bool CTextView::IsInSelection(int x, int y) const {
 
 void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeContext* context,
                               unsigned hints, int line) {
+    if (hints & (HINT_RESET | HINT_LINECOUNT))
+        UpdateGutter();
     if (hints & HINT_RESET) {
         ResetViewState();
         UpdateVertScrollBar(false);

@@ -129,7 +129,19 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int TabWidth() const { return TabWidth_; }
     void SetMarginShown(bool shown);
     bool IsMarginShown() const { return MarginShown; }
-    int MarginWidth() const { return MarginShown ? 20 : 1; }
+    // The Part's margin (20 pixels with its icons, else one), and the line
+    // numbers beside it when they are shown.
+    int MarginWidth() { return (MarginShown ? 20 : 1) + LineNumberWidth(); }
+    // Line numbers in the gutter (the margin is shown with them, for the
+    // bookmarks' icons); the caret's line on a background of its own. Both
+    // off unless switched on.
+    void SetLineNumbersShown(bool shown);
+    bool AreLineNumbersShown() const { return LineNumbersShown; }
+    void SetCurrentLineShown(bool shown);
+    bool IsCurrentLineShown() const { return CurrentLineShown; }
+    // The gutter's numbers: as many digit cells as the last line's number
+    // needs (at least two), and a gap on either side; 0 when not shown.
+    int LineNumberWidth();
     void SetBaseFont(const platform::FontDescription& font);
     const platform::FontDescription& GetBaseFont() const { return BaseFont; }
     int LineHeight();
@@ -151,6 +163,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
 
     // --- caret and selection
     void PlaceCaret();
+    // The colour of the caret's line while it is highlighted.
+    static constexpr platform::Colour kCurrentLineColour = platform::Rgb(255, 250, 215);
     // What the input method composes now; empty when nothing is.
     const std::u16string& CompositionText() const { return Composition; }
     void AllowCaret() { PlaceCaret(); }
@@ -290,6 +304,10 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void ResetLineCaches();
     void ReplaceCachedLines(int line, int removed, int added);
     void MeasureFont();
+    // After a change of the line count: more digits widen the gutter.
+    void UpdateGutter();
+    // Moves the highlight with the caret's line.
+    void FollowCurrentLine();
 
     // Word span of the anchor and the moving end, in text order.
     void WordSpan(TextPos a, TextPos b, TextPos& begin, TextPos& end) const;
@@ -334,6 +352,10 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     bool ShowSelectionUnfocused = false;
     int FirstVisibleLine = 0;
     int FirstVisibleColumn = 0;
+    bool LineNumbersShown = false;
+    bool CurrentLineShown = false;
+    int GutterDigits = 0;      // digit cells the line numbers are given now
+    int HighlightedLine = -1;  // the caret's line as last painted highlighted
 
   private:
     // Room the painter lends the parser, grown when a longer line needs it

@@ -16,6 +16,9 @@ constexpr std::uint32_t kMarginIconMasks[14] = {
     0x20,     0x40,     0x80,     0x100, 0x200, 0x1, 1u << 19,
 };
 constexpr int kNoImageIcon = 13;
+// The numbered bookmarks' flags, and their mark when the margin is hidden.
+constexpr std::uint32_t kBookmarkMask = 0x3FF;
+constexpr platform::Colour kBookmarkEdgeColour = platform::Rgb(0, 96, 192);
 
 // Every character takes one cell, so one the font has nothing to show for
 // still has to be visible: C0 controls become their control-picture symbols.
@@ -126,6 +129,9 @@ void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/
         const int painted = line < lineCount ? line : -1;
         PaintMargin(memory, margin, painted);
         PaintLine(memory, text, painted);
+        // Without the margin a bookmark still shows: a bar at the left edge.
+        if (!MarginShown && painted >= 0 && (LineFlags(painted) & kBookmarkMask) != 0)
+            memory.FillRect({0, 0, 3, height}, kBookmarkEdgeColour);
         if (painted == CaretPos.y && !Composition.empty()) {
             // The text after the caret makes room for the composition, as it
             // will once the composition is committed.
@@ -175,6 +181,21 @@ void CTextView::PaintMargin(platform::Surface& dc, const platform::Rect& rect, i
     dc.FillRect(rect, ColourOf(CLR_MARGIN));
     if (line < 0)
         return;
+    if (LineNumbersShown) {
+        // Right-aligned before the gap at the text; the caret's line in black.
+        char16_t digits[12];
+        int first = 12;
+        for (int n = line + 1; n > 0 && first > 0; n /= 10)
+            digits[--first] = static_cast<char16_t>(u'0' + n % 10);
+        const std::u16string_view number(digits + first, static_cast<std::size_t>(12 - first));
+        const platform::Font* before = dc.SelectFont(FontFor(false, false));
+        dc.SetTextColour(line == CaretPos.y ? platform::Rgb(0, 0, 0)
+                                            : platform::Rgb(128, 128, 128));
+        dc.SetBackColour(ColourOf(CLR_MARGIN));
+        const int width = static_cast<int>(number.size()) * CharWidth();
+        dc.DrawText({rect.right - 4 - width, rect.top}, number, rect);
+        dc.SelectFont(before);
+    }
     const std::uint32_t flags = LineFlags(line);
     int icon = -1;
     for (int i = 0; i < 14; ++i) {
@@ -201,6 +222,10 @@ void CTextView::PaintLine(platform::Surface& dc, const platform::Rect& rect, int
     platform::Colour fore = platform::kNoColour;
     bool fillToEdge = false;
     LineColourOverride(line, back, fore, fillToEdge);
+    if (back == platform::kNoColour && CurrentLineShown && line == CaretPos.y) {
+        back = kCurrentLineColour;
+        fillToEdge = true;
+    }
     if (back == platform::kNoColour)
         back = ColourOf(CLR_BACKGROUND);
     const bool selectionShown = HasFocus || ShowSelectionUnfocused;

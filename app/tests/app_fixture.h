@@ -52,6 +52,9 @@ struct AppFixture {
         const std::u16string key = u"software\\Brannock Tessel\\tessel";
         if (!nextStart) {
             store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Options", u"FontSize");
+            for (const char16_t* entry : {u"LineNumbers", u"HighlightLine", u"AutoIndent"})
+                store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Desktop Options",
+                                  entry);
             for (const char16_t* entry : {u"File1", u"File2", u"File3"})
                 store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Recent File List",
                                   entry);

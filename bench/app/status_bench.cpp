@@ -11,6 +11,11 @@
 //
 // Each reports the mean per keystroke (manual time: the keystroke itself is
 // not counted). The target is 0.05 ms.
+//
+// And what the gutter (line numbers) with the caret's line highlighted costs
+// a keystroke: GutterTyping types a letter and moves down a line, repaint
+// included, with the gutter off and on in turns; its counters give each
+// mean and the difference.
 
 #include <benchmark/benchmark.h>
 
@@ -116,10 +121,40 @@ void BM_SelectAllThenUp(benchmark::State& state) {
     Measure(state, [](CSampleView& v) { v.CaretToPrevLine(true); });
 }
 
+void BM_GutterTyping(benchmark::State& state) {
+    Program& p = TheProgram();
+    CSampleView& view = *p.app.View();
+    view.CaretToTextStart(false);
+    view.GoToPosition({0, view.LineCount() / 2});
+    double offMs = 0, onMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        for (const bool on : {false, true}) {
+            view.SetLineNumbersShown(on);
+            view.SetCurrentLineShown(on);
+            p.session.Settle();
+            const auto t0 = std::chrono::steady_clock::now();
+            view.OnCharTyped(u'x');
+            view.CaretToNextLine(false);
+            p.session.Settle();
+            (on ? onMs : offMs) +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+        }
+        ++rounds;
+    }
+    view.SetLineNumbersShown(false);
+    view.SetCurrentLineShown(false);
+    state.counters["off_ms"] = offMs / rounds;
+    state.counters["on_ms"] = onMs / rounds;
+    state.counters["gutter_ms"] = (onMs - offMs) / rounds;
+}
+
 BENCHMARK(BM_CaretDown)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_Typing)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_GrowSelection)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_SelectAllThenUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_GutterTyping)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace
 

@@ -237,10 +237,13 @@ TEST_F(PaintTest, MarginShowsTheFirstBookmarkInTableOrder) {
     ASSERT_GT(compared, 0);
     EXPECT_EQ(matches3, compared);
     EXPECT_LT(matches12, compared);
-    // Without the wide margin no icon is drawn.
+    // Without the wide margin no icon is drawn: a bar at the left edge marks
+    // the line, and a line without a bookmark has none.
     view.SetMarginShown(false);
     session.Settle();
-    EXPECT_EQ(session.Pixel(0, lh + lh / 2), kWindow);
+    EXPECT_NE(session.Pixel(0, lh + lh / 2), kWindow);
+    EXPECT_EQ(session.Pixel(3, lh + lh / 2), kWindow);
+    EXPECT_EQ(session.Pixel(0, 2 * lh + lh / 2), kWindow);
 }
 
 TEST_F(PaintTest, PaintingParsesOnlyWhatIsNotCachedAndKeepsStatesAcrossLines) {
