@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/app_resources.h"
+#include "app/file_dialogs.h"
 #include "app/recovery_keeper.h"
-#include "app/sample_view.h"
-#include "app/tessel_app.h"
 #include "dialogs/number_dialogs.h"
+#include "edit/edit_view.h"
 #include "edit/find_dialog.h"
 #include "edit/search_settings.h"
 #include "platform/framework/dialog.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
+#include "project/currentproject.h"
 #include "project/window/project_dialog.h"
 
 namespace {
@@ -124,32 +125,33 @@ int CMainFrame::CreateMenuBar() {
     return 0;
 }
 
-CSampleView* CMainFrame::ActiveSampleView() const {
-    return dynamic_cast<CSampleView*>(ActiveView());
+CEditView* CMainFrame::ActiveEditView() const {
+    return dynamic_cast<CEditView*>(ActiveView());
 }
 
 void CMainFrame::UpdateShowProject(platform::CommandState& state) {
-    const CTesselApp* app = CTesselApp::Current();
-    state.Enable(app != nullptr && app->Project().Exists());
+    FrameHost* host = FrameHost::OfProgram();
+    state.Enable(host != nullptr && host->Project().Exists());
 }
 
 void CMainFrame::ShowProjectWindow() {
-    CTesselApp* app = CTesselApp::Current();
-    if (app == nullptr || !app->Project().Exists())
+    FrameHost* host = FrameHost::OfProgram();
+    FileDialogs* dialogs = FileDialogs::OfProgram();
+    if (host == nullptr || dialogs == nullptr || !host->Project().Exists())
         return;
     CProjectDialog dialog;
-    dialog.SetProject(app->Project().Get());
+    dialog.SetProject(host->Project().Get());
     dialog.SetFileChooser(
-        [app](std::u16string& path, std::u16string& filter, std::u16string_view title) {
-            return app->ShowFileDialog(path, filter, title);
+        [dialogs](std::u16string& path, std::u16string& filter, std::u16string_view title) {
+            return dialogs->ChooseFile(path, filter, title);
         },
-        app->RememberedFilterPointer());
+        dialogs->RememberedFilterPointer());
     dialog.DoModal(this);
     RefreshCaption();
 }
 
 void CMainFrame::FindCommand() {
-    CSampleView* view = ActiveSampleView();
+    CEditView* view = ActiveEditView();
     if (view == nullptr)
         return;
     CFindDialog dialog(view);
@@ -185,8 +187,11 @@ void CMainFrame::FindCommand() {
 }
 
 void CMainFrame::FindNextCommand() {
-    if (CSampleView* view = ActiveSampleView())
-        view->FindNextCommand();
+    // The editor view's own Find Next, through its command table.
+    if (CEditView* view = ActiveEditView()) {
+        platform::CommandTarget* chain[] = {view};
+        (void)platform::RouteCommand(chain, ID_FIND_NEXT);  // a view without it does nothing
+    }
 }
 
 void CMainFrame::AboutCommand() {
@@ -198,8 +203,8 @@ void CMainFrame::OnTimer(int timerId) {
     CFrameWnd::OnTimer(timerId);
     // Timers fire only when no input waits: the recovery copy never delays a key.
     if (timerId == CRecoveryKeeper::TIMER_ID)
-        if (CTesselApp* app = CTesselApp::Current(); app != nullptr && app->Recovery() != nullptr)
-            app->Recovery()->OnIdle();
+        if (FrameHost* host = FrameHost::OfProgram())
+            host->RecoveryTick();
 }
 
 bool CMainFrame::OnKeyDown(int key, unsigned modifiers) {
@@ -234,7 +239,7 @@ void CMainFrame::RefreshCaption() {
 
 void CMainFrame::UpdateStatus() {
     platform::MenuBar* bar = GetMenuBar();
-    CSampleView* view = ActiveSampleView();
+    CEditView* view = ActiveEditView();
     if (bar == nullptr || view == nullptr)
         return;
     const platform::CDocument* doc = ActiveDocument();

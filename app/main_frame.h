@@ -10,17 +10,34 @@
 #include <string>
 #include <string_view>
 
+#include "app/sample_doc.h"
 #include "edit/status_line.h"
 #include "platform/framework/frame_wnd.h"
+#include "platform/framework/win_app.h"
 #include "platform/ui/gfx/font.h"
 
-class CSampleView;
+class CEditView;
+class CurrentProject;
+
+// What the frame asks of the application above it: the current project and
+// the recovery copy's idle tick.
+class FrameHost {
+  public:
+    virtual CurrentProject& Project() = 0;
+    virtual void RecoveryTick() = 0;
+
+    // The running program's, or null without one.
+    static FrameHost* OfProgram() { return dynamic_cast<FrameHost*>(platform::CWinApp::Current()); }
+
+  protected:
+    ~FrameHost() = default;
+};
 
 // The editor font of `points` points: "Courier New", the default character
 // set, height -(dpi * points * 10 / 720) pixels.
 platform::FontDescription EditorFontDescription(int points);
 
-class CMainFrame : public platform::CFrameWnd {
+class CMainFrame : public platform::CFrameWnd, public DocumentCaption {
   public:
     // Reads the font size setting and makes the editor font.
     CMainFrame();
@@ -47,7 +64,7 @@ class CMainFrame : public platform::CFrameWnd {
     // Match case, whole word and Up as the last confirmed Find chose them.
     unsigned LastSearchFlags() const { return LastFlags; }
 
-    CSampleView* ActiveSampleView() const;
+    CEditView* ActiveEditView() const;
 
     // The caption is shown in a bar along the top, as the device's
     // navigation bar shows it; the view lies between it and the menu bar.
@@ -55,7 +72,7 @@ class CMainFrame : public platform::CFrameWnd {
     // Places the view below the caption bar.
     void PlaceView();
     // Repaints the caption bar when the caption has changed since it was drawn.
-    void RefreshCaption();
+    void RefreshCaption() override;
     // The status line in the free part of the menu bar, brought up to date
     // with the caret, the selection, the modes and the modified mark.
     void UpdateStatus();

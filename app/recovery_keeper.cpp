@@ -9,8 +9,9 @@
 #include <new>
 
 #include "app/sample_doc.h"
-#include "app/tessel_app.h"
 #include "buffer/lineend.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/win_app.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
@@ -182,7 +183,7 @@ CRecoveryKeeper::~CRecoveryKeeper() {
 void CRecoveryKeeper::ForgetDocument() {
     if (Document != nullptr) {
         Document->TextBuffer().DetachView(this);
-        Document->SetRecoveryKeeper(nullptr);
+        Document->SetObserver(nullptr);
     }
     Document = nullptr;
 }
@@ -465,7 +466,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
 }
 
 bool CRecoveryKeeper::Restore(const RecoveryCopy& copy) {
-    CTesselApp* app = CTesselApp::Current();
+    platform::CWinApp* app = platform::CWinApp::Current();
     if (app == nullptr)
         return false;
     platform::FileAttributes attributes;
@@ -473,7 +474,9 @@ bool CRecoveryKeeper::Restore(const RecoveryCopy& copy) {
                         !attributes.directory;
     if (onDisk ? app->OpenDocumentFile(copy.path) == nullptr : app->FileNew() == nullptr)
         return false;
-    if (Document == nullptr || Document != app->Document())
+    const platform::CDocument* current =
+        app->DocTemplate() != nullptr ? app->DocTemplate()->Document() : nullptr;
+    if (Document == nullptr || Document != current)
         return false;
     if (!onDisk && !copy.path.empty()) {
         // The file has gone: the text keeps its name, and Save asks where to put it.

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sample_doc.h"
 #include "buffer/textbufferview.h"
 #include "platform/system/host_files.h"
 
@@ -36,7 +37,7 @@ struct RecoveryCopy {
     std::uint32_t owner = 0;  // process id of the program that wrote it
 };
 
-class CRecoveryKeeper : public CTextBufferView {
+class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
   public:
     static constexpr int TIMER_ID = 1002;
     static constexpr int PERIOD_MS = 2000;
@@ -52,6 +53,10 @@ class CRecoveryKeeper : public CTextBufferView {
 
     void OnTextChanged(CTextBufferView* sourceView, const ChangeContext* context, unsigned hints,
                        int line) override;
+    // DocumentObserver: saved or given up, the copy goes; a document that
+    // goes leaves nothing to copy.
+    void ChangesSettled() override { Discard(); }
+    void DocumentGone() override { ForgetDocument(); }
 
     // The idle tick: a copy of a text changed since the last one is handed to
     // the worker; an unmodified document's copy is removed.

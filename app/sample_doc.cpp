@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "app/app_resources.h"
-#include "app/main_frame.h"
-#include "app/recovery_keeper.h"
-#include "app/tessel_app.h"
+#include "app/file_dialogs.h"
 #include "buffer/lineend.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
 #include "platform/system/devicepath.h"
@@ -28,7 +27,7 @@ constexpr std::u16string_view kUntitled = u"Untitled.cpp";
 // The caption follows the title; the frame's caption bar is told.
 void RefreshCaption() {
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(app->MainWindow()))
+        if (auto* frame = dynamic_cast<DocumentCaption*>(app->MainWindow()))
             frame->RefreshCaption();
     }
 }
@@ -52,8 +51,8 @@ CSampleDoc::CSampleDoc() : Buffer(*this) {
 }
 
 CSampleDoc::~CSampleDoc() {
-    if (Keeper != nullptr)
-        Keeper->ForgetDocument();
+    if (Observer != nullptr)
+        Observer->DocumentGone();
     Buffer.ReleaseAll();
 }
 
@@ -181,8 +180,8 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
     if (Buffer.StoreTextFile(path, LINEEND_DETECT, true)) {
         platform::GetFileStamp(path, Stamp);
         DeclinedStamp = {};
-        if (Keeper != nullptr)
-            Keeper->Discard();
+        if (Observer != nullptr)
+            Observer->ChangesSettled();
         SetPathName(path);
         if (platform::CWinApp* app = platform::CWinApp::Current())
             app->AddToRecentFileList(path);
@@ -201,8 +200,8 @@ bool CSampleDoc::StoreDocument(std::u16string_view path) {
 bool CSampleDoc::SaveModified() {
     if (!CDocument::SaveModified())
         return false;
-    if (Keeper != nullptr)
-        Keeper->Discard();
+    if (Observer != nullptr)
+        Observer->ChangesSettled();
     return true;
 }
 
@@ -215,7 +214,7 @@ void CSampleDoc::SaveCommand() {
 }
 
 void CSampleDoc::SaveAsCommand() {
-    CTesselApp* app = CTesselApp::Current();
+    FileDialogs* app = FileDialogs::OfProgram();
     if (app == nullptr)
         return;
     // In the document's folder, on its own name (Untitled.cpp for a new one),
@@ -272,8 +271,8 @@ void CSampleDoc::Reload() {
             caret = textView->CaretPosition();
     }
     const std::u16string path = PathName();
-    if (Keeper != nullptr)
-        Keeper->Discard();  // the changes are given up for the file's text
+    if (Observer != nullptr)
+        Observer->ChangesSettled();  // the changes are given up for the file's text
     if (!LoadDocument(path))
         return;  // said why; the document is a new one now
     UpdateAllViewsInitial();

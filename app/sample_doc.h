@@ -11,8 +11,28 @@
 #include "platform/system/file_stamp.h"
 #include "platform/ui/gfx/font.h"
 
-class CRecoveryKeeper;
 class CSampleDoc;
+
+// Told what becomes of a document's changes (its recovery copy listens).
+class DocumentObserver {
+  public:
+    // The changes were saved or given up.
+    virtual void ChangesSettled() = 0;
+    // The document goes away.
+    virtual void DocumentGone() = 0;
+
+  protected:
+    ~DocumentObserver() = default;
+};
+
+// The window that shows the document's title in its caption bar.
+class DocumentCaption {
+  public:
+    virtual void RefreshCaption() = 0;
+
+  protected:
+    ~DocumentCaption() = default;
+};
 
 // The buffer of a document: its modified state is the document's flag.
 class DocumentTextBuffer : public CTextBuffer {
@@ -44,7 +64,7 @@ class CSampleDoc : public platform::CDocument {
     // After the save prompt let the operation go on, the document's changes
     // are saved or given up: its recovery copy goes.
     bool SaveModified() override;
-    void SetRecoveryKeeper(CRecoveryKeeper* keeper) { Keeper = keeper; }
+    void SetObserver(DocumentObserver* observer) { Observer = observer; }
 
     // The program's window has the focus back: a file another program
     // changed meanwhile is read again (the caret stays on its line) when the
@@ -70,7 +90,7 @@ class CSampleDoc : public platform::CDocument {
 
     DocumentTextBuffer Buffer;
     platform::FontDescription Font;
-    CRecoveryKeeper* Keeper = nullptr;
+    DocumentObserver* Observer = nullptr;
     platform::FileStamp Stamp;
     // The disk's state the user chose not to reload: not asked again.
     platform::FileStamp DeclinedStamp;

@@ -108,7 +108,7 @@ CSampleDoc* CTesselApp::Document() const {
 
 CSampleView* CTesselApp::View() const {
     CMainFrame* frame = Frame();
-    return frame != nullptr ? frame->ActiveSampleView() : nullptr;
+    return frame != nullptr ? dynamic_cast<CSampleView*>(frame->ActiveEditView()) : nullptr;
 }
 
 bool CTesselApp::ActivateRunningInstance() {
@@ -260,12 +260,17 @@ bool CTesselApp::StartUp() {
     return true;
 }
 
+void CTesselApp::RecoveryTick() {
+    if (Recovery_ != nullptr)
+        Recovery_->OnIdle();
+}
+
 void CTesselApp::StartRecovery() {
     CSampleDoc* doc = Document();
     if (doc == nullptr || MainWindow() == nullptr)
         return;
     Recovery_ = std::make_unique<CRecoveryKeeper>(*doc);
-    doc->SetRecoveryKeeper(Recovery_.get());
+    doc->SetObserver(Recovery_.get());
     Recovery_->OfferLeftCopies();
     MainWindow()->SetTimer(CRecoveryKeeper::TIMER_ID, CRecoveryKeeper::PERIOD_MS);
     platform::SetTerminationHandler(

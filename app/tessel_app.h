@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/file_dialogs.h"
+#include "app/main_frame.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/settings.h"
 #include "project/currentproject.h"
@@ -32,7 +34,7 @@ inline constexpr std::u16string_view kSourceFilesFilter =
     u"*.yaml;*.toml;*.json;*.sql;*.md;*.markdown;*.scala;*.lua;*.tex;*.r;*.php;*.ini;*.diff;"
     u"*.patch;Makefile;GNUmakefile;Dockerfile;Containerfile;meson.build";
 
-class CTesselApp : public platform::CWinApp {
+class CTesselApp : public platform::CWinApp, public FileDialogs, public FrameHost {
   public:
     CTesselApp();
     ~CTesselApp() override;
@@ -52,11 +54,11 @@ class CTesselApp : public platform::CWinApp {
     // '/'); empty when the program's path is unknown.
     std::string ProgramFolder() const;
 
-    CurrentProject& Project() { return Project_; }
+    CurrentProject& Project() override { return Project_; }
     const CurrentProject& Project() const { return Project_; }
     const std::u16string& RememberedFilter() const { return Filter; }
-    void SetRememberedFilter(std::u16string_view filter) { Filter = filter; }
-    std::u16string* RememberedFilterPointer() { return &Filter; }
+    void SetRememberedFilter(std::u16string_view filter) override { Filter = filter; }
+    std::u16string* RememberedFilterPointer() override { return &Filter; }
 
     // The program's file dialog with the nine filters. In: the start folder
     // and the filter pattern; out, when the user confirms (true): the chosen
@@ -68,7 +70,15 @@ class CTesselApp : public platform::CWinApp {
     // The save names' dialog: starts in the folder of `proposal` with its last
     // component in the name field (a bare name starts in \My Documents), and
     // asks before replacing an existing file. Out: the chosen path.
-    bool AskSaveAsPath(std::u16string_view proposal, std::u16string& path, std::u16string& filter);
+    bool AskSaveAsPath(std::u16string_view proposal, std::u16string& path,
+                       std::u16string& filter) override;
+    // FileDialogs: the file dialog without a save name.
+    bool ChooseFile(std::u16string& path, std::u16string& filter,
+                    std::u16string_view title) override {
+        return ShowFileDialog(path, filter, title);
+    }
+    // FrameHost: the recovery copy's idle tick, once it runs.
+    void RecoveryTick() override;
     // Opens `path` as a project when its extension names a kind, with the
     // project window; false when it is no project or could not be opened.
     bool OpenProjectByExtension(std::u16string_view path);

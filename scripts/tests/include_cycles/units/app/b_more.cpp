@@ -1,0 +1,3 @@
+#include "app/b.h"
+#include "app/a.h"
+int B() { return 0; }
