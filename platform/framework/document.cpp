@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "platform/framework/doc_template.h"
-#include "platform/system/file_errors.h"
 #include "platform/framework/save_prompt.h"
 #include "platform/framework/view.h"
+#include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
 
@@ -83,13 +84,11 @@ bool CDocument::LoadDocument(std::u16string_view path) {
 }
 
 bool CDocument::StoreDocument(std::u16string_view path) {
-    File file = File::Open(path, FileAccess::Write, FileShare::None, FileCreate::CreateAlways);
-    if (!file.IsOpen() || !file.Close()) {
-        ShowUserMessage(FileErrorText(LastError(), path));
-        return false;
-    }
-    SetModifiedFlag(false);
-    return true;
+    // A kind of document that does not say how to write itself has nothing
+    // to write: emptying the user's file in its name would lose it.
+    ShowUserMessage(FormatMessageText(
+        u"%1 cannot be saved: this kind of document cannot be written.", {ShownPath(path)}));
+    return false;
 }
 
 std::u16string CDocument::SavePromptText() const {

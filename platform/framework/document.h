@@ -49,7 +49,8 @@ class CDocument : public CommandTarget {
     // message and returns false (document unchanged) when it does not.
     // Otherwise ClearContents and not modified.
     virtual bool LoadDocument(std::u16string_view path);
-    // The base writes an empty file; document classes write their data.
+    // Document classes write their data; the base refuses with a message and
+    // leaves the file as it is (false).
     virtual bool StoreDocument(std::u16string_view path);
 
     // --- the framework's save

@@ -410,3 +410,21 @@ TEST(Framework, F10OpensTheFirstMenuFromTheKeyboard) {
     ASSERT_TRUE(f.Run("wait 10\n")) << f.Failures();
     EXPECT_FALSE(f.app.Frame()->GetMenuBar()->PopupOpen());
 }
+
+// A document class that does not say how to store itself never empties the
+// user's file in its name: the base refuses, says so, and leaves it.
+TEST(Framework, TheBaseDocumentRefusesToStoreAndLeavesTheFile) {
+    Fixture f;
+    class PlainDoc : public CDocument {};
+    PlainDoc plain;
+    const std::u16string path = f.MakeFile("keep.txt", "the user's text");
+    bool stored = true;
+    ASSERT_TRUE(f.RunWith([&] { stored = plain.StoreDocument(path); },
+                          "expect-message " + HostForm(f.folder + "/keep.txt") +
+                              " cannot be saved: this kind of document cannot be written.\n"
+                              "answer OK\n"))
+        << f.Failures();
+    EXPECT_FALSE(stored);
+    std::ifstream in(f.folder + "/keep.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's text");
+}
