@@ -228,26 +228,6 @@ bool ResolveLinks(const std::string& host, std::string& out) {
     return false;
 }
 
-// The mode a newly created file gets: 0666 less the process's umask. Read from
-// /proc so that no other thread ever sees a changed umask.
-mode_t DefaultFileMode() {
-    if (FILE* f = ::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && ::fgets(line, sizeof line, f) != nullptr)
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        ::fclose(f);
-        if (found)
-            return 0666 & ~static_cast<mode_t>(mask);
-    }
-    static std::mutex umaskMutex;
-    std::lock_guard<std::mutex> lock(umaskMutex);
-    mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace detail
 
 using detail::LockForReplace;

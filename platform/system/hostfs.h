@@ -58,7 +58,4 @@ bool CopyFileData(int from, int to, bool faultable);
 // user's own or the folder owner's.
 bool ResolveLinks(const std::string& host, std::string& out);
 
-// 0666 less the process's umask.
-mode_t DefaultFileMode();
-
 }  // namespace platform::detail

@@ -4,19 +4,24 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/errors.h"
+#include "platform/system/host_files.h"
 #include "platform/system/hostfs.h"
+#include "platform/system/settings.h"
 
 namespace platform {
 
@@ -52,9 +57,63 @@ bool IsTempName(std::string_view name, std::string_view prefix) {
     return true;
 }
 
+// The mark a temporary file of ours carries until it takes the target's
+// place: a file of the user's that merely has a name of our shape
+// ("TES1234.tmp") is never taken for a leftover. Where the file system keeps
+// no such attributes, leftovers are not swept at all.
+constexpr char kTempMark[] = "user.tessel.temporary";
+
+void MarkAsOurs(int fd) {
+    (void)::fsetxattr(fd, kTempMark, "1", 1, 0);  // unmarked, it is only never swept
+}
+
+bool MarkedAsOurs(int fd) {
+    char value[4];
+    return ::fgetxattr(fd, kTempMark, value, sizeof value) == 1 && value[0] == '1';
+}
+
+// A mode or owner call the file system does not support (FAT, some FUSE
+// file systems) is no failure: such a file has no Unix modes to keep.
+bool Unsupported(int err) {
+    return err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP || err == EPERM;
+}
+
+// Copies every extended attribute of `from`, access lists included, onto
+// `to`. False when one could not be read or set.
+bool CopyAttributes(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP || errno == ENOSYS;  // none kept here at all
+    std::vector<char> names(static_cast<std::size_t>(size) + 1);
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0)
+        return false;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        if (std::strcmp(name, kTempMark) == 0)
+            continue;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::vector<char> value(static_cast<std::size_t>(length) + 1);
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// True when the folder is closed to the user: a file there cannot be
+// replaced by a rename, only rewritten in place.
+bool FolderClosed(int err) {
+    return err == EACCES || err == EPERM;
+}
+
 // Removes temporary files a killed save left in the folder: only this user's
-// regular files of our shape, and only those no running copy holds (a writer
-// keeps its temporary file locked until it is renamed or removed).
+// regular files of our shape that carry our mark, and only those no running
+// copy holds (a writer keeps its temporary file locked until it is renamed
+// or removed).
 void RemoveStaleTemps(const std::string& folder, std::string_view prefix) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir)
@@ -72,8 +131,8 @@ void RemoveStaleTemps(const std::string& folder, std::string_view prefix) {
         if (!fd)
             continue;
         struct stat held;
-        if (detail::RetryFlock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.Get(), &held) == 0 &&
-            held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
+        if (detail::RetryFlock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && MarkedAsOurs(fd.Get()) &&
+            ::fstat(fd.Get(), &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino &&
             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == st.st_dev &&
             held.st_ino == st.st_ino)
             ::unlinkat(dfd, e->d_name, 0);
@@ -127,11 +186,17 @@ UniqueFd LockInterruptedRewrite(std::u16string_view target, std::u16string_view 
     if (host.empty() || !detail::ResolveLinks(host, finalHost) ||
         ::lstat(finalHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return UniqueFd();
-    backupHost = Join(detail::HostFolderOf(finalHost),
-                      BackupName(ToUtf8(prefix), static_cast<std::uint64_t>(st.st_dev),
-                                 static_cast<std::uint64_t>(st.st_ino)));
+    const std::string backupName = BackupName(ToUtf8(prefix), static_cast<std::uint64_t>(st.st_dev),
+                                              static_cast<std::uint64_t>(st.st_ino));
+    // Beside the file, or in the profile for a file in a folder the user may not write.
+    backupHost = Join(detail::HostFolderOf(finalHost), backupName);
     struct stat bs;
-    if (::lstat(backupHost.c_str(), &bs) != 0 || !S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid())
+    if (::lstat(backupHost.c_str(), &bs) != 0) {
+        backupHost = Join(ReplacingFile::SpoolFolder(), backupName);
+        if (::lstat(backupHost.c_str(), &bs) != 0)
+            return UniqueFd();
+    }
+    if (!S_ISREG(bs.st_mode) || bs.st_uid != ::geteuid())
         return UniqueFd();
     bool busy = false;
     UniqueFd lock = detail::LockForReplace(finalHost, busy);
@@ -181,6 +246,10 @@ bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
         ::unlink(backupHost.c_str());
     detail::SyncFolder(detail::HostFolderOf(finalHost));
     return true;
+}
+
+std::string ReplacingFile::SpoolFolder() {
+    return ProfileFolder() + "/saving";
 }
 
 void SetReplaceStepHook(std::function<void(ReplaceStep, const std::string&)> hook) {
@@ -249,11 +318,28 @@ bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view 
     }
 
     const std::string prefix8 = ToUtf8(prefix);
-    RemoveStaleTemps(folder_, prefix8);
+    spool_ = folder_;
+    inPlace_ = false;
+    RemoveStaleTemps(spool_, prefix8);
     std::string name;
     // Private while it is written: it may hold the text of a file only its
-    // owner may read. Commit gives it its final mode.
-    UniqueFd made = detail::MakeHostTemp(folder_, prefix, ".tmp", name, 0600);
+    // owner may read; Commit gives it the target's mode. A new file is made
+    // with the mode asked for, or 0666 for the umask and the folder's
+    // default access list to decide, as any new file.
+    const mode_t tempMode = targetExists_       ? 0600
+                            : newFileMode_ != 0 ? static_cast<mode_t>(newFileMode_ & 07777)
+                                                : 0666;
+    UniqueFd made = detail::MakeHostTemp(spool_, prefix, ".tmp", name, tempMode);
+    if (!made && targetExists_ && LastError() == ErrAccessDenied) {
+        // A file the user may write in a folder the user may not: written in
+        // place, with the new text and the backup kept in the profile.
+        spool_ = SpoolFolder();
+        inPlace_ = true;
+        if (MakeFolderTree(spool_, 0700)) {
+            RemoveStaleTemps(spool_, prefix8);
+            made = detail::MakeHostTemp(spool_, prefix, ".tmp", name, 0600);
+        }
+    }
     if (!made) {
         const std::uint32_t error = LastError();
         Discard();
@@ -261,7 +347,8 @@ bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view 
         return false;
     }
     const int fd = made.Get();
-    temp_ = Join(folder_, name);
+    MarkAsOurs(fd);
+    temp_ = Join(spool_, name);
     out_.fd_ = std::move(made);
     out_.hostPath_ = temp_;
     struct stat ts;
@@ -305,7 +392,8 @@ bool ReplacingFile::LinkUnderFreshName(int fd, const char* suffix, std::string& 
         char number[8];
         std::snprintf(number, sizeof number, "%04X",
                       static_cast<unsigned>((tempIno_ + k) & 0xFFFF));
-        outHost = Join(folder_, prefix8 + number + suffix);
+        outHost =
+            Join(suffix == std::string_view(".bak") ? spool_ : folder_, prefix8 + number + suffix);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, outHost.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST) {
@@ -322,7 +410,7 @@ bool ReplacingFile::LinkUnderFreshName(int fd, const char* suffix, std::string& 
 // and this copy takes a fresh name instead.
 bool ReplacingFile::LinkAsBackup(int fd, std::string& outHost) const {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    outHost = Join(folder_, BackupName(ToUtf8(prefix_), targetDev_, targetIno_));
+    outHost = Join(spool_, BackupName(ToUtf8(prefix_), targetDev_, targetIno_));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, outHost.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST) {
@@ -374,21 +462,28 @@ bool ReplacingFile::Commit() {
         SetLastError(error);
         return false;
     };
-    if (targetExists_ && targetLinks_ > 1)
+    if (inPlace_ || (targetExists_ && targetLinks_ > 1))
         return CommitInPlace();
-    // Keeping the owner only works for the owner's group or root; best effort.
-    // Before the mode, since a change of owner clears the set-id bits.
+    // A rename puts a new file in the target's place: it must carry all the
+    // target had, or the target is rewritten in place instead, where its
+    // owner, group, modes and attributes stay as they are.
     struct stat ts;
     if (::fstat(fd, &ts) != 0)
         return fail(DeviceErrorFromErrno(errno));
-    if (targetExists_ && (ts.st_uid != targetUid_ || ts.st_gid != targetGid_)) {
-        [[maybe_unused]] int r = ::fchown(fd, targetUid_, targetGid_);
-    }
-    const mode_t mode = targetExists_       ? static_cast<mode_t>(targetMode_)
-                        : newFileMode_ != 0 ? static_cast<mode_t>(newFileMode_ & 07777)
-                                            : detail::DefaultFileMode();
-    if (::fchmod(fd, mode) != 0)
+    if (targetExists_) {
+        // The owner first, since a change of owner clears the set-id bits.
+        if ((ts.st_uid != targetUid_ || ts.st_gid != targetGid_) &&
+            ::fchown(fd, targetUid_, targetGid_) != 0)
+            return CommitInPlace();
+        if (::fchmod(fd, static_cast<mode_t>(targetMode_)) != 0 && !Unsupported(errno))
+            return fail(DeviceErrorFromErrno(errno));
+        if (!CopyAttributes(targetLock_.Get(), fd))
+            return CommitInPlace();
+    } else if (newFileMode_ != 0 && ::fchmod(fd, static_cast<mode_t>(newFileMode_ & 07777)) != 0 &&
+               !Unsupported(errno)) {
         return fail(DeviceErrorFromErrno(errno));
+    }
+
     // On disk before it takes the target's place, so a crash leaves one
     // complete version or the other.
     if (::fsync(fd) != 0)
@@ -397,6 +492,8 @@ bool ReplacingFile::Commit() {
     RunHook(ReplaceStep::BeforeRename, temp_);
     if (!TempIsStillOurs())
         return fail(ErrAccessDenied);
+    // It is no temporary file once it takes the target's place.
+    (void)::fremovexattr(fd, kTempMark);
     RunHook(ReplaceStep::Renaming, temp_);
     if (::rename(temp_.c_str(), final_.c_str()) != 0) {
         const int err = errno;
@@ -445,11 +542,12 @@ bool ReplacingFile::CommitInPlace() {
     // Copied under a locked temporary name, so that a save killed meanwhile
     // leaves a stale temporary file, which the next save removes.
     std::string copyName;
-    const UniqueFd backupFd = detail::MakeHostTemp(folder_, prefix_, ".tmp", copyName, 0600);
+    const UniqueFd backupFd = detail::MakeHostTemp(spool_, prefix_, ".tmp", copyName, 0600);
     if (!backupFd)
         return fail(LastError());
     const int backup = backupFd.Get();
-    const std::string copyPath = Join(folder_, copyName);
+    MarkAsOurs(backup);
+    const std::string copyPath = Join(spool_, copyName);
     // Nobody else has the new file open: the lock cannot be held elsewhere.
     (void)detail::RetryFlock(backup, LOCK_EX | LOCK_NB);
     RunHook(ReplaceStep::BackingUp, copyPath);
@@ -461,7 +559,7 @@ bool ReplacingFile::CommitInPlace() {
         return fail(error);
     }
     ::unlink(copyPath.c_str());
-    detail::SyncFolder(folder_);
+    (void)detail::SyncFolder(spool_);  // a backup not yet on disk only weakens the safety net
     RunHook(ReplaceStep::BeforeRename, temp_);
     if (!Rewrite(out_.fd_.Get(), target, true, final_)) {
         const std::uint32_t error = LastError();

@@ -66,6 +66,9 @@ class ReplacingFile {
     void Discard();
 
     bool IsOpen() const { return out_.IsOpen(); }
+    // Where the new text and the backup of a file in a folder the user may
+    // not write are kept meanwhile: "saving" in the profile folder.
+    static std::string SpoolFolder();
     // The host path of the file that receives the text (links followed).
     const std::string& FinalHostPath() const { return final_; }
 
@@ -79,7 +82,9 @@ class ReplacingFile {
     void RemoveTemp();
 
     File out_;
-    std::string folder_;  // host folder of the final file
+    std::string folder_;    // host folder of the final file
+    std::string spool_;     // where the temporary and backup files go: folder_, or SpoolFolder()
+    bool inPlace_ = false;  // the folder is closed: the file is rewritten in place
     std::string final_;
     std::string temp_;  // host path of the temporary file
     std::uint64_t tempDev_ = 0, tempIno_ = 0;

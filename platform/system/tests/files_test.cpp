@@ -606,10 +606,18 @@ TEST_F(ReplacingFileTest, APlantedLinkUnderATempNameIsNotWrittenThrough) {
     EXPECT_FALSE(tmp_.Exists("doc.txt"));
 }
 
-TEST_F(ReplacingFileTest, StaleTempFilesOfThisUserAreRemovedUnlessHeld) {
+// A save in a child process that dies at `at`, as a killed program would.
+void SaveKilledAt(ReplaceStep at, const std::u16string& target, const std::string& text);
+
+TEST_F(ReplacingFileTest, OnlyTempFilesAKilledSaveLeftAreRemovedUnlessHeld) {
     tmp_.Write("doc.txt", "old");
-    tmp_.Write("TES0001.tmp", std::string(1000, 'x'));  // left by a killed save
-    tmp_.Write("TES0002.tmp", "held");                  // a save running now
+    SaveKilledAt(ReplaceStep::Written, tmp_.Device("doc.txt"), std::string(1000, 'x'));
+    std::set<std::string> left = NamesIn(tmp_.Host());
+    left.erase("doc.txt");
+    ASSERT_EQ(left.size(), 1u);  // the killed save's temporary file
+    const std::string leftover = *left.begin();
+    tmp_.Write("TES0001.tmp", "the user's own file of that shape");
+    tmp_.Write("TES0002.tmp", "held");  // a save running now
     tmp_.Write("TES3.tmp", "not our shape");
     tmp_.Write("TESABCD.bak", "a backup");
     tmp_.Write("csp0001.tmp", "another writer's prefix");
@@ -620,12 +628,13 @@ TEST_F(ReplacingFileTest, StaleTempFilesOfThisUserAreRemovedUnlessHeld) {
                               FileCreate::OpenExisting);
     ASSERT_TRUE(running.IsOpen());
     ASSERT_TRUE(Replace(tmp_.Device("doc.txt"), "new"));
-    std::set<std::string> expected = {"doc.txt",     "TES0002.tmp", "TES3.tmp",   "TESABCD.bak",
-                                      "csp0001.tmp", "TES0004.tmp", "TES0005.tmp"};
+    std::set<std::string> expected = {"doc.txt",     "TES0001.tmp", "TES0002.tmp", "TES3.tmp",
+                                      "TESABCD.bak", "csp0001.tmp", "TES0004.tmp", "TES0005.tmp"};
     if (::geteuid() != 0)
         expected.erase("TES0005.tmp");  // an ordinary user cannot give a file away
-    EXPECT_EQ(NamesIn(tmp_.Host()), expected);
+    EXPECT_EQ(NamesIn(tmp_.Host()), expected) << leftover << " should have gone";
     EXPECT_EQ(tmp_.Read("doc.txt"), "new");
+    EXPECT_EQ(tmp_.Read("TES0001.tmp"), "the user's own file of that shape");
 }
 
 TEST_F(ReplacingFileTest, AHardLinkKeepsSharingTheNewText) {
