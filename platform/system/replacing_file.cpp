@@ -104,12 +104,6 @@ bool CopyAttributes(int from, int to) {
     return true;
 }
 
-// True when the folder is closed to the user: a file there cannot be
-// replaced by a rename, only rewritten in place.
-bool FolderClosed(int err) {
-    return err == EACCES || err == EPERM;
-}
-
 // Removes temporary files a killed save left in the folder: only this user's
 // regular files of our shape that carry our mark, and only those no running
 // copy holds (a writer keeps its temporary file locked until it is renamed
