@@ -441,6 +441,25 @@ TEST(ProjectWindow, ALinkedItemOpensTheFileItLinksTo) {
     EXPECT_EQ(dialog.OpenedDocument()->PathName(), common);
 }
 
+TEST(ProjectWindow, AFileWithDependentFilesOpensAsAFileAndStaysOne) {
+    Fixture f;
+    const std::u16string form = f.Write("work/Editor/MainForm.cs", "class MainForm {}\n");
+    ASSERT_EQ(f.current.OpenProject(CopyFixture(f, "Editor.csproj", "work/Editor/Editor.csproj")),
+              ProjectOpenResult::Opened);
+    std::string outline;
+    ProbedDialog dialog;
+    dialog.probes = {[&](ProbedDialog& d) { outline = Outline(d.Tree()); }};
+    // Type-ahead to the form, open its branch, then open the form itself.
+    EXPECT_EQ(f.Show(dialog, "key M\nkey A\nkey I\nkey N\nkey Right\nkey F12\nkey Enter\n"),
+              COMMAND_OK);
+    EXPECT_NE(outline.find("MainForm.cs+[2]\n  MainForm.Designer.cs[2]\n  MainForm.resx[2]\n"),
+              std::string::npos)
+        << outline;
+    EXPECT_EQ(dialog.OpenedPath(), form);
+    // Only groups keep an open state.
+    EXPECT_FALSE(f.current.Get()->GetGroupStates().Contains(u"MainForm.cs"));
+}
+
 TEST(ProjectWindow, ADriveLetterPathIsSaidNotToBeFound) {
     Fixture f;
     ASSERT_EQ(f.current.OpenProject(CopyFixture(f, "Engine.vcproj", "work/Engine.vcproj")),
