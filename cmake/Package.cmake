@@ -3,10 +3,17 @@
 # (dpkg-shlibdeps), plus the fonts the editor draws with.
 set(CPACK_PACKAGE_NAME tessel)
 set(CPACK_PACKAGE_VENDOR "Tessel")
-set(CPACK_PACKAGE_CONTACT "Tessel developers <tessel@localhost>")
+set(CPACK_PACKAGE_CONTACT "Tessel developers <tessel@tessel.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "source-code editor with colour syntax highlighting")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tessel opens one source file at a time and shows it with colour syntax highlighting\n(C, C++, C#, Java, Basic, HTML, XML). It finds and replaces, jumps by outline, line\nnumber and bookmark, and opens its own .csp projects and desktop project files.")
+# The languages as the README lists them (scripts/check_install.sh compares).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tessel opens one source file at a time and shows it with colour syntax"
+  "highlighting: C, C++, C#, Java; Basic dialects; HTML, XML and server pages;"
+  "plain text; and JavaScript, TypeScript, Go, Rust, Kotlin, Swift, Objective-C,"
+  "Scala, CSS, Python, shell, Perl, Ruby, CMake, Makefiles, Meson, YAML, TOML,"
+  "Dockerfiles, JSON, SQL, Markdown, Lua, TeX, R, PHP, INI-style files and diffs."
+  "It finds and replaces, jumps by outline, line number and bookmark, and opens"
+  "its own .csp projects and desktop project files.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tessel)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

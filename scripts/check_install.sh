@@ -5,6 +5,7 @@
 # desktop entry, icons, file kinds and man page are in place and valid.
 # Usage: check_install.sh ROOT [PREFIX]   (PREFIX defaults to /usr)
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 root=${1:?usage: check_install.sh ROOT [PREFIX]}
 prefix=${2:-/usr}
 dir=$root$prefix
@@ -62,6 +63,24 @@ mimetypes=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
 for type in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime") text/x-csrc text/x-c++src text/x-chdr; do
     grep -qx "$type" <<<"$mimetypes" || fail "MimeType= does not name $type"
 done
+# A file of each kind the editor colours can be opened with it: its type, as
+# the desktop's database names it, is in MimeType= (types this system's
+# database does not know yet are still listed, for newer desktops).
+globs=/usr/share/mime/globs2
+for pair in c:text/x-csrc cpp:text/x-c++src h:text/x-chdr hpp:text/x-c++hdr cs:text/x-csharp \
+    java:text/x-java vbs:text/vbscript html:text/html xml:application/xml asp:application/x-asp \
+    txt:text/plain log:text/x-log js:application/javascript ts:application/x-typescript \
+    go:text/x-go rs:text/rust kt:text/x-kotlin swift:text/x-swift m:text/x-objcsrc scala:text/x-scala \
+    css:text/css py:text/x-python sh:application/x-shellscript pl:application/x-perl \
+    rb:application/x-ruby cmake:text/x-cmake mk:text/x-makefile yaml:application/x-yaml \
+    toml:application/toml json:application/json sql:application/sql md:text/markdown lua:text/x-lua \
+    tex:text/x-tex r:text/x-rsrc php:application/x-php diff:text/x-patch service:text/x-systemd-unit; do
+    ext=${pair%%:*} type=${pair#*:}
+    grep -qx "$type" <<<"$mimetypes" || fail "MimeType= does not name $type (*.$ext)"
+    if [[ -f "$globs" ]] && grep -q "^[0-9]*:$type:" "$globs"; then
+        grep -qi "^[0-9]*:$type:\*\.$ext$" "$globs" || fail "the desktop knows *.$ext as another type than $type"
+    fi
+done
 mkdir -p "$work/mime/packages"
 cp "$mime" "$work/mime/packages/"
 update-mime-database "$work/mime" >"$work/mime.log" 2>&1 ||
@@ -73,9 +92,14 @@ for pair in csp:application/x-tessel-project dsp:application/x-tessel-dsp vcp:ap
     grep -q ":${pair#*:}:\*\.${pair%%:*}$" "$work/mime/globs2" || fail "no glob *.${pair%%:*} for ${pair#*:}"
 done
 
-man=$dir/share/man/man1/tessel.1
-[[ -f "$man" ]] || man=$man.gz
-[[ -f "$man" ]] || fail "no man page"
+man=$dir/share/man/man1/tessel.1.gz
+[[ -f "$man" ]] || fail "no compressed man page"
+[[ ! -e "${man%.gz}" ]] || fail "the man page is installed uncompressed too"
+for doc in copyright changelog.gz; do
+    [[ -s "$dir/share/doc/tessel/$doc" ]] || fail "no $prefix/share/doc/tessel/$doc"
+done
+zcat "$dir/share/doc/tessel/changelog.gz" | head -1 | grep -q "^tessel (${version#tessel }) " ||
+    fail "the changelog's first entry is not for ${version#tessel }"
 page=$(MANWIDTH=80 man -l "$man" 2>"$work/man.err") || fail "man cannot show $man"
 [[ ! -s "$work/man.err" ]] || fail "man warns: $(cat "$work/man.err")"
 for section in OPTIONS 'SCRIPT STEPS' 'EXIT STATUS' FILES ENVIRONMENT; do
@@ -83,5 +107,11 @@ for section in OPTIONS 'SCRIPT STEPS' 'EXIT STATUS' FILES ENVIRONMENT; do
 done
 ! grep -q '@' <<<"$page" || fail "the man page keeps an unfilled @NAME@"
 grep -q "$prefix/share/tessel/Tessel.htm" <<<"$page" || fail "the man page does not name the help file"
+# The man page names the languages the README lists, in the same words.
+languages() { tr '\n' ' ' | sed 's/  */ /g' | grep -oP 'C, C\+\+, C#, Java;.*? and diffs' | head -1; }
+readme=$(languages <"$here/../README.md")
+[[ -n "$readme" ]] || fail "the README lists no languages"
+[[ "$(LC_ALL=C MANWIDTH=2000 man -l "$man" 2>/dev/null | languages)" == "$readme" ]] ||
+    fail "the man page's languages differ from the README's: $readme"
 
 echo "check_install: the installed program under $root$prefix runs and its desktop files are valid"

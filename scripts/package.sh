@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 build=${TESSEL_PACKAGE_BUILD_DIR:-build-pkg}
-# Only what is installed is built: the program, the icons, the man page.
+# Only what is installed is built: the program, the icons, the man page and changelog.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DTESSEL_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
-cmake --build "$build" --target tessel tessel_icons
+cmake --build "$build" --target tessel tessel_icons tessel_docs
 rm -f "$build"/tessel_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/tessel_*.deb)
@@ -40,6 +40,14 @@ done
 built=$(dpkg-deb --field "$deb" Version)
 [[ "$("$build/app/tessel" --version)" == "tessel $built" ]] ||
     { echo "package: version $built, but tessel --version says $("$build/app/tessel" --version)" >&2; exit 1; }
+
+# The description names the README's languages, and Debian's checker finds
+# neither an error nor a warning.
+languages() { tr '\n' ' ' | sed 's/  */ /g' | grep -oP 'C, C\+\+, C#, Java;.*? and diffs' | head -1; }
+[[ "$(dpkg-deb --field "$deb" Description | sed 's/^ //' | languages)" == "$(languages <README.md)" ]] ||
+    { echo "package: the description's languages differ from the README's" >&2; exit 1; }
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
+    { echo "package: lintian reports errors or warnings (above)" >&2; exit 1; }
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

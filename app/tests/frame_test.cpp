@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/dialog.h"
 #include "platform/ui/controls/menu_resource.h"
+#include "platform/ui/keys.h"
+#include "view/view_accelerators.h"
 
 namespace {
 
@@ -402,6 +406,34 @@ TEST(MainFrame, AboutBoxStartsTheOpenerWithoutAShellAndStaysOpen) {
     EXPECT_EQ(started[1].first, "xdg-open");
     EXPECT_EQ(started[1].second, CMainFrame::WebSiteAddress());
     EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(MainFrame, TheHelpFileNamesEveryKey) {
+    std::ifstream in(TESSEL_HELP_SOURCE);
+    ASSERT_TRUE(in) << TESSEL_HELP_SOURCE;
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<platform::Accelerator> keys;
+    for (const platform::AcceleratorTable& table :
+         {MainFrameAccelerators(), DesktopAccelerators(), ViewAcceleratorTable()})
+        keys.insert(keys.end(), table.Entries().begin(), table.Entries().end());
+    ASSERT_GT(keys.size(), 40u);  // the tables were read
+    for (const platform::Accelerator& key : keys) {
+        platform::KeyCombo combo{key.key, key.modifiers};
+        // One row stands for its family: "Alt+0 to Alt+9", the keypad's Plus,
+        // and the Shift+= that types a plus on many layouts.
+        if (combo.key > '0' && combo.key <= '9')
+            combo.key = '0';
+        if (combo.key == platform::VK_ADD)
+            combo.key = platform::VK_OEM_PLUS;
+        if (combo.key == platform::VK_SUBTRACT)
+            combo.key = platform::VK_OEM_MINUS;
+        if (combo.key == platform::VK_OEM_PLUS)
+            combo.modifiers &= ~platform::MOD_SHIFT;
+        // Reserved keys too: the help says that they do nothing.
+        const std::string name = platform::FormatKeyCombo(combo);
+        EXPECT_NE(help.find(name), std::string::npos) << name << " is not in the help file";
+    }
+    EXPECT_NE(help.find("<td>F1</td>"), std::string::npos);
 }
 
 TEST(MainFrame, OnlyAWebAddressFromTheSettingsGoesToTheOpener) {

@@ -41,7 +41,7 @@ struct LocPathLoadsIgnoredByLeakChecks {
 };
 
 TEST(LocaleDateTimeText, FollowsLcTimeAndLeavesTheCLocaleToTheCaller) {
-    const LocPathLoadsIgnoredByLeakChecks ignored;
+    [[maybe_unused]] const LocPathLoadsIgnoredByLeakChecks ignored;
     TempFolder tmp;
     const std::string locales = tmp.Host("locales");
     tmp.MakeDir("locales");
