@@ -447,7 +447,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
         const int answer = platform::ShowMessageBox(
             platform::ApplicationMainWindow(), platform::FormatMessageText(kAskFormat, {shown}),
             platform::ApplicationName(),
-            {{platform::ANSWER_YES, u"Yes"}, {platform::ANSWER_NO, u"No"}},
+            {{platform::ANSWER_YES, u"&Yes"}, {platform::ANSWER_NO, u"&No"}},
             platform::MessageIcon::Question, platform::ANSWER_CANCEL);
         if (answer == platform::ANSWER_NO) {
             platform::RemoveHostFile(path);

@@ -4,6 +4,7 @@
 #include "edit/find_dialog.h"
 
 #include "edit/find_replace_templates.h"
+#include "edit/match_in_view.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/message_box.h"
 #include "view/text_view.h"
@@ -22,6 +23,8 @@ CFindDialog::CFindDialog(CTextView* view) : CDialog(FindTemplateId()), View(view
 bool CFindDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     EnableItem(IDC_FIND_NEXT, !FindWhat.empty());
+    if (View != nullptr)
+        KeepCaretLineInView(*this, *View);
     return true;
 }
 

@@ -45,7 +45,7 @@ platform::DialogTemplate ReplaceTemplate() {
     t.fontPoints = 8;
     t.fullScreen = false;
     t.fillWidth = true;  // the fields take the screen's width; the text stays in sight below
-    t.titleOk = true;    // OK in the title bar closes it; there is no OK or Cancel button
+    t.titleOk = true;    // OK in the title bar closes it, and so do Close and Escape
     t.controls = {
         {-1, ControlKind::Static, u"Fi&nd what:", {4, 8, 74, 24}, 0},
         {IDC_FIND_WHAT, ControlKind::Edit, u"", {76, 6, 236, 26}, 0},
@@ -56,6 +56,7 @@ platform::DialogTemplate ReplaceTemplate() {
         {IDC_REPLACE_FIND_NEXT, ControlKind::DefaultButton, u"&Find Next", {4, 102, 78, 126}, 0},
         {IDC_REPLACE, ControlKind::Button, u"&Replace", {82, 102, 156, 126}, 0},
         {IDC_REPLACE_ALL, ControlKind::Button, u"Replace &All", {160, 102, 236, 126}, 0},
+        {IDC_REPLACE_CLOSE, ControlKind::Button, u"Close", {160, 130, 236, 154}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

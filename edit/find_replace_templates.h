@@ -10,6 +10,7 @@ inline constexpr char16_t kTextNotFound[] = u"Text not found.";
 // Controls.
 inline constexpr int IDC_FIND_NEXT = 1;  // the Find dialog's Find Next is its OK
 inline constexpr int IDC_FIND_CANCEL = 2;
+inline constexpr int IDC_REPLACE_CLOSE = 2;  // Close is the Replace box's Escape
 inline constexpr int IDC_WHOLE_WORD = 8603;
 inline constexpr int IDC_MATCH_CASE = 8604;
 inline constexpr int IDC_FIND_WHAT = 8605;

@@ -4,6 +4,7 @@
 
 #include "edit/edit_view.h"
 #include "edit/find_replace_templates.h"
+#include "edit/match_in_view.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/message_box.h"
 
@@ -30,6 +31,8 @@ const platform::CommandTable& CReplaceDialog::Commands() const {
 bool CReplaceDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     CenterOverOwner();
+    if (View != nullptr)
+        KeepCaretLineInView(*this, *View);
     Found = false;
     return true;
 }
@@ -67,6 +70,7 @@ unsigned CReplaceDialog::SearchFlags() const {
 bool CReplaceDialog::Search(bool silent) {
     if (View->SearchText(FindWhat, CurrentPos, SearchFlags(), false, CurrentPos)) {
         View->SelectFound(CurrentPos, static_cast<int>(FindWhat.size()));
+        KeepCaretLineInView(*this, *View);
         return true;
     }
     NotFound(silent);

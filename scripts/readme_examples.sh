@@ -104,8 +104,8 @@ open_from_documents() {
     # Open starts in the open file's folder; the device path names \My Documents.
     xdotool type --delay 30 '\My Documents\found.cpp'
     xdotool key --delay 50 Return
-    # Open captions the window with the file's name alone.
-    opened() { t=$(xdotool getwindowname "$wid"); [[ "$t" == "found.cpp" ]]; }
+    # The title names the opened file.
+    opened() { t=$(xdotool getwindowname "$wid"); [[ "$t" == "found.cpp - Tessel" ]]; }
     wait_for opened || fail "'$1': Open did not find found.cpp in ~/src (the title is '$t')"
 }
 

@@ -334,6 +334,30 @@ TEST(FileCommands, SavePromptSaveAsSavesBeforeTheNewDocument) {
     EXPECT_FALSE(f.Doc().IsModified());
 }
 
+// The save prompt's buttons answer to their letters, with or without Alt, and
+// Escape is its Cancel.
+TEST(FileCommands, TheSavePromptAnswersToItsButtonsLetters) {
+    struct Case {
+        const char* keys;
+        bool discarded;  // No: a new document; otherwise the text stays
+    };
+    const Case cases[] = {
+        {"key N\n", true},      {"key Alt+N\n", true},   {"key C\n", false},
+        {"key Alt+C\n", false}, {"key Escape\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        AppFixture f;
+        ASSERT_TRUE(f.Start());
+        ASSERT_TRUE(f.Run(std::string("type kept\nkey Ctrl+N\nexpect-message Save changes to "
+                                      "Untitled.cpp?\n") +
+                          c.keys))
+            << f.Failures();
+        EXPECT_EQ(f.Doc().IsModified(), !c.discarded);
+        EXPECT_EQ(f.Doc().TextBuffer().LineLength(0), c.discarded ? 0 : 4);
+    }
+}
+
 TEST(FileCommands, CtrlQExitsThroughTheSavePromptAndCtrlShiftZRedoes) {
     AppFixture f;
     ASSERT_TRUE(f.Start());

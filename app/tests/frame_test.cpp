@@ -15,8 +15,10 @@
 #include "dialogs/dialog_templates.h"
 #include "edit/find_replace_templates.h"
 #include "platform/system/codepage.h"
+#include "platform/ui/application.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/dialog.h"
+#include "platform/ui/controls/dialog_template.h"
 #include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/keys.h"
 #include "view/view_accelerators.h"
@@ -36,15 +38,26 @@ class LayoutWatch : public platform::Dialog {
         platform::Rect rect;
     };
     struct Layout {
+        platform::Size screen;
         platform::Rect client, window;
         std::vector<Placed> controls;
     };
     std::vector<Layout> layouts;
 
   protected:
+    // Noted after a screen change too: a box that keeps its size only moves.
+    void OnScreenResized() override {
+        Dialog::OnScreenResized();
+        Note();
+    }
     void LayoutControls() override {
         Dialog::LayoutControls();
-        Layout l{ClientRect(), WindowRect(), {}};
+        Note();
+    }
+
+  private:
+    void Note() {
+        Layout l{platform::Application::Current().ScreenSize(), ClientRect(), WindowRect(), {}};
         for (const auto& c : Controls()) {
             if (c->Kind() == platform::ControlKind::SipPref)
                 continue;
@@ -56,7 +69,10 @@ class LayoutWatch : public platform::Dialog {
     }
 };
 
-TEST(Dialogs, EveryDialogFillsTheRoomItIsGivenAndFollowsAResize) {
+// On the device's 480x640 screen the dialogs fill it as there (Replace: a box
+// as wide as the screen less a margin); on a larger window each takes the
+// room its controls need, centred over it, a list a share of the window.
+TEST(Dialogs, EveryDialogFitsItsContentAndFollowsAResize) {
     AppFixture f;
     ASSERT_TRUE(f.Start());
     RegisterFindReplaceTemplates();
@@ -66,23 +82,46 @@ TEST(Dialogs, EveryDialogFillsTheRoomItIsGivenAndFollowsAResize) {
     for (int id : ids) {
         SCOPED_TRACE(id);
         LayoutWatch d(id);
-        ASSERT_TRUE(f.RunWith([&] { d.DoModal(); }, "resize 640 400\nkey Escape\nresize 480 640\n"))
+        ASSERT_TRUE(f.RunWith([&] { d.DoModal(); },
+                              "resize 640 400\nresize 1920 1080\nkey Escape\nresize 480 640\n"))
             << f.Failures();
         ASSERT_FALSE(d.layouts.empty());
-        if (id == IDD_REPLACE) {
-            // A box over the text, as wide as the screen less a margin, centred, at
-            // every size.
-            EXPECT_EQ(d.layouts.front().window.Width(), 480 - 16);
-            const platform::Rect after = d.layouts.back().window;
-            EXPECT_EQ(after.Width(), 640 - 16);
-            EXPECT_EQ(after.left, 8);
-            EXPECT_EQ(after.top, (400 - after.Height()) / 2);
-        } else {
-            // The full-screen ones are laid out again for the new size.
-            EXPECT_EQ(d.layouts.front().window, (platform::Rect{0, 0, 480, 640}));
-            EXPECT_EQ(d.layouts.back().window, (platform::Rect{0, 0, 640, 400}));
+        // The last layout at each screen size.
+        std::vector<const LayoutWatch::Layout*> at;
+        for (const platform::Size screen :
+             {platform::Size{480, 640}, platform::Size{640, 400}, platform::Size{1920, 1080}}) {
+            const LayoutWatch::Layout* last = nullptr;
+            for (const auto& l : d.layouts)
+                if (l.screen == screen)
+                    last = &l;
+            ASSERT_NE(last, nullptr) << screen.width;
+            at.push_back(last);
         }
-        for (const LayoutWatch::Layout* l : {&d.layouts.front(), &d.layouts.back()}) {
+        const platform::DialogTemplate t = *platform::LoadDialogTemplate(id);
+        const int fitted = t.rect.Height() + platform::kTitleBarHeight + 2;  // title bar, border
+        if (id == IDD_REPLACE) {
+            EXPECT_EQ(at[0]->window,
+                      (platform::Rect::FromSize({8, (640 - fitted) / 2}, {464, fitted})));
+        } else {
+            EXPECT_EQ(at[0]->window, (platform::Rect{0, 0, 480, 640}));
+        }
+        for (const LayoutWatch::Layout* l : {at[1], at[2]}) {
+            const platform::Rect w = l->window;
+            SCOPED_TRACE(l->screen.width);
+            if (id == IDD_OUTLINE) {
+                // A list takes half the width and two thirds of the height, or what fits.
+                EXPECT_EQ(w.Width(), std::max(480, l->screen.width / 2));
+                EXPECT_EQ(w.Height(), std::min(l->screen.height, l->screen.height * 2 / 3 > fitted
+                                                                     ? l->screen.height * 2 / 3
+                                                                     : fitted));
+            } else {
+                EXPECT_EQ(w.Width(), id == IDD_REPLACE ? 464 : 480);
+                EXPECT_EQ(w.Height(), fitted);
+            }
+            EXPECT_EQ(w.left, (l->screen.width - w.Width()) / 2);
+            EXPECT_EQ(w.top, (l->screen.height - w.Height()) / 2);
+        }
+        for (const LayoutWatch::Layout* l : at) {
             int reach = 0;
             for (const auto& c : l->controls) {
                 SCOPED_TRACE(platform::ToUtf8(c.text));

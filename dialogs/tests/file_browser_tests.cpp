@@ -664,7 +664,7 @@ TEST_F(FileBrowserTest, ColumnsShowTheirWholeTextsAndTheListFollowsAResize) {
     b.AddFilter(u"All Files", u"*.*");
     b.SetInitialFolder(device);
     std::vector<int> needed, widths;
-    platform::Rect listAfter, client;
+    platform::Rect listAfter, client, window;
     auto note = [&] {
         auto* list = b.ItemAs<platform::ListView>(IDC_BROWSER_LIST);
         needed.clear();
@@ -675,15 +675,18 @@ TEST_F(FileBrowserTest, ColumnsShowTheirWholeTextsAndTheListFollowsAResize) {
         }
         listAfter = list->WindowRect();
         client = b.ClientRect();
+        window = b.WindowRect();
     };
     b.beforeOk = note;
-    EXPECT_EQ(RunDialog(b, "resize 640 400\nanswer OK\nresize 480 640\n"), platform::COMMAND_OK);
+    // On a window larger than the device's screen the browser takes half its
+    // width and two thirds of its height, and follows it.
+    EXPECT_EQ(RunDialog(b, "resize 1280 800\nanswer OK\nresize 480 640\n"), platform::COMMAND_OK);
     ASSERT_EQ(widths.size(), 4u);
     EXPECT_EQ(CFileBrowserDialog::DateText(t), u"12/28/26 12:59 PM");
     for (int c = 1; c < 4; ++c)  // the name column also holds the row's image
         EXPECT_GE(widths[c], needed[c] + 4) << c;
     EXPECT_GE(widths[0], needed[0] + 4 + 16);
-    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(window, (platform::Rect::FromSize({320, 133}, {640, 533})));
     EXPECT_EQ(listAfter.right, client.right - 4);
     EXPECT_EQ(listAfter.bottom, client.bottom - 4);
 }

@@ -353,3 +353,46 @@ TEST_F(FindReplaceTest, FindDialogStaysOpenOnAMissAndStartsAgainAtTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Replace box that notes where it stands after each Find Next.
+class WatchedReplace : public CReplaceDialog {
+  public:
+    using CReplaceDialog::CReplaceDialog;
+    std::vector<platform::Rect> boxes;
+    bool OnCommand(int command, platform::Window* from) override {
+        const bool handled = CReplaceDialog::OnCommand(command, from);
+        if (command == IDC_REPLACE_FIND_NEXT)
+            boxes.push_back(WindowRect());
+        return handled;
+    }
+};
+
+TEST_F(FindReplaceTest, OnALargeWindowReplaceMovesOffTheMatchAndCloseEndsIt) {
+    std::u16string text;
+    for (int i = 0; i < 60; ++i)
+        text += i == 30 ? u"the needle here\n" : u"line\n";
+    SetText(text);
+    WatchedReplace box(&view);
+    int result = 0;
+    ASSERT_TRUE(RunWith([&] { result = box.DoModal(&view); },
+                        "resize 1280 800\nset 8605 needle\nanswer Find Next\nexpect-caret 10 30\n"
+                        "answer Close\n"))
+        << Failures();
+    EXPECT_EQ(result, platform::COMMAND_CANCEL);
+    ASSERT_EQ(box.boxes.size(), 1u);
+    const platform::Rect placed = box.boxes[0];
+    const int top = view.ScreenRect().top + view.PosToPoint({10, 30}).y;
+    const int bottom = top + view.LineHeight();
+    // Centred, the box would cover the match; it stands beside its line instead.
+    const int centred = (800 - placed.Height()) / 2;
+    ASSERT_TRUE(top < centred + placed.Height() && bottom > centred) << top;
+    EXPECT_TRUE(placed.bottom <= top || placed.top >= bottom)
+        << placed.top << ".." << placed.bottom;
+    EXPECT_GE(placed.top, 0);
+    EXPECT_LE(placed.bottom, 800);
+    EXPECT_EQ(placed.left, (1280 - placed.Width()) / 2);
+}
+
+}  // namespace

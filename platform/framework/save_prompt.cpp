@@ -31,10 +31,10 @@ std::u16string SavePromptText(std::u16string_view path, std::u16string_view titl
 }
 
 SavePromptAnswer ShowSavePrompt(std::u16string_view text) {
-    const std::vector<MessageButton> buttons = {{ANSWER_YES, u"Yes"},
-                                                {ANSWER_NO, u"No"},
-                                                {ANSWER_CANCEL, u"Cancel"},
-                                                {kSaveAsButton, u"Save As..."}};
+    const std::vector<MessageButton> buttons = {{ANSWER_YES, u"&Yes"},
+                                                {ANSWER_NO, u"&No"},
+                                                {ANSWER_CANCEL, u"&Cancel"},
+                                                {kSaveAsButton, u"Save &As..."}};
     switch (ShowMessageBox(ApplicationMainWindow(), text, ApplicationName(), buttons,
                            MessageIcon::Question, ANSWER_CANCEL)) {
         case ANSWER_YES:

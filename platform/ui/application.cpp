@@ -221,16 +221,14 @@ void Application::Resize(Size size) {
     }
     // Windows that filled the screen keep filling it.
     std::vector<Window*> tops = TopLevelWindows();
-    std::vector<Window*> others;
     for (Window* w : tops) {
         if (w->Exists() && w->WindowRect() == old) {
             w->Move(screen_.Bounds());
-        } else {
-            others.push_back(w);
         }
     }
-    // The others after them: a box placed over its owner goes where the owner is now.
-    for (Window* w : others) {
+    // Then each is placed again: a box over its owner goes where the owner is
+    // now, and a dialog that filled a small screen may take less of a large one.
+    for (Window* w : tops) {
         if (w->Exists()) {
             w->OnScreenResized();
         }

@@ -193,12 +193,38 @@ Dialog* Dialog::Top() {
     return stack.empty() ? nullptr : stack.back();
 }
 
+namespace {
+
+// The device's screen, for which the full-screen dialogs were drawn: on a
+// screen no larger they fill it, as there; on a larger one each keeps the
+// room its controls need, so the text around it stays in sight.
+constexpr Size kDeviceScreen{480, 640};
+
+// A list that reaches into the lower half grows with the dialog's height.
+bool HasGrowingList(const DialogTemplate& t) {
+    for (const ControlTemplate& c : t.controls) {
+        const bool list = c.kind == ControlKind::ListBox || c.kind == ControlKind::ListView ||
+                          c.kind == ControlKind::TreeView;
+        if (list && c.rect.bottom > t.rect.Height() / 2)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Dialog::FillsOwner() const {
+    const Rect area = OwnerArea();
+    return template_.fullScreen && area.Width() <= kDeviceScreen.width &&
+           area.Height() <= kDeviceScreen.height;
+}
+
 unsigned Dialog::DialogStyle() const {
     unsigned style = WINDOW_VISIBLE | WINDOW_BACKGROUND | WINDOW_TITLEBAR;
     if (template_.titleOk) {
         style |= WINDOW_TITLE_OK;
     }
-    if (!template_.fullScreen) {
+    if (!FillsOwner()) {
         style |= WINDOW_BORDER;
     }
     return style;
@@ -214,15 +240,25 @@ Rect Dialog::OwnerArea() const {
 
 Rect Dialog::PlaceOnScreen() const {
     const Rect area = OwnerArea();
-    if (template_.fullScreen) {
+    if (FillsOwner()) {
         return area;
     }
-    // Centred over the owner, kept on the screen.
-    int w = std::min(template_.rect.Width(), area.Width());
-    if (template_.fillWidth) {
-        w = std::max(w, area.Width() - 16);
+    // Centred over the owner, never larger. A dialog drawn for the device's
+    // screen, or for its width, keeps that width; its height is what the
+    // template's controls take, and a list takes a share of a large owner.
+    int w = template_.rect.Width();
+    int h = template_.rect.Height() + kTitleBarHeight + 2;
+    if (template_.fullScreen) {
+        w = kDeviceScreen.width;
+        if (HasGrowingList(template_)) {
+            w = std::max(w, area.Width() / 2);
+            h = std::max(h, area.Height() * 2 / 3);
+        }
+    } else if (template_.fillWidth) {
+        w = std::max(w, std::min(kDeviceScreen.width, area.Width()) - 16);
     }
-    const int h = std::min(template_.rect.Height() + kTitleBarHeight + 2, area.Height());
+    w = std::min(w, area.Width());
+    h = std::min(h, area.Height());
     return Rect::FromSize({area.left + (area.Width() - w) / 2, area.top + (area.Height() - h) / 2},
                           {w, h});
 }

@@ -131,6 +131,9 @@ class Dialog : public Window {
     virtual unsigned DialogStyle() const;
     // Where the dialog goes on the screen.
     virtual Rect PlaceOnScreen() const;
+    // A full-screen template over an owner no larger than the device's
+    // screen: the dialog fills it, as on the device.
+    bool FillsOwner() const;
     // Places the controls for the client area the dialog has now: before
     // OnInitDialog and again after every size change. The base stretches the
     // template's layout: labels get the width their text needs (and so do the

@@ -118,6 +118,14 @@ class MessageBoxDialog : public Dialog {
 
     const std::u16string& Text() const { return text_; }
 
+    // A box holds no field: its buttons' letters work without Alt too (N for No).
+    bool PreTranslateMessage(const Message& message) override {
+        if (message.kind == MessageKind::KeyDown && message.modifiers == 0 &&
+            PressAccessLetter(message.key))
+            return true;
+        return Dialog::PreTranslateMessage(message);
+    }
+
     bool OnInitDialog() override {
         Application::Current().GetAutomation().MessageBoxShown(text_);
         // The default button starts with the focus.
@@ -191,19 +199,19 @@ std::vector<MessageButton> ButtonsFor(MessageButtons buttons, int& escapeId) {
     switch (buttons) {
         case MessageButtons::Ok:
             escapeId = ANSWER_OK;
-            return {{ANSWER_OK, u"OK"}};
+            return {{ANSWER_OK, u"&OK"}};
         case MessageButtons::OkCancel:
             escapeId = ANSWER_CANCEL;
-            return {{ANSWER_OK, u"OK"}, {ANSWER_CANCEL, u"Cancel"}};
+            return {{ANSWER_OK, u"&OK"}, {ANSWER_CANCEL, u"&Cancel"}};
         case MessageButtons::YesNo:
             escapeId = 0;
-            return {{ANSWER_YES, u"Yes"}, {ANSWER_NO, u"No"}};
+            return {{ANSWER_YES, u"&Yes"}, {ANSWER_NO, u"&No"}};
         case MessageButtons::YesNoCancel:
             escapeId = ANSWER_CANCEL;
-            return {{ANSWER_YES, u"Yes"}, {ANSWER_NO, u"No"}, {ANSWER_CANCEL, u"Cancel"}};
+            return {{ANSWER_YES, u"&Yes"}, {ANSWER_NO, u"&No"}, {ANSWER_CANCEL, u"&Cancel"}};
     }
     escapeId = ANSWER_OK;
-    return {{ANSWER_OK, u"OK"}};
+    return {{ANSWER_OK, u"&OK"}};
 }
 
 }  // namespace
