@@ -29,6 +29,9 @@ constexpr std::string_view kSuffix = ".rec";
 constexpr char16_t kUnwritableFormat[] =
     u"The recovery folder %1 cannot be written (it is read-only or full), so no copy of the "
     u"unsaved text is kept. Save your work.";
+constexpr char16_t kTooLargeFormat[] =
+    u"There is not enough memory to recover the unsaved text of %1. The recovery copy is "
+    u"kept in %2.";
 constexpr char16_t kAskFormat[] =
     u"Tessel was closed without saving %1. Do you want to recover the unsaved text?";
 
@@ -248,6 +251,11 @@ bool CRecoveryKeeper::DecodeHeader(const std::string& bytes, RecoveryCopy& copy)
 }
 
 bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly) {
+    return ReadCopyChecked(hostPath, copy, headerOnly) == CopyRead::Read;
+}
+
+CRecoveryKeeper::CopyRead CRecoveryKeeper::ReadCopyChecked(const std::string& hostPath,
+                                                           RecoveryCopy& copy, bool headerOnly) {
     // Only a regular file of the user's own that nobody else may write: a
     // link, a FIFO or a device there is not a copy this program wrote, and
     // reading one could block or never end. Its size is read once, so a file
@@ -260,9 +268,18 @@ bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy, 
     limits.maxBytes = headerOnly ? kHeaderMax : std::numeric_limits<std::size_t>::max();
     limits.prefixOnly = headerOnly;
     std::string bytes;
-    if (platform::ReadRegularFile(hostPath, limits, bytes) != platform::ReadResult::Read)
-        return false;
-    return headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy);
+    const platform::ReadResult read = platform::ReadRegularFile(hostPath, limits, bytes);
+    if (read == platform::ReadResult::OutOfMemory)
+        return CopyRead::TooLarge;
+    if (read != platform::ReadResult::Read)
+        return CopyRead::Unusable;
+    try {
+        return (headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy)) ? CopyRead::Read
+                                                                              : CopyRead::Unusable;
+    } catch (const std::bad_alloc&) {
+        copy = RecoveryCopy();
+        return CopyRead::TooLarge;
+    }
 }
 
 void CRecoveryKeeper::Snapshot() {
@@ -438,8 +455,22 @@ void CRecoveryKeeper::OfferLeftCopies() {
         // The header first: a copy of a program that still runs, or a file
         // that is no copy at all, is not read whole.
         RecoveryCopy copy;
-        if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner) || !ReadCopy(path, copy))
+        if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner))
             continue;  // a damaged copy is left for a person to look at
+        const std::u16string named =
+            copy.path.empty() ? std::u16string(u"Untitled.cpp") : copy.path;
+        const CopyRead whole = ReadCopyChecked(path, copy, false);
+        if (whole == CopyRead::TooLarge) {
+            // Kept for a start with more memory; this one goes on without it.
+            platform::ShowMessageBox(
+                platform::ApplicationMainWindow(),
+                platform::FormatMessageText(kTooLargeFormat, {named, platform::HostToDevice(path)}),
+                platform::ApplicationName(), platform::MessageButtons::Ok,
+                platform::MessageIcon::Exclamation);
+            continue;
+        }
+        if (whole != CopyRead::Read)
+            continue;
         const std::u16string shown =
             copy.path.empty() ? std::u16string(u"Untitled.cpp") : platform::ShownPath(copy.path);
         // Only a No deletes: Escape, or a question nobody answers (a script
@@ -455,7 +486,24 @@ void CRecoveryKeeper::OfferLeftCopies() {
         }
         if (answer != platform::ANSWER_YES)
             return;
-        if (Restore(copy)) {
+        bool restored = false;
+        try {
+            restored = Restore(copy);
+        } catch (const std::bad_alloc&) {
+            // Part of the text may be in: the document starts afresh instead
+            // (no save prompt for a half-restored text), and the copy stays.
+            if (Document != nullptr) {
+                Document->InitNewDocument();
+                Document->UpdateAllViewsInitial();
+            }
+            platform::ShowMessageBox(
+                platform::ApplicationMainWindow(),
+                platform::FormatMessageText(kTooLargeFormat, {named, platform::HostToDevice(path)}),
+                platform::ApplicationName(), platform::MessageButtons::Ok,
+                platform::MessageIcon::Exclamation);
+            return;
+        }
+        if (restored) {
             // The text lives on in this program's copy now.
             WriteNow();
             if (path != WrittenPath)

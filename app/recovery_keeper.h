@@ -89,6 +89,10 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
     // The path, owner and line-end mode alone (lines stay empty).
     static bool DecodeHeader(const std::string& bytes, RecoveryCopy& copy);
     static bool ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly = false);
+    enum class CopyRead { Read, Unusable, TooLarge };
+    // The same, telling a copy too large for the memory from a damaged one.
+    static CopyRead ReadCopyChecked(const std::string& hostPath, RecoveryCopy& copy,
+                                    bool headerOnly);
 
   private:
     struct Job {

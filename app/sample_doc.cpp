@@ -1,5 +1,7 @@
 #include "app/sample_doc.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "app/app_resources.h"
@@ -94,6 +96,10 @@ bool CSampleDoc::InitNewDocument() {
     return true;
 }
 
+namespace {
+constexpr std::u16string_view kNoMemoryToOpen = u"There is not enough memory to open %1.";
+}  // namespace
+
 bool CSampleDoc::LoadDocument(std::u16string_view path) {
     if (!CDocument::LoadDocument(path))
         return false;  // the framework has said why; nothing changed
@@ -114,7 +120,18 @@ bool CSampleDoc::LoadDocument(std::u16string_view path) {
     // Taken before the read: a change made while it reads is a change since.
     platform::FileStamp stamp;
     platform::GetFileStamp(path, stamp);
-    if (Buffer.LoadTextFile(path, LINEEND_DETECT)) {
+    bool loaded = false;
+    try {
+        loaded = Buffer.LoadTextFile(path, LINEEND_DETECT);
+    } catch (const std::bad_alloc&) {
+        // The text does not fit: what was read goes, the file stays as it is.
+        ResetToNew();
+        UpdateAllViewsInitial();
+        platform::ShowUserMessage(
+            platform::FormatMessageText(kNoMemoryToOpen, {platform::ShownPath(path)}));
+        return false;
+    }
+    if (loaded) {
         Stamp = stamp;
         DeclinedStamp = {};
         // A file its name does not place may name its interpreter on a "#!"
