@@ -6,6 +6,10 @@
 #include "platform/system/charclass.h"
 #include "syntax/char_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using syntax_scan::CharSet;
 using syntax_scan::Either;
 using syntax_scan::FindFirstOf;
@@ -296,34 +300,16 @@ enum class HereDocs {
     Php,    // <<<WORD, <<<'WORD', <<<"WORD"; the end line may be indented and go on after WORD
 };
 
-struct Rules {
-    unsigned flags;
-    Quote doubleQuote;
-    Quote singleQuote;
-    Quote backQuote;
-    Keywords keywords;
-    bool ignoreCase;
-    CharSet codeChars;  // what the state-only pass stops at in code
-    bool walk =
-        false;  // more stops than a CharSet holds: the state-only pass reads every character
-    HereDocs hereDocs = HereDocs::None;
-    Keywords regexAfter{nullptr, 0};  // words after which a slash opens a regular expression
+struct CodeChars {
+    char16_t c[16] = {};
+    int count = 0;
 };
 
-constexpr bool Has(const Rules& r, unsigned flag) {
-    return (r.flags & flag) != 0;
-}
-
 // The characters at which code can change its state under these rules.
-constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
-    char16_t chars[5] = {};
-    int count = 0;
-    auto add = [&](char16_t c) {
-        if (count < 5)
-            chars[count] = c;
-        ++count;
-    };
-    if ((flags & (kSlashComments | kBlockComments)) != 0)
+constexpr CodeChars CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
+    CodeChars chars;
+    auto add = [&](char16_t c) { chars.c[chars.count++] = c; };
+    if ((flags & (kSlashComments | kBlockComments | kRegexLiterals)) != 0)
         add(u'/');
     if ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0)
         add(u'#');
@@ -335,43 +321,65 @@ constexpr CharSet CodeCharsOf(unsigned flags, Quote dq, Quote sq, Quote bq) {
         add(u'<');
     if ((flags & kLongBrackets) != 0)
         add(u'[');
-    if ((flags & kPercentComments) != 0)
+    if ((flags & (kPercentComments | kPercentLiterals)) != 0)
         add(u'%');
-    if ((flags & kPhpTags) != 0)
+    if ((flags & (kPhpTags | kCharLiterals)) != 0)
         add(u'?');
-    if ((flags & kRegexLiterals) != 0 && (flags & (kSlashComments | kBlockComments)) == 0)
-        add(u'/');
     if (dq.string)
         add(u'"');
     if (sq.string)
         add(u'\'');
     if (bq.string)
         add(u'`');
-    if (count == 0)
-        add(u'\0');  // nothing in code changes the state; a NUL stop costs nothing
-    if (count > 5)
-        return {};  // not used: such rules walk
+    return chars;
+}
+
+constexpr CharSet CharSetOf(const CodeChars& chars) {
+    if (chars.count == 0)
+        return Only(u'\0');  // nothing in code changes the state; a NUL stop costs nothing
     CharSet set{};
     for (int k = 0; k < 5; ++k)
-        set.c[k] = chars[k < count ? k : count - 1];
+        set.c[k] = chars.c[std::min(k, chars.count - 1)];
     return set;
 }
 
-constexpr int CodeCharCount(unsigned flags, Quote dq, Quote sq, Quote bq) {
-    const bool slash = (flags & (kSlashComments | kBlockComments | kRegexLiterals)) != 0;
-    return slash + ((flags & kHashComments) != 0 && (flags & kHashFirstOnLine) == 0) +
-           ((flags & kDashComments) != 0) + ((flags & kBackslashInCode) != 0) +
-           ((flags & kHereDocs) != 0) + ((flags & kLongBrackets) != 0) +
-           ((flags & kPercentComments) != 0) + ((flags & kPhpTags) != 0) + dq.string + sq.string +
-           bq.string;
+// The state-only pass of rules with more stops than a CharSet holds: those
+// stops, and with Perl's quote-like words also every letter q, m, s, t or y
+// that starts a word and every non-ASCII character (which may be a letter
+// before one).
+struct Walk {
+    CodeChars stops;
+    bool quoteWords = false;
+};
+
+struct Rules {
+    unsigned flags;
+    Quote doubleQuote;
+    Quote singleQuote;
+    Quote backQuote;
+    Keywords keywords;
+    bool ignoreCase;
+    CharSet codeChars;  // what the state-only pass stops at in code
+    bool walk = false;  // more stops than a CharSet holds: walk by `walkStops`
+    Walk walkStops;
+    HereDocs hereDocs = HereDocs::None;
+    Keywords regexAfter{nullptr, 0};  // words after which a slash opens a regular expression
+};
+
+constexpr bool Has(const Rules& r, unsigned flag) {
+    return (r.flags & flag) != 0;
 }
 
+// The characters at which code can change its state under these rules.
 constexpr Rules MakeRules(unsigned flags, Quote dq, Quote sq, Quote bq, Keywords words,
                           bool ignoreCase = false) {
-    // Literals that start at a word or at '%' or '?' need every character seen.
-    const bool walk = (flags & (kQuoteWords | kPercentLiterals | kCharLiterals)) != 0 ||
-                      CodeCharCount(flags, dq, sq, bq) > 5;
-    return {flags, dq, sq, bq, words, ignoreCase, CodeCharsOf(flags, dq, sq, bq), walk};
+    const CodeChars chars = CodeCharsOf(flags, dq, sq, bq);
+    // Perl's quote-like words start at letters: those rules walk too.
+    const bool walk = (flags & kQuoteWords) != 0 || chars.count > 5;
+    Rules rules{flags, dq, sq, bq, words, ignoreCase, CharSetOf(chars)};
+    rules.walk = walk;
+    rules.walkStops = Walk{chars, (flags & kQuoteWords) != 0};
+    return rules;
 }
 
 // For rules made with kHereDocs.
@@ -587,6 +595,78 @@ uint32_t CarriedState(const Rules& r, uint32_t s, bool escapedEnd) {
     if (quote->multiLine || (quote->escapes && escapedEnd))
         return keep;
     return WithOpen(keep, 0);
+}
+
+inline bool IsAsciiWordChar(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_';
+}
+
+// A word character or one that makes the word after it a name ($s, @y, %m, &q, -s).
+inline bool IsAsciiWordOrSigil(char16_t c) {
+    return IsAsciiWordChar(c) || c == u'$' || c == u'@' || c == u'%' || c == u'&' || c == u'-';
+}
+
+bool IsQuoteLetter(char16_t c) {
+    return c == u'q' || c == u'm' || c == u's' || c == u't' || c == u'y';
+}
+
+// The next stop of a walk from i. A word is seen only from its start, as the
+// painting pass sees it: a letter after an ASCII word character or a sigil is no stop,
+// and a non-ASCII character (which may be a letter before it) is one.
+bool IsWalkStop(const Walk& walk, const char16_t* t, int i) {
+    const char16_t c = t[i];
+    for (int k = 0; k < walk.stops.count; ++k) {
+        if (c == walk.stops.c[k])
+            return true;
+    }
+    return walk.quoteWords &&
+           (c >= 0x80 || (IsQuoteLetter(c) && (i == 0 || !IsAsciiWordOrSigil(t[i - 1]))));
+}
+
+int WalkToStop(const Walk& walk, const char16_t* t, int i, int n) {
+    const CodeChars& stops = walk.stops;
+    if (i == 0 && n > 0) {
+        if (IsWalkStop(walk, t, 0))
+            return 0;
+        i = 1;  // the vector loop reads the character before each
+    }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    auto splat = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
+    auto within = [&](__m128i v, char16_t low, char16_t high) {
+        return _mm_and_si128(_mm_cmpgt_epi16(v, splat(static_cast<char16_t>(low - 1))),
+                             _mm_cmplt_epi16(v, splat(static_cast<char16_t>(high + 1))));
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i m = zero;
+        for (int k = 0; k < stops.count; ++k)
+            m = _mm_or_si128(m, _mm_cmpeq_epi16(v, splat(stops.c[k])));
+        if (walk.quoteWords) {
+            const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
+            __m128i letter = zero;
+            for (char16_t c : {u'q', u'm', u's', u't', u'y'})
+                letter = _mm_or_si128(letter, _mm_cmpeq_epi16(v, splat(c)));
+            __m128i prevWord = _mm_or_si128(within(prev, u'a', u'z'), within(prev, u'A', u'Z'));
+            prevWord = _mm_or_si128(prevWord, within(prev, u'0', u'9'));
+            for (char16_t c : {u'_', u'$', u'@', u'%', u'&', u'-'})
+                prevWord = _mm_or_si128(prevWord, _mm_cmpeq_epi16(prev, splat(c)));
+            m = _mm_or_si128(m, _mm_andnot_si128(prevWord, letter));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, highBits), zero);
+            m = _mm_or_si128(m, _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
+        }
+        const int mask = _mm_movemask_epi8(m);
+        if (mask != 0)
+            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (IsWalkStop(walk, t, i))
+            return i;
+    }
+    return n;
 }
 
 // True when a '#' at i starts a comment under the rules.
@@ -911,6 +991,8 @@ int QuoteWordParts(const char16_t* t, int i, int end) {
 
 // A line that ends the code: "__END__" (and in Perl "__DATA__") alone.
 bool IsDataEnd(const Rules& r, const char16_t* t, int n) {
+    if (n < 7 || t[0] != u'_')
+        return false;
     int end = n;
     while (end > 0 && IsBlank(t[end - 1]))
         --end;
@@ -1317,8 +1399,9 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
             i = j;
             if (i == n)
                 break;
-        } else if (!Paint && !r.walk) {
-            const int j = FindFirstOf(t, i, n, r.codeChars);
+        } else if (!Paint) {
+            const int j =
+                r.walk ? WalkToStop(r.walkStops, t, i, n) : FindFirstOf(t, i, n, r.codeChars);
             if (nextStop <= j && report(i + 1, std::min(j, n - 1), false))
                 return 0;
             i = j;

@@ -1,5 +1,5 @@
-// Colouring speed of the rule-table languages beside C: Python, Rust and
-// TypeScript text generated in the same way as C text (functions, comments,
+// Colouring speed of the rule-table languages beside C: Python, Rust,
+// TypeScript, Ruby and Perl text generated in the same way as C text (functions, comments,
 // strings, numbers, keywords), the same number of characters each, through the
 // state-only pass and the painting pass.
 
@@ -59,7 +59,25 @@ const Shapes& ShapesOf(int language) {
          "    /* $N may be undefined here */", "    }", "    this.$N = \"x\";"},
         {"}", ""},
         {"/**", " * $N: keeps the $S and the $S.", " */"}};
+    static const Shapes ruby{
+        {"def $N($N, $N = nil)"},
+        {"    $N = $N + $D", "    puts \"$N #{$N}: #{$N}\"", "    return if $N =~ /^$N\\s+$N/",
+         "    $N = $D  # $S of the $S", "    $N.each do |$N|", "    @$N = %w[$N $N $N]",
+         "    # $N may be nil here", "    end", "    $N << '$N'"},
+        {"end", ""},
+        {"# $N: keeps the $S and the $S.", "# Returns the number of $S written."}};
+    static const Shapes perl{
+        {"sub $N {", "    my ($N, $N) = @_;"},
+        {"    $N = $N + $D;", "    print \"$N $N: $N\\n\";", "    next if $N =~ m/^$N\\s+/;",
+         "    my $N = $D;  # $S of the $S", "    for my $N (@$N) {", "    my @w = qw($N $N $N);",
+         "    # $N may be undef here", "    }", "    $N =~ s/$N/$N/g;"},
+        {"}", ""},
+        {"# $N: keeps the $S and the $S.", "# Returns the number of $S written."}};
     switch (language) {
+        case Ruby:
+            return ruby;
+        case Perl:
+            return perl;
         case Python:
             return python;
         case Rust:
@@ -181,6 +199,8 @@ BENCHMARK(BM_StateOnly)
     ->Arg(Python)
     ->Arg(Rust)
     ->Arg(TypeScript)
+    ->Arg(Ruby)
+    ->Arg(Perl)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 BENCHMARK(BM_Painting)
@@ -188,6 +208,8 @@ BENCHMARK(BM_Painting)
     ->Arg(Python)
     ->Arg(Rust)
     ->Arg(TypeScript)
+    ->Arg(Ruby)
+    ->Arg(Perl)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 

@@ -19,6 +19,7 @@ to colour wrongly are listed as such.
 
 import argparse
 import collections
+import glob
 import multiprocessing
 import os
 import random
@@ -35,7 +36,8 @@ DEFAULT_ROOTS = [
     "/usr/include", "/etc", "/usr/share/texlive/texmf-dist/tex/latex/base",
     "/usr/share/texmf/tex", "/usr/bin", "/usr/sbin", "/usr/lib/systemd/system",
     "/usr/share/applications", "/usr/share/doc", "/usr/share/cmake", "/usr/share/xml",
-    "/usr/share/mime", "/usr/share/bash-completion", "/usr/share/shunit2",
+    "/usr/share/mime", "/usr/share/bash-completion", "/usr/share/shunit2", "/usr/share/cmake-*",
+    "/usr/lib/x86_64-linux-gnu/cmake", "/usr/share/go-*", "/usr/lib/go-*", "/usr/share/lintian",
 ]
 
 MAX_FILE_BYTES = 192 * 1024
@@ -171,11 +173,14 @@ def candidates(roots):
             dirs.sort()
             for name in sorted(files):
                 path = os.path.join(folder, name)
-                if os.path.islink(path) or path in seen:
+                if os.path.islink(path):
+                    continue
+                real = os.path.realpath(path)  # a folder may be reached twice (go-1.x)
+                if real in seen:
                     continue
                 if name.endswith((".gz", ".xz", ".bz2", ".zst", ".pyc", ".so", ".mo", ".png")):
                     continue
-                seen.add(path)
+                seen.add(real)
                 if looks_like_text(path):
                     yield path
 
@@ -266,14 +271,15 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--tool", required=True, help="path of tessel_syntax_classes")
     ap.add_argument("--roots", nargs="*", default=DEFAULT_ROOTS)
-    ap.add_argument("--files", type=int, default=150, help="at most this many files a language")
-    ap.add_argument("--chars", type=int, default=3_000_000,
+    ap.add_argument("--files", type=int, default=400, help="at most this many files a language")
+    ap.add_argument("--chars", type=int, default=6_000_000,
                     help="stop adding files to a language past this many characters")
     ap.add_argument("--jobs", type=int, default=max(1, min(6, os.cpu_count() or 1)))
     ap.add_argument("--seed", type=int, default=24)
     args = ap.parse_args()
 
-    paths = list(candidates([r for r in args.roots if os.path.isdir(r)]))
+    roots = sorted({d for r in args.roots for d in glob.glob(r) if os.path.isdir(d)})
+    paths = list(candidates(roots))
     by_language = collections.defaultdict(list)
     for line in run_tool(args.tool, paths, True).splitlines():
         language, path = line.split(" ", 1)
@@ -294,7 +300,7 @@ def main():
                 break
             chars += os.path.getsize(path)
             sample.append((path, language, lexer_alias(language, path)))
-    print(f"corpus: {len(paths)} text files under {len(args.roots)} folders; "
+    print(f"corpus: {len(paths)} text files under {len(roots)} folders; "
           f"{len(sample)} sampled", flush=True)
 
     tessel = tessel_classes(args.tool, [p for p, _, _ in sample])
