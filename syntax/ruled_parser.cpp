@@ -1483,6 +1483,10 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
             i += 2;
             continue;
         }
+        if (c == u'/' && next == u'/' && Has(r, kSpacedOperand) && !OperandMayStart(r, t, i, n)) {
+            i += 2;  // Perl's defined-or: its second slash opens nothing
+            continue;
+        }
         if (c == u'/' && Has(r, kRegexLiterals) && OperandMayStart(r, t, i, n)) {
             if (const int end = RegexEnd(t, i, n); end > 0) {
                 literal(i, end);

@@ -76,6 +76,7 @@ KNOWN = [
      "pygments: Perl here-document whose first line goes on after its end word"),
     ("perl", "tessel", 200, re.compile(r"\b(q|qq|qw|qr)\s+[^\w\s#=,;]"),
      "pygments: Perl quote-like operator with a blank before its delimiter"),
+    ("ruby", "tessel", 0, re.compile(r"%[iI][^\w\s]"), "pygments: Ruby %i() symbol array"),
     ("plain-text", "tessel", 0, re.compile(r"/\*"),
      "kept: plain text takes the C rules' /* */ comments"),
     ("c-family", "tessel", 0, re.compile(r"/\*"), "kept: the C rules' /* */ comments"),
