@@ -1577,9 +1577,12 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
                     while (k < n && IsBlank(t[k]))
                         ++k;
                     const bool fatComma = k + 1 < n && t[k] == u'=' && t[k + 1] == u'>';
-                    // After =~ any punctuation delimits: $x =~ s,/,_,g.
-                    const bool bound = k < n && k == end && AfterBindOperator(t, i) &&
-                                       t[k] < 0x80 && !IsWordChar(t[k]) && !IsBlank(t[k]);
+                    // After =~ any punctuation delimits; a comma right after the
+                    // word does too (s,a,b, - a list would have a blank or a sigil).
+                    const bool bound = k < n && k == end &&
+                                       ((AfterBindOperator(t, i) && t[k] < 0x80 &&
+                                         !IsWordChar(t[k]) && !IsBlank(t[k])) ||
+                                        t[k] == u',');
                     if (k < n && !fatComma && (bound || IsLiteralDelimiter(t[k], k > end))) {
                         openDelimited(i, k + 1, t[k], parts == 2);
                         continue;

@@ -86,6 +86,7 @@ const Fixture kFixtures[] = {
     {Perl, u"$s =~ tr/'//d;\nx();", u"tr/'//d"},
     {Perl, u"$out =~ s,/,_,g; print 'a';\nx();", u"s,/,_,g"},
     {Perl, u"my $f = shift // 'debian/control';\nx();", u"'debian/control'"},
+    {Perl, u"$weak = \"W/\" if s,^\\s*[wW]/,,;\nmy $e = \"\";\nx();", u"s,^\\s*[wW]/,,"},
     {Perl, u"$s =~ s{'}\n{x}g;\nx();", u"s{'}"},
     // Variables named by a quote, and words that are no quote-like operator.
     {Perl, u"local $\" = ', ';\nx();", u"', '"},
