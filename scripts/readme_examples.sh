@@ -227,6 +227,13 @@ for e in "${examples[@]}"; do
             grep -q '^| open + save unchanged | 1 MB LF | [0-9]' "$work/compare.log" ||
                 fail "'$e' printed no timing for Tessel: $(tail -5 "$work/compare.log")"
             ;;
+        "bash bench/syntax/compare/run.sh")
+            # A few files a language: the full corpus is for running by hand.
+            bash -c "$e --files 5" >"$work/syntax_compare.log" 2>&1 ||
+                fail "'$e --files 5' failed: $(tail -5 "$work/syntax_compare.log")"
+            grep -q '^Tessel runaways in all: [0-9]' "$work/syntax_compare.log" ||
+                fail "'$e' printed no table: $(tail -5 "$work/syntax_compare.log")"
+            ;;
         "bash bench/edit/replace_all.sh")
             # One run, on the program built above; its outputs are checked against sed's.
             bash -c "$e build 1" >"$work/replace_all.log" 2>&1 ||
