@@ -222,9 +222,9 @@ for e in "${examples[@]}"; do
         "bash bench/compare/run.sh")
             # Shortened with the options it takes (one run, the 1 MB files): the
             # full tables are for running by hand.
-            bash -c "$e --runs 1 --sizes 1" >"$work/compare.log" 2>&1 ||
+            bash -c "$e --runs 1 --sizes 1 --keys 2000 --window-runs 1" >"$work/compare.log" 2>&1 ||
                 fail "'$e --runs 1 --sizes 1' failed: $(tail -5 "$work/compare.log")"
-            grep -q '^| open + save unchanged | 1 MB LF | [0-9]' "$work/compare.log" ||
+            grep -q '^| open + save unchanged[^|]* | 1 MB LF | [0-9]' "$work/compare.log" ||
                 fail "'$e' printed no timing for Tessel: $(tail -5 "$work/compare.log")"
             ;;
         "bash bench/syntax/compare/run.sh")

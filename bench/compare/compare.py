@@ -1,21 +1,41 @@
 #!/usr/bin/env python3
-"""Tessel beside vim and nano on the same inputs, in the same run.
+"""Tessel beside vim, neovim, nano and micro on the same inputs, and beside
+the GTK editors geany and mousepad in real windows, all in the same run.
 
-Every figure is the median of RUNS runs (with min and max) of one whole
-program run, timed from the start of the process to its exit. Every run's
+Each row runs every program in turn, run after run (Tessel, vim, ...,
+Tessel, vim, ...), after WARMUP runs of each that are not counted. A cell is
+the median of the counted runs with their min-max; a ratio column is the
+median of the run-by-run ratios Tessel/peer, with their min-max, so that a
+drift of the machine during the row moves both sides alike. Every run's
 output file is checked byte for byte against the expected file (sed makes
-the expected file of a replacement), so a fast wrong answer fails the row.
+the expected file of a replacement), so a fast wrong answer fails the row,
+and "save unchanged" also checks that the file was written (its mtime moved).
 
-  Tessel  is driven with --script (steps in a file);
+  Tessel  is driven with --script (steps in a file), headless;
   vim     with ex commands (-u NONE -i NONE -N -n -es -c ...), stdin /dev/null;
-  nano    through a pseudo-terminal (80x24, TERM=xterm): keys are written to
-          it once the file is read, and its screen output is drained.
+  neovim  the same (nvim -u NONE -i NONE -n -es -c ...);
+  nano, micro  through a pseudo-terminal (80x24, TERM=xterm): keys are
+          written to it once the file shows, and its screen output is drained.
 
-Start-up to the first painted frame: vim and nano in the pseudo-terminal,
-until the file's first line shows in their output (their exit is not
-timed); Tessel until its exit after a script whose one step checks that the
-first line is on its headless screen (so its figure includes its exit).
-Peak memory: the largest resident set of the open + quit runs (wait4).
+Where the work differs, the row says so:
+  start-up (terminal)  Tessel until its exit after a script whose one step
+          checks the first line on its headless screen; the others until the
+          file's first line shows in their terminal output (their exit is not
+          timed). Tessel's figure so includes its exit.
+  typing  Tessel edits and repaints its headless screen for every key; vim
+          and neovim edit alone (ex mode has no screen); nano and micro are
+          left out, since keys written at once to a terminal arrive as one
+          paste and their figure is noise. The real-window row "CPU per key"
+          is the like-for-like one.
+Real-window rows (only when Xvfb and xdotool are there): each editor opens
+the file in a window on a virtual display; the first frame is when a
+window whose title names the file is mapped, found by polling the window
+list every few milliseconds; resident memory is read from /proc once the
+program is idle; CPU per key is the program's own user + system time for
+typed keys (xdotool, one key per millisecond) until it is idle again, less
+what it spends idle over the same time, per key.
+Peak memory (terminal rows): the largest resident set of the open + quit
+runs, from /usr/bin/time.
 """
 
 import argparse
@@ -253,7 +273,7 @@ def run_pty(argv, cwd, timeout, ready, keys, until_output=None):
         os.close(fd)
 
 
-# --- the programs --------------------------------------------------------
+# --- the programs in a terminal or headless ------------------------------
 
 def tessel_task(tessel, folder, task, path):
     script = os.path.join(folder, "script.txt")
@@ -272,11 +292,14 @@ def tessel_task(tessel, folder, task, path):
         steps[task] = s
     with open(script, "w") as f:
         f.write(steps[task])
-    return lambda timeout: run_plain([tessel, "--script", script, path], folder, timeout)
+    profile = os.path.join(folder, "tessel-profile")
+    return lambda timeout: run_plain([tessel, "--profile", profile, "--script", script, path],
+                                     folder, timeout)
 
 
-def vim_task(vim, folder, task, path):
-    base = [vim, "-u", "NONE", "-i", "NONE", "-N", "-n"]
+def ex_task(binary, folder, task, path):
+    """vim and neovim in ex mode: the same commands for both."""
+    base = [binary, "-u", "NONE", "-i", "NONE", "-N", "-n"]
     if task == "startup":
         return lambda timeout: run_pty(base + [path], folder, timeout, b"\x00", b"",
                                        until_output=FIRST_LINE.encode())
@@ -299,11 +322,14 @@ def vim_task(vim, folder, task, path):
     return lambda timeout: run_plain(argv, folder, timeout)
 
 
+def ctrl(c):
+    return bytes([ord(c) & 0x1F])
+
+
 def nano_task(nano, folder, task, path):
     argv = [nano, "--ignorercfiles", path]
     if task == "startup":
         return lambda timeout: run_pty(argv, folder, timeout, b"\x00", b"", until_output=b"bench input")
-    ctrl = lambda c: bytes([ord(c) & 0x1F])
     save = ctrl("o") + b"\r"
     keys = {
         "quit": ctrl("x"),
@@ -312,10 +338,24 @@ def nano_task(nano, folder, task, path):
         "edit": b"x" + save + ctrl("x"),
         "replace": ctrl("\\") + WORD.encode() + b"\r" + NEW_WORD.encode() + b"\r" + b"A" + save + ctrl("x"),
     }
-    if task.startswith("type"):
-        line, count = task_args(task)
-        keys[task] = ctrl("_") + str(line + 1).encode() + b"\r" + b"x" * count + save + ctrl("x")
     return lambda timeout: run_pty(argv, folder, timeout, b"Read ", keys[task])
+
+
+def micro_task(micro, folder, task, path):
+    config = os.path.join(folder, "micro-config")
+    os.makedirs(config, exist_ok=True)
+    argv = [micro, "-config-dir", config, path]
+    if task == "startup":
+        return lambda timeout: run_pty(argv, folder, timeout, b"\x00", b"", until_output=b"bench input")
+    command = lambda text: ctrl("e") + text.encode() + b"\r"
+    keys = {
+        "quit": ctrl("q"),
+        "end": b"\x1b[1;5F" + ctrl("q"),  # Ctrl+End
+        "save": ctrl("s") + ctrl("q"),
+        "edit": b"x" + ctrl("s") + ctrl("q"),
+        "replace": command('replaceall "%s" "%s"' % (WORD, NEW_WORD)) + ctrl("s") + ctrl("q"),
+    }
+    return lambda timeout: run_pty(argv, folder, timeout, b"bench input", keys[task])
 
 
 def task_args(task):
@@ -349,18 +389,255 @@ SKIPPED = {
     ("nano", "replace", "5 MB line"):
         "not run (a trial took 63 s and 19 GB and saved the file without the replacements)",
 }
+TYPING_LEFT_OUT = "left out: keys written at once to a terminal arrive as one paste"
+
+
+# --- one row -------------------------------------------------------------
+
+class Row:
+    """Figures of one row: per program the counted values, or a string that
+    says why there are none; ratios are taken run by run."""
+
+    def __init__(self, label, key, unit="s", note=""):
+        self.label, self.key, self.unit, self.note = label, key, unit, note
+        self.values = {}   # name -> list (None where a run failed) or str
+
+    def ratio(self, name):
+        t, p = self.values.get("Tessel"), self.values.get(name)
+        if not isinstance(t, list) or not isinstance(p, list):
+            return None
+        pairs = [a / b for a, b in zip(t, p) if a is not None and b is not None and b > 0]
+        return pairs or None
+
+
+def measure(args, programs, label, task, key, original, folder):
+    """Runs `task` on `original` with every program in turn, WARMUP + RUNS
+    times; returns the time row and the peak-memory row."""
+    expect = expected_digest(task, original, folder)
+    work = os.path.join(folder, "work.c")
+    row = Row(label, key)
+    peaks = Row("peak memory (%s)" % label, key, unit="MB")
+    failed = {}
+    for name, _ in programs:
+        if (name, task, key) in SKIPPED:
+            failed[name] = SKIPPED[(name, task, key)]
+        row.values[name] = []
+        peaks.values[name] = []
+    for run in range(args.warmup + args.runs):
+        counted = run >= args.warmup
+        for name, make in programs:
+            if name in failed:
+                continue
+            shutil.copyfile(original, work)
+            # An old time, so that a save that writes nothing shows.
+            os.utime(work, (946684800, 946684800))
+            try:
+                elapsed, peak = make(folder, task, work)(args.timeout)
+            except Timeout:
+                failed[name] = "> %.0f s (timeout)" % args.timeout
+                continue
+            except RuntimeError as e:
+                failed[name] = "failed: %s" % e
+                continue
+            if task != "startup" and sha(work) != expect:
+                failed[name] = "WRONG OUTPUT"
+                continue
+            if task == "save" and os.stat(work).st_mtime == 946684800:
+                failed[name] = "nothing written"
+                continue
+            if counted:
+                row.values[name].append(elapsed)
+                peaks.values[name].append(peak)
+        print("  %s %s run %d%s done" % (label, key, run + 1, "" if counted else " (warm-up)"),
+              file=sys.stderr)
+    for name, why in failed.items():
+        row.values[name] = why
+        peaks.values[name] = why
+    return row, peaks
+
+
+# --- real windows under Xvfb ---------------------------------------------
+
+class VirtualDisplay:
+    def __init__(self, folder):
+        self.proc = None
+        self.env = None
+        if not (shutil.which("Xvfb") and shutil.which("xdotool")):
+            return
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            self.close()
+            return
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+                        HOME=os.path.join(folder, "home"), XDG_CONFIG_HOME=os.path.join(folder, "home", ".config"),
+                        NO_AT_BRIDGE="1", GTK_A11Y="none")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        os.makedirs(self.env["XDG_CONFIG_HOME"], exist_ok=True)
+
+    def close(self):
+        if self.proc is not None:
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = None
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def resident(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def find_window(env, name):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                         capture_output=True, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def window_title(env, wid):
+    return subprocess.run(["xdotool", "getwindowname", wid], env=env, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def wait_idle(pid, limit, quiet=0.5, slack=0.02):
+    """Waits until the program spends less than `slack` of a CPU over
+    `quiet` seconds (at most `limit` seconds)."""
+    deadline = time.monotonic() + limit
+    last = cpu_seconds(pid)
+    while time.monotonic() < deadline:
+        time.sleep(quiet)
+        now = cpu_seconds(pid)
+        if now - last < slack * quiet:
+            return True
+        last = now
+    return False
+
+
+def window_argv(name, tessel, folder, path):
+    if name == "Tessel":
+        return [tessel, "--profile", os.path.join(folder, "tessel-window-profile"), path]
+    if name == "geany":
+        return ["geany", "--new-instance", "--no-session", "-c", os.path.join(folder, "geany-config"), path]
+    return ["mousepad", path]
+
+
+def window_run(disp, name, argv, title, keys, timeout):
+    """One real-window run: the first frame's time, the resident set once
+    idle and, with `keys`, the CPU time per typed key."""
+    t0 = time.monotonic()
+    proc = subprocess.Popen(argv, env=disp.env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    try:
+        wid = None
+        while wid is None:
+            if proc.poll() is not None:
+                raise RuntimeError("%s exited with %s before its window showed" % (name, proc.returncode))
+            if time.monotonic() - t0 > timeout:
+                raise Timeout()
+            wid = find_window(disp.env, title)
+            if wid is None:
+                time.sleep(0.002)
+        first = time.monotonic() - t0
+        wait_idle(proc.pid, timeout)
+        rss = resident(proc.pid)
+        per_key = None
+        if keys:
+            subprocess.run(["xdotool", "windowfocus", wid], env=disp.env, capture_output=True)
+            time.sleep(0.2)
+            idle0, t_idle = cpu_seconds(proc.pid), time.monotonic()
+            time.sleep(1.0)
+            idle_rate = (cpu_seconds(proc.pid) - idle0) / (time.monotonic() - t_idle)
+            c0, t1 = cpu_seconds(proc.pid), time.monotonic()
+            subprocess.run(["xdotool", "type", "--delay", "1", "x" * keys], env=disp.env,
+                           capture_output=True)
+            wait_idle(proc.pid, timeout, quiet=0.3)
+            spent = cpu_seconds(proc.pid) - c0 - idle_rate * (time.monotonic() - t1)
+            if "*" not in window_title(disp.env, wid):
+                per_key = "the typed keys did not arrive (no modified mark in the title)"
+            else:
+                per_key = max(spent, 0.0) / keys
+        return first, rss, per_key
+    finally:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+
+
+def window_rows(args, tessel, folder, inputs, disp):
+    names = ["Tessel"] + [n for n in ("geany", "mousepad") if shutil.which(n)]
+    rows = []
+    for key, keys in (("10 KB", 0), ("10 MB LF", args.window_keys)):
+        if key not in inputs:
+            continue
+        title = "tessel_window_input"
+        path = os.path.join(folder, title + ".c")
+        first = Row("real window: start-up to first frame", key)
+        rss = Row("real window: resident memory once idle", key, unit="MB")
+        cpu = Row("real window: CPU per typed key (%d keys)" % keys, key, unit="us")
+        for row in (first, rss, cpu):
+            for n in names:
+                row.values[n] = []
+        failed = {}
+        for run in range(args.warmup + args.window_runs):
+            for n in names:
+                if n in failed:
+                    continue
+                shutil.copyfile(inputs[key], path)
+                try:
+                    f, r, k = window_run(disp, n, window_argv(n, tessel, folder, path), title,
+                                         keys, args.timeout)
+                except Timeout:
+                    failed[n] = "> %.0f s (timeout)" % args.timeout
+                    continue
+                except RuntimeError as e:
+                    failed[n] = "failed: %s" % e
+                    continue
+                if run >= args.warmup:
+                    first.values[n].append(f)
+                    rss.values[n].append(r)
+                    if isinstance(k, str):
+                        cpu.values[n] = k
+                    elif isinstance(cpu.values[n], list):
+                        cpu.values[n].append(k)
+            print("  real window %s run %d%s done" % (key, run + 1, "" if run >= args.warmup else " (warm-up)"),
+                  file=sys.stderr)
+        for n, why in failed.items():
+            for row in (first, rss, cpu):
+                row.values[n] = why
+        rows += [first, rss] + ([cpu] if keys else [])
+    return names, rows
 
 
 # --- the table -----------------------------------------------------------
 
-def fmt(values, unit="s"):
-    if values is None:
+def fmt(values, unit):
+    if values is None or values == []:
         return "-"
     if isinstance(values, str):
         return values
     med = statistics.median(values)
     if unit == "s":
-        f = lambda v: ("%.0f ms" % (v * 1000)) if v < 10 else ("%.1f s" % v)
+        f = lambda v: ("%.1f ms" % (v * 1000)) if v < 10 else ("%.1f s" % v)
         return "%s (%s-%s)" % (f(med), f(min(values)).split()[0], f(max(values)))
     if unit == "MB":
         return "%.0f MB (%.0f-%.0f)" % (med / 1e6, min(values) / 1e6, max(values) / 1e6)
@@ -369,141 +646,133 @@ def fmt(values, unit="s"):
     raise ValueError(unit)
 
 
-def ratio(a, b):
-    if a is None or b is None or isinstance(a, str) or isinstance(b, str):
+def fmt_ratio(pairs):
+    if not pairs:
         return "-"
-    return "%.2fx" % (statistics.median(a) / statistics.median(b))
+    return "%.2fx (%.2f-%.2f)" % (statistics.median(pairs), min(pairs), max(pairs))
+
+
+def print_table(title, rows, names):
+    header = ["row", "input"]
+    for n in names:
+        header.append(n)
+        if n != "Tessel":
+            header.append("Tessel/" + n)
+    lines = ["", "### " + title, "", "| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for row in rows:
+        cells = [row.label + (" (%s)" % row.note if row.note else ""), row.key]
+        for n in names:
+            cell = fmt(row.values.get(n), row.unit)
+            if n == "Tessel" and row.unit == "MB" and getattr(row, "size", None) and isinstance(row.values.get(n), list) and row.values[n]:
+                cell += " = %.2f bytes per file byte" % (statistics.median(row.values[n]) / row.size)
+            cells.append(cell)
+            if n != "Tessel":
+                cells.append(fmt_ratio(row.ratio(n)))
+        lines.append("| " + " | ".join(cells) + " |")
+    print("\n".join(lines))
+    sys.stdout.flush()
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tessel", required=True)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--warmup", type=int, default=1, help="runs of each program not counted")
     ap.add_argument("--sizes", default="1,10,100", help="MB, comma separated")
+    ap.add_argument("--gigabyte", action="store_true", help="add the 1000 MB inputs (slow: minutes a row)")
     ap.add_argument("--timeout", type=float, default=120.0)
     ap.add_argument("--keys", type=int, default=20000, help="keys typed in the typing row")
-    ap.add_argument("--rows", default="startup,quit,end,save,edit,replace,type,rss")
+    ap.add_argument("--window-keys", type=int, default=200, help="keys typed in the real window")
+    ap.add_argument("--window-runs", type=int, default=3)
+    ap.add_argument("--rows", default="startup,quit,end,save,edit,replace,type,window")
     args = ap.parse_args()
     args.tessel = os.path.abspath(args.tessel)
 
-    vim = shutil.which("vim.basic") or shutil.which("vim")
-    nano = shutil.which("nano")
     programs = [("Tessel", lambda *a: tessel_task(args.tessel, *a))]
-    if vim:
-        programs.append(("vim", lambda *a: vim_task(vim, *a)))
-    if nano:
-        programs.append(("nano", lambda *a: nano_task(nano, *a)))
+    for name, binary, maker in (("vim", shutil.which("vim.basic") or shutil.which("vim"), ex_task),
+                                ("neovim", shutil.which("nvim"), ex_task),
+                                ("nano", shutil.which("nano"), nano_task),
+                                ("micro", shutil.which("micro"), micro_task)):
+        if binary:
+            programs.append((name, lambda *a, b=binary, m=maker: m(b, *a)))
     names = [p[0] for p in programs]
 
     folder = tempfile.mkdtemp(prefix="tessel_compare_")
     try:
         sizes = [int(s) for s in args.sizes.split(",") if s]
+        if args.gigabyte and 1000 not in sizes:
+            sizes.append(1000)
         print("generating inputs in %s ..." % folder, file=sys.stderr)
         inputs = make_inputs(folder, sizes)
-        work = os.path.join(folder, "work.c")
-        rows_wanted = args.rows.split(",")
-        table = []
+        window_inputs = {"10 KB": inputs["small"]}
+        if "window" in args.rows.split(","):
+            window_inputs["10 MB LF"] = inputs.get("10 MB LF") or write(
+                folder, "window10.c", Generator(12345).make(10_000_000))
+        wanted = args.rows.split(",")
+        rows = []
+        labels = {"quit": "open + quit", "end": "open + Ctrl+End + quit",
+                  "save": "open + save unchanged",
+                  "edit": "open + one edit + save",
+                  "replace": "Replace All %s + save" % WORD}
+        for kind in wanted:
+            if kind == "startup":
+                row, _ = measure(args, programs, "start-up to first frame", "startup", "10 KB",
+                                 inputs["small"], folder)
+                row.note = "Tessel headless to its exit; the others to the first line shown"
+                rows.append(row)
+            elif kind in labels:
+                for key in [k for k in inputs if k != "small"]:
+                    if kind not in ("quit", "end", "save") and key.startswith("1000"):
+                        continue  # 1 GB: opening and saving only, or the run takes hours
+                    row, peaks = measure(args, programs, labels[kind], kind, key, inputs[key], folder)
+                    if kind == "save":
+                        row.note = "the file must be written: its mtime moves, its bytes stay"
+                    rows.append(row)
+                    if kind == "quit":
+                        peaks.size = os.path.getsize(inputs[key])
+                        rows.append(peaks)
+            elif kind == "type":
+                key = "%d MB LF" % max(s for s in sizes if s < 1000)
+                # The first line from the middle on that starts with a letter,
+                # so that every program's line start is column 0.
+                with open(inputs[key], "rb") as f:
+                    lines = f.read().split(b"\n")
+                middle = len(lines) // 2
+                while not lines[middle][:1].isalpha():
+                    middle += 1
+                del lines
+                typing = [p for p in programs if p[0] in ("Tessel", "vim", "neovim")]
+                many, _ = measure(args, typing, "typing", "type:%d:%d" % (middle, args.keys), key, inputs[key], folder)
+                none, _ = measure(args, typing, "typing", "type:%d:0" % middle, key, inputs[key], folder)
+                row = Row("one key typed in the middle (%d keys, less the run without them)" % args.keys,
+                          key, unit="us", note="Tessel edit + repaint; vim and neovim edit alone")
+                for n in names:
+                    m, z = many.values.get(n), none.values.get(n)
+                    if n not in [p[0] for p in typing]:
+                        row.values[n] = TYPING_LEFT_OUT
+                    elif isinstance(m, str) or isinstance(z, str) or not m or not z:
+                        row.values[n] = m if isinstance(m, str) else z
+                    else:
+                        base = statistics.median(z)
+                        row.values[n] = [(v - base) / args.keys for v in m]
+                rows.append(row)
+        if rows:
+            print_table("In a terminal or headless (paired over %d runs after %d warm-up)"
+                        % (args.runs, args.warmup), rows, names)
 
-        def measure(label, task, key, per=None, base_task=None):
-            original = inputs[key]
-            expect = expected_digest(task, original, folder)
-            results = {n: [] for n in names}
-            rss = {n: [] for n in names}
-            failed = {}
-            for name in names:
-                if (name, task, key) in SKIPPED:
-                    failed[name] = SKIPPED[(name, task, key)]
-            for run in range(args.runs):
-                for name, make in programs:
-                    if name in failed:
-                        continue
-                    shutil.copyfile(original, work)
-                    try:
-                        elapsed, peak = make(folder, task, work)(args.timeout)
-                    except Timeout:
-                        failed[name] = "> %.0f s (timeout)" % args.timeout
-                        continue
-                    except RuntimeError as e:
-                        failed[name] = "failed: %s" % e
-                        continue
-                    if task != "startup" and sha(work) != expect:
-                        failed[name] = "WRONG OUTPUT"
-                        continue
-                    results[name].append(elapsed)
-                    rss[name].append(peak)
-                print("  %s %s run %d done" % (label, key, run + 1), file=sys.stderr)
-            out = {n: failed.get(n, results[n] or None) for n in names}
-            return out, rss
-
-        for row in rows_wanted:
-            if row == "startup":
-                r, _ = measure("start-up to first frame", "startup", "small")
-                table.append(("start-up to first frame", "10 KB", r))
-            elif row in ("quit", "end", "save", "edit", "replace"):
-                label = {"quit": "open + quit", "end": "open + Ctrl+End + quit",
-                         "save": "open + save unchanged", "edit": "open + one edit + save",
-                         "replace": "Replace All %s + save" % WORD}[row]
-                for key in inputs:
-                    if key == "small":
-                        continue
-                    r, rss = measure(label, row, key)
-                    table.append((label, key, r))
-                    if row == "quit" and "rss" in rows_wanted:
-                        size = os.path.getsize(inputs[key])
-                        peak = {n: (rss[n] if rss[n] and not isinstance(r[n], str) else None) for n in names}
-                        table.append(("peak memory (open + quit)", key, ("MB", peak, size)))
-            elif row == "type":
-                for key in ["%d MB LF" % max(sizes)]:
-                    # The first line from the middle on that starts with a
-                    # letter, so that every program's line start is column 0.
-                    with open(inputs[key], "rb") as f:
-                        lines = f.read().split(b"\n")
-                    middle = len(lines) // 2
-                    while not lines[middle][:1].isalpha():
-                        middle += 1
-                    del lines
-                    many, _ = measure("typing", "type:%d:%d" % (middle, args.keys), key)
-                    none, _ = measure("typing", "type:%d:0" % middle, key)
-                    per = {}
-                    for n in names:
-                        if isinstance(many[n], str) or isinstance(none[n], str) or not many[n] or not none[n]:
-                            per[n] = many[n] if isinstance(many[n], str) else none[n]
-                        else:
-                            base = statistics.median(none[n])
-                            per[n] = [(v - base) / args.keys for v in many[n]]
-                    table.append(("one key typed in the middle (%d keys, less the run without them)" % args.keys, key, ("us", per)))
-
-        print_table(table, names)
+        if "window" in wanted:
+            disp = VirtualDisplay(folder)
+            if disp.env is None:
+                print("\n(real-window rows left out: Xvfb or xdotool is missing)")
+            else:
+                try:
+                    wnames, wrows = window_rows(args, args.tessel, folder, window_inputs, disp)
+                finally:
+                    disp.close()
+                print_table("Real windows under Xvfb (paired over %d runs after %d warm-up)" % (args.window_runs, args.warmup),
+                            wrows, wnames)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-
-
-def print_table(table, names):
-    header = ["row", "input"]
-    for n in names:
-        header.append(n)
-        if n != "Tessel":
-            header.append("Tessel/" + n)
-    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
-    for label, key, r in table:
-        unit = "s"
-        extra = ""
-        if isinstance(r, tuple) and r[0] == "MB":
-            unit = "MB"
-            _, r, size = r
-            t = r.get("Tessel")
-            if t:
-                extra = " = %.2f bytes per file byte" % (statistics.median(t) / size)
-        elif isinstance(r, tuple) and r[0] == "us":
-            unit = "us"
-            r = r[1]
-        cells = [label, key]
-        for n in names:
-            cells.append(fmt(r.get(n), unit) + (extra if n == "Tessel" else ""))
-            if n != "Tessel":
-                cells.append(ratio(r.get("Tessel"), r.get(n)))
-        lines.append("| " + " | ".join(cells) + " |")
-    print("\n".join(lines))
 
 
 if __name__ == "__main__":
