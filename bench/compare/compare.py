@@ -394,6 +394,16 @@ TYPING_LEFT_OUT = "left out: keys written at once to a terminal arrive as one pa
 
 # --- one row -------------------------------------------------------------
 
+def attempt(run, timeout):
+    """The result of run(), or None and the reason it gave none."""
+    try:
+        return run(), None
+    except Timeout:
+        return None, "> %.0f s (timeout)" % timeout
+    except RuntimeError as e:
+        return None, "failed: %s" % e
+
+
 class Row:
     """Figures of one row: per program the counted values, or a string that
     says why there are none; ratios are taken run by run."""
@@ -431,14 +441,11 @@ def measure(args, programs, label, task, key, original, folder):
             shutil.copyfile(original, work)
             # An old time, so that a save that writes nothing shows.
             os.utime(work, (946684800, 946684800))
-            try:
-                elapsed, peak = make(folder, task, work)(args.timeout)
-            except Timeout:
-                failed[name] = "> %.0f s (timeout)" % args.timeout
+            result, why = attempt(lambda: make(folder, task, work)(args.timeout), args.timeout)
+            if why:
+                failed[name] = why
                 continue
-            except RuntimeError as e:
-                failed[name] = "failed: %s" % e
-                continue
+            elapsed, peak = result
             if task != "startup" and sha(work) != expect:
                 failed[name] = "WRONG OUTPUT"
                 continue
@@ -603,15 +610,12 @@ def window_rows(args, tessel, folder, inputs, disp):
                 if n in failed:
                     continue
                 shutil.copyfile(inputs[key], path)
-                try:
-                    f, r, k = window_run(disp, n, window_argv(n, tessel, folder, path), title,
-                                         keys, args.timeout)
-                except Timeout:
-                    failed[n] = "> %.0f s (timeout)" % args.timeout
+                result, why = attempt(lambda: window_run(disp, n, window_argv(n, tessel, folder, path),
+                                                         title, keys, args.timeout), args.timeout)
+                if why:
+                    failed[n] = why
                     continue
-                except RuntimeError as e:
-                    failed[n] = "failed: %s" % e
-                    continue
+                f, r, k = result
                 if run >= args.warmup:
                     first.values[n].append(f)
                     rss.values[n].append(r)
