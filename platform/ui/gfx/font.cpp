@@ -2,6 +2,10 @@
 
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
+#include "platform/system/host_files.h"
+#include "platform/system/replacing_file.h"
+
+#include <sys/stat.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <sstream>
 
 #include "platform/ui/gfx/glyph_cache.h"
 
@@ -145,6 +151,94 @@ bool LookupFor(const std::string& family, char32_t cp, FaceFile& out) {
     return found;
 }
 
+// The faces fontconfig chose for the descriptions asked before, kept in the
+// user's cache folder, so that a start-up reads no fontconfig configuration
+// while the files chosen are as they were (same size, same time): one line
+// per description, "key<TAB>path<TAB>index<TAB>family<TAB>size<TAB>mtime".
+class FaceChoices {
+  public:
+    static FaceChoices& Instance() {
+        static FaceChoices choices;
+        return choices;
+    }
+    bool Find(const std::string& key, FaceFile& out) {
+        Load();
+        auto it = entries_.find(key);
+        if (it == entries_.end() || Stamp(it->second.file.path) != it->second.stamp)
+            return false;
+        out = it->second.file;
+        return true;
+    }
+    void Keep(const std::string& key, const FaceFile& file) {
+        Load();
+        const std::string stamp = Stamp(file.path);
+        if (path_.empty() || stamp.empty() ||
+            file.path.find_first_of("\t\n") != std::string::npos ||
+            file.family.find_first_of("\t\n") != std::string::npos)
+            return;
+        entries_[key] = {file, stamp};
+        std::ostringstream text;
+        for (const auto& [k, e] : entries_)
+            text << k << '\t' << e.file.path << '\t' << e.file.index << '\t' << e.file.family
+                 << '\t' << e.stamp << '\n';
+        const std::string bytes = text.str();
+        // A cache that cannot be written only costs the next start its time.
+        ReplacingFile out;
+        if (MakeFolderTree(path_.substr(0, path_.rfind('/')), 0700) && out.OpenHost(path_) &&
+            out.Write(bytes.data(), bytes.size()))
+            (void)out.Commit();
+    }
+
+  private:
+    struct Entry {
+        FaceFile file;
+        std::string stamp;
+    };
+    FaceChoices() {
+        if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+            path_ = std::string(cache) + "/tessel/faces";
+        else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+            path_ = std::string(home) + "/.cache/tessel/faces";
+    }
+    // The size and modification time of a file, "" when it is not there.
+    static std::string Stamp(const std::string& path) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
+        return std::to_string(st.st_size) + "\t" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
+    }
+    void Load() {
+        if (loaded_ || path_.empty())
+            return;
+        loaded_ = true;
+        ReadLimits limits;
+        limits.maxBytes = 1 << 16;
+        limits.trustedOnly = true;
+        std::string bytes;
+        if (ReadRegularFile(path_, limits, bytes) != ReadResult::Read)
+            return;
+        std::istringstream lines(bytes);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string key, index, size, time;
+            Entry e;
+            if (std::getline(fields, key, '\t') && std::getline(fields, e.file.path, '\t') &&
+                std::getline(fields, index, '\t') && std::getline(fields, e.file.family, '\t') &&
+                std::getline(fields, size, '\t') && std::getline(fields, time) && !index.empty() &&
+                index.find_first_not_of("0123456789") == std::string::npos) {
+                e.file.index = std::stoi(index.substr(0, 6));
+                e.stamp = size + "\t" + time;
+                entries_[key] = std::move(e);
+            }
+        }
+    }
+    std::string path_;
+    bool loaded_ = false;
+    std::map<std::string, Entry> entries_;
+};
+
 // Faces the editor names, in order of preference, then a generic family.
 std::vector<std::pair<std::string, bool>> Candidates(const FontDescription& d) {
     std::string name = ToUtf8(d.FaceName());
@@ -225,12 +319,20 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
     cache->wantItalic_ = d.italic != 0;
 
     FaceFile file;
+    // The choice made before, while its file is unchanged; else fontconfig's.
+    const std::string choice = ToUtf8(d.FaceName()) + "|" + std::to_string(d.pitchAndFamily & 3) +
+                               "|" + (cache->wantBold_ ? "b" : "") +
+                               (cache->wantItalic_ ? "i" : "");
+    if (FaceChoices::Instance().Find(choice, file))
+        cache->primary_ = OpenFace(file);
     for (const auto& [family, exact] : Candidates(d)) {
+        if (cache->primary_)
+            break;
         if (!Lookup(family, cache->wantBold_, cache->wantItalic_, exact, file))
             continue;
         cache->primary_ = OpenFace(file);
         if (cache->primary_)
-            break;
+            FaceChoices::Instance().Keep(choice, file);
     }
     FontMetrics& m = font.metrics_;
     const int defaultEm = (9 * g_dpi + 36) / 72;  // 9 points
