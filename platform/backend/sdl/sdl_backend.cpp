@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ui/keys.h"
 #include "platform/system/codepage.h"
+#include "platform/ui/keys.h"
 
 namespace platform::sdl {
 namespace {
@@ -148,7 +148,9 @@ std::u16string LineEndsFromDesktop(std::u16string_view text) {
     return out;
 }
 
-void SdlClipboard::Empty() { SDL_SetClipboardText(""); }
+void SdlClipboard::Empty() {
+    SDL_SetClipboardText("");
+}
 
 bool SdlClipboard::SetUnicodeText(std::u16string_view text) {
     return SDL_SetClipboardText(ToUtf8(LineEndsForDesktop(text)).c_str()) == 0;
@@ -168,8 +170,12 @@ bool SdlClipboard::GetUnicodeText(std::u16string& text) {
 }
 
 // The desktop offers text in one form; it counts as both.
-bool SdlClipboard::HasText8() { return SDL_HasClipboardText() == SDL_TRUE; }
-bool SdlClipboard::HasUnicodeText() { return SDL_HasClipboardText() == SDL_TRUE; }
+bool SdlClipboard::HasText8() {
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
+bool SdlClipboard::HasUnicodeText() {
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
 
 // ---------------------------------------------------------------- backend
 
@@ -218,13 +224,26 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         error = SDL_GetError();
         return nullptr;
     }
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!b->renderer_) {
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!b->renderer_ || !b->MakeTexture()) {
-        error = SDL_GetError();
-        return nullptr;
+    // The program draws every pixel itself: the frame goes into the window's
+    // own surface and only what changed is sent to the screen, with no GPU
+    // renderer and none of the GL libraries it loads. A window whose pixels
+    // are laid out otherwise than the frame's gets the renderer and a texture.
+    // SDL would put a renderer behind the window's surface by itself; the
+    // hint keeps the surface a plain shared-memory image.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const Uint32 format = SDL_GetWindowPixelFormat(b->window_);
+    if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+        SDL_GetWindowSurface(b->window_) != nullptr) {
+        b->surfacePresent_ = true;
+    } else {
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!b->renderer_) {
+            b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!b->renderer_ || !b->MakeTexture()) {
+            error = SDL_GetError();
+            return nullptr;
+        }
     }
     b->arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     b->wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -266,7 +285,9 @@ void SdlBackend::Wake() {
     SDL_PushEvent(&e);  // safe from any thread
 }
 
-std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+std::int64_t SdlBackend::NowMs() {
+    return static_cast<std::int64_t>(SDL_GetTicks64());
+}
 
 WaitResult SdlBackend::WaitForInput(std::int64_t timeoutMs, InputEvent& event) {
     std::int64_t deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
@@ -321,7 +342,8 @@ void SdlBackend::Translate(const void* raw) {
                 Size s{std::max(1, e.window.data1 / zoom_), std::max(1, e.window.data2 / zoom_)};
                 if (s != size_) {
                     size_ = s;
-                    MakeTexture();
+                    if (renderer_)
+                        MakeTexture();
                     in.kind = InputKind::Resize;
                     in.size = s;
                     pending_.push_back(in);
@@ -366,8 +388,8 @@ void SdlBackend::Translate(const void* raw) {
             unsigned mods = ModifiersFromSdl(static_cast<Uint16>(held));
             // Ctrl or the left Alt make a shortcut, not typing; AltGr (right
             // Alt, or Ctrl+Alt) types the third character of a key.
-            bool altGr = (held & (KMOD_RALT | KMOD_MODE)) ||
-                         ((held & KMOD_CTRL) && (held & KMOD_ALT));
+            bool altGr =
+                (held & (KMOD_RALT | KMOD_MODE)) || ((held & KMOD_CTRL) && (held & KMOD_ALT));
             if (!altGr && (mods & (MOD_CTRL | MOD_ALT))) {
                 break;
             }
@@ -421,9 +443,63 @@ void SdlBackend::Translate(const void* raw) {
     }
 }
 
-void SdlBackend::Present(const Bitmap& screen, const Rect&, const Rect& caret) {
+void SdlBackend::PlaceInputRect(const Rect& c) {
+    if (!c.IsEmpty() && c != inputRect_) {
+        inputRect_ = c;
+        SDL_Rect r{c.left * zoom_, c.top * zoom_, c.Width() * zoom_, c.Height() * zoom_};
+        SDL_SetTextInputRect(&r);
+    }
+}
+
+void SdlBackend::PresentToSurface(const Bitmap& screen, const Rect& changed, const Rect& caret) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        return;
+    const Rect all = screen.Bounds().Intersect({0, 0, surface->w / zoom_, surface->h / zoom_});
+    const Rect r = surface == shownSurface_ ? changed.Intersect(all) : all;
+    shownSurface_ = surface;
+    if (r.IsEmpty())
+        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    const Rect c = caret.Intersect(r);
+    const Pixel* src = screen.Pixels();
+    auto* dst = static_cast<unsigned char*>(surface->pixels);
+    const auto width = static_cast<std::size_t>(screen.Width());
+    for (int y = r.top; y < r.bottom; ++y) {
+        const Pixel* from = src + static_cast<std::size_t>(y) * width;
+        const bool caretRow = y >= c.top && y < c.bottom;
+        for (int zy = 0; zy < zoom_; ++zy) {
+            auto* row =
+                reinterpret_cast<Pixel*>(dst + static_cast<std::size_t>(y * zoom_ + zy) *
+                                                   static_cast<std::size_t>(surface->pitch));
+            if (zoom_ == 1) {
+                std::memcpy(row + r.left, from + r.left,
+                            static_cast<std::size_t>(r.Width()) * sizeof(Pixel));
+            } else {
+                for (int x = r.left; x < r.right; ++x)
+                    std::fill_n(row + static_cast<std::size_t>(x) * zoom_, zoom_, from[x]);
+            }
+            if (caretRow) {
+                for (int x = c.left * zoom_; x < c.right * zoom_; ++x)
+                    row[x] ^= 0x00FFFFFFu;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    PlaceInputRect(caret.Intersect(screen.Bounds()));
+    const SDL_Rect shown{r.left * zoom_, r.top * zoom_, r.Width() * zoom_, r.Height() * zoom_};
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+}
+
+void SdlBackend::Present(const Bitmap& screen, const Rect& changed, const Rect& caret) {
     if (screen.Width() != size_.width || screen.Height() != size_.height) {
         return;  // a resize is on its way through the queue
+    }
+    if (surfacePresent_) {
+        PresentToSurface(screen, changed, caret);
+        return;
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -434,8 +510,8 @@ void SdlBackend::Present(const Bitmap& screen, const Rect&, const Rect& caret) {
     auto* dst = static_cast<unsigned char*>(pixels);
     size_t rowBytes = static_cast<size_t>(size_.width) * sizeof(Pixel);
     for (int y = 0; y < size_.height; ++y) {
-        std::memcpy(dst + static_cast<size_t>(y) * pitch, src + static_cast<size_t>(y) * size_.width,
-                    rowBytes);
+        std::memcpy(dst + static_cast<size_t>(y) * pitch,
+                    src + static_cast<size_t>(y) * size_.width, rowBytes);
     }
     Rect c = caret.Intersect(screen.Bounds());
     for (int y = c.top; y < c.bottom; ++y) {
@@ -445,12 +521,7 @@ void SdlBackend::Present(const Bitmap& screen, const Rect&, const Rect& caret) {
         }
     }
     SDL_UnlockTexture(texture_);
-    if (!c.IsEmpty() && c != inputRect_) {
-        // The input method puts its candidate list beside the caret.
-        inputRect_ = c;
-        SDL_Rect r{c.left * zoom_, c.top * zoom_, c.Width() * zoom_, c.Height() * zoom_};
-        SDL_SetTextInputRect(&r);
-    }
+    PlaceInputRect(c);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -467,6 +538,8 @@ void SdlBackend::SetTitle(std::u16string_view title) {
     SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
 }
 
-void SdlBackend::Raise() { SDL_RaiseWindow(window_); }
+void SdlBackend::Raise() {
+    SDL_RaiseWindow(window_);
+}
 
 }  // namespace platform::sdl

@@ -14,11 +14,12 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct SDL_Surface;
 
 namespace platform::sdl {
 
 class SdlClipboard : public ClipboardStore {
-public:
+  public:
     void Empty() override;
     bool SetUnicodeText(std::u16string_view text) override;
     bool GetUnicodeText(std::u16string& text) override;
@@ -33,7 +34,7 @@ struct SdlOptions {
 };
 
 class SdlBackend : public Backend {
-public:
+  public:
     // Null with a reason when no window can be opened (no display, for one).
     static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string& error);
     ~SdlBackend() override;
@@ -55,15 +56,24 @@ public:
     void Raise() override;
     void Wake() override;
 
-private:
+  private:
     SdlBackend() = default;
     // Turns one SDL event into input records (none for events we ignore).
     void Translate(const void* sdlEvent);
     bool MakeTexture();
+    // The frame straight into the window's own surface, only `changed` of it.
+    void PresentToSurface(const Bitmap& screen, const Rect& changed, const Rect& caret);
+    // The input method's candidate list goes beside the caret.
+    void PlaceInputRect(const Rect& caret);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The window's surface when the frame is presented through it (no
+    // renderer then), and the one presented last: a new one (after a
+    // resize) is filled whole.
+    bool surfacePresent_ = false;
+    SDL_Surface* shownSurface_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* wait_ = nullptr;
     Size size_;
