@@ -166,13 +166,15 @@ void CMainFrame::FindCommand() {
     SearchSettings settings = SearchSettings::Load();
     const unsigned flags = !LastSearch.empty() ? LastFlags
                                                : (settings.MatchCase ? SEARCH_MATCHCASE : 0u) |
-                                                     (settings.WholeWord ? SEARCH_WHOLEWORD : 0u);
+                                                     (settings.WholeWord ? SEARCH_WHOLEWORD : 0u) |
+                                                     (settings.Regex ? SEARCH_REGEX : 0u);
     dialog.FindWhat = !LastSearch.empty() ? LastSearch : settings.FindWhat;
     if (from.y == to.y && from.x < to.x)
         dialog.FindWhat.assign(view->LineText(from.y) + from.x,
                                static_cast<std::size_t>(to.x - from.x));
     dialog.MatchCase = (flags & SEARCH_MATCHCASE) != 0;
     dialog.WholeWord = (flags & SEARCH_WHOLEWORD) != 0;
+    dialog.Regex = (flags & SEARCH_REGEX) != 0;
     dialog.SearchDirection = (flags & SEARCH_UP) != 0 ? 0 : 1;
     if (dialog.DoModal(this) != platform::COMMAND_OK || dialog.FindWhat.empty())
         return;
@@ -183,6 +185,7 @@ void CMainFrame::FindCommand() {
     settings.FindWhat = dialog.FindWhat;
     settings.MatchCase = dialog.MatchCase;
     settings.WholeWord = dialog.WholeWord;
+    settings.Regex = dialog.Regex;
     settings.Save();
 }
 
@@ -243,8 +246,12 @@ void CMainFrame::UpdateStatus() {
     if (bar == nullptr || view == nullptr)
         return;
     const platform::CDocument* doc = ActiveDocument();
-    bar->SetStatusText(
-        Status.Compose(*view, doc != nullptr && doc->IsModified(), platform::ActiveCodePage()));
+    std::u16string text =
+        Status.Compose(*view, doc != nullptr && doc->IsModified(), platform::ActiveCodePage());
+    // A command's word first, so that a narrow bar cuts the fields, not it.
+    if (!view->StatusNote().empty())
+        text = view->StatusNote() + u"  " + text;
+    bar->SetStatusText(text);
 }
 
 bool CMainFrame::PreTranslateMessage(const platform::Message& message) {

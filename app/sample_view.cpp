@@ -18,6 +18,10 @@ const platform::CommandTable& CSampleView::ClassCommands() {
     static const platform::CommandTable table =
         platform::CommandTable(&CEditView::ClassCommands())
             .On(ID_FIND_NEXT, &CSampleView::FindNextCommand)
+            .On(ID_EDIT_REPEAT, &CSampleView::FindNextDownCommand)
+            .OnUpdate(ID_EDIT_REPEAT, &CSampleView::UpdateFindAgain)
+            .On(ID_EDIT_FIND_PREVIOUS, &CSampleView::FindPreviousCommand)
+            .OnUpdate(ID_EDIT_FIND_PREVIOUS, &CSampleView::UpdateFindAgain)
             .On(ID_EDIT_FIND, &CSampleView::FindCommand)
             .On(ID_FILE_OUTLINE, &CSampleView::OutlineCommand)
             .On(ID_JUMP_TO_LINE, &CSampleView::JumpToLineCommand)
@@ -131,6 +135,20 @@ void CSampleView::FindNextCommand() {
         FindAgain(Frame_->LastSearchFlags());
 }
 
+void CSampleView::FindNextDownCommand() {
+    if (Frame_ != nullptr)
+        FindAgain(Frame_->LastSearchFlags() & ~SEARCH_UP);
+}
+
+void CSampleView::FindPreviousCommand() {
+    if (Frame_ != nullptr)
+        FindAgain(Frame_->LastSearchFlags() | SEARCH_UP);
+}
+
+void CSampleView::UpdateFindAgain(platform::CommandState& state) {
+    state.Enable(Frame_ != nullptr && !Frame_->LastSearchText().empty());
+}
+
 void CSampleView::FindAgain(unsigned flags) {
     if (Frame_ == nullptr)
         return;
@@ -155,13 +173,15 @@ void CSampleView::FindAgain(unsigned flags) {
             platform::Application::Exists() ? platform::Application::Current().Focus() : nullptr;
         SetFocus();
         GoToPosition(found);
-        SelectFound(found, static_cast<int>(what.size()));
+        SelectFound(found, FoundLength());
         UpdateNow();
         if (focus != nullptr && focus != this && focus->Exists())
             focus->SetFocus();
         return;
     }
-    platform::ShowMessageBox(this, u"Cannot find the string '" + what + u"'", u"",
+    const std::u16string& error = SearchError();
+    platform::ShowMessageBox(this,
+                             error.empty() ? u"Cannot find the string '" + what + u"'" : error, u"",
                              platform::MessageButtons::Ok, platform::MessageIcon::None);
 }
 

@@ -42,6 +42,11 @@ class CSampleView : public CEditView {
 
     void FindCommand();
     void FindNextCommand();
+    // F3 and Shift+F3: the last Find's text and options, downwards and
+    // upwards whatever direction the Find dialog chose.
+    void FindNextDownCommand();
+    void FindPreviousCommand();
+    void UpdateFindAgain(platform::CommandState& state);
     // Find Next for the last Find's text with these search flags.
     void FindAgain(unsigned flags);
     void OutlineCommand();

@@ -41,6 +41,8 @@ void CEditView::OnTextChanged(CTextBufferView* sourceView, const ChangeContext* 
     if (!Typing &&
         (context != nullptr || (hints & (HINT_RESET | HINT_LENGTHS | HINT_LINECOUNT)) != 0))
         TypedWordEnd = {-1, -1};
+    if (context != nullptr || (hints & HINT_RESET) != 0)
+        StatusNote_.clear();
     if (!SavedSelectionValid)
         return;
     if ((hints & HINT_RESET) != 0) {
@@ -177,12 +179,15 @@ void CEditView::FinishTypedWordIfLeft() {
 void CEditView::WordTyped(int /*line*/, int /*start*/, int /*end*/) {}
 
 bool CEditView::PreTranslateMessage(const platform::Message& message) {
+    if (message.IsKeyboard())
+        StatusNote_.clear();
     const bool handled = CTextView::PreTranslateMessage(message);
     FinishTypedWordIfLeft();
     return handled;
 }
 
 bool CEditView::OnMouseDown(platform::Point point, unsigned modifiers) {
+    StatusNote_.clear();
     const bool handled = CTextView::OnMouseDown(point, modifiers);
     FinishTypedWordIfLeft();
     return handled;

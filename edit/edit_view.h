@@ -71,9 +71,21 @@ class CEditView : public CTextView {
     // same last selection as one Replace after another, but each line is
     // rebuilt once, the view moves once at the end, and it is one undo step.
     // False when nothing was replaced; `end` is the end of the last new text.
+    // Occurrences starting at `until` or later are left alone. `ReplacedCount`
+    // says how many were replaced.
     bool ReplaceAll(std::u16string_view what, std::u16string_view with, unsigned flags,
-                    bool selectionFirst, TextPos from, TextPos& end);
+                    bool selectionFirst, TextPos from, TextPos& end,
+                    TextPos until = {INT32_MAX, INT32_MAX});
+    int ReplacedCount = 0;
+    // Why the last Replace All stopped early (a regular expression at its
+    // match limit); empty when it did not.
+    std::u16string ReplaceError;
     bool HasSavedSelection() const { return SavedSelectionValid; }
+
+    // A word for the status line ("12 occurrences replaced."), shown until
+    // the text changes or the next key or click reaches the view.
+    void SetStatusNote(std::u16string note) { StatusNote_ = std::move(note); }
+    const std::u16string& StatusNote() const { return StatusNote_; }
 
     const platform::CommandTable& Commands() const override { return ClassCommands(); }
     static const platform::CommandTable& ClassCommands();
@@ -119,9 +131,12 @@ class CEditView : public CTextView {
     // (when `with` holds a line break) one occurrence at a time. Each gives
     // the last new text's ends and whether it replaced anything.
     bool ReplaceInLines(std::u16string_view what, std::u16string_view with, unsigned flags,
-                        TextPos from, TextPos& s, TextPos& e);
+                        TextPos from, TextPos until, TextPos& s, TextPos& e);
+    // A regular expression's matches, each with its own replacement text.
+    bool ReplaceMatchesInLines(std::u16string_view what, std::u16string_view with, unsigned flags,
+                               TextPos from, TextPos until, TextPos& s, TextPos& e);
     bool ReplaceEachFound(std::u16string_view what, std::u16string_view with, unsigned flags,
-                          TextPos from, TextPos& s, TextPos& e);
+                          TextPos from, TextPos until, TextPos& s, TextPos& e);
 
     // --- fields
     bool Overwrite = false;
@@ -137,6 +152,7 @@ class CEditView : public CTextView {
     // Right after the last character typed into the word being typed, or
     // line -1 when no word is being typed. Any change but typing ends it.
     TextPos TypedWordEnd{-1, -1};
+    std::u16string StatusNote_;
     bool Typing = false;
     // The word around TypedWordEnd: false when there is none any more.
     bool TypedWordSpan(int& start, int& end) const;

@@ -25,7 +25,9 @@ bool CEditView::ReplaceSelection(std::u16string_view text) {
 }
 
 bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, unsigned flags,
-                           bool selectionFirst, TextPos from, TextPos& end) {
+                           bool selectionFirst, TextPos from, TextPos& end, TextPos until) {
+    ReplacedCount = 0;
+    ReplaceError.clear();
     if (!CanEdit() || what.empty())
         return false;
     platform::WaitCursor wait;
@@ -38,16 +40,25 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     if (selectionFirst && HasSelection()) {
         TextPos b, to;
         SelectedRange(b, to);
+        std::u16string text;
+        if (!ReplacementAt(what, with, flags, b, text))
+            text.assign(with);
         s = e = b;
         replaced = Buffer_->DeleteRange(this, b.y, b.x, to.y, to.x) &&
-                   (with.empty() || Buffer_->InsertAt(this, s.y, s.x, with, e.y, e.x));
+                   (text.empty() || Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x));
+        if (replaced)
+            ++ReplacedCount;
         from = e;
     }
     if (!selectionFirst || replaced) {
         TextPos lastS, lastE;
-        const bool more = with.find(u'\r') == std::u16string_view::npos
-                              ? ReplaceInLines(what, with, flags, from, lastS, lastE)
-                              : ReplaceEachFound(what, with, flags, from, lastS, lastE);
+        bool more = false;
+        if ((flags & SEARCH_REGEX) != 0)
+            more = ReplaceMatchesInLines(what, with, flags, from, until, lastS, lastE);
+        else if (with.find(u'\r') == std::u16string_view::npos)
+            more = ReplaceInLines(what, with, flags, from, until, lastS, lastE);
+        else
+            more = ReplaceEachFound(what, with, flags, from, until, lastS, lastE);
         if (more) {
             s = lastS;
             e = lastE;
@@ -68,8 +79,16 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     return true;
 }
 
+namespace {
+
+bool Before(TextPos p, TextPos limit) {
+    return p.y < limit.y || (p.y == limit.y && p.x < limit.x);
+}
+
+}  // namespace
+
 bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view with, unsigned flags,
-                               TextPos from, TextPos& s, TextPos& e) {
+                               TextPos from, TextPos until, TextPos& s, TextPos& e) {
     const bool matchCase = (flags & SEARCH_MATCHCASE) != 0;
     const bool wholeWord = (flags & SEARCH_WHOLEWORD) != 0;
     std::u16string pattern(what);
@@ -82,7 +101,7 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
     std::u16string upper;
     std::vector<std::int32_t> starts;
     bool replaced = false;
-    for (int y = std::max(from.y, 0); y < LineCount(); ++y) {
+    for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
         const int column = y == from.y ? std::max(from.x, 0) : 0;
         const int n = LineLength(y);
         if (n - column < length)
@@ -103,7 +122,7 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
         char16_t leftOfEnd = 0;  // what stands before previousEnd once replaced
         for (int at = column;;) {
             const int i = FindInText(text, n, at, pattern.data(), length, false);
-            if (i < 0)
+            if (i < 0 || !Before({i, y}, until))
                 break;
             const bool touches = i == previousEnd;
             const bool hasLeft = touches ? leftOfEnd != 0 : i > 0;
@@ -123,6 +142,7 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
             continue;
         if (!Buffer_->ReplaceInLine(this, y, starts, length, with))
             break;
+        ReplacedCount += static_cast<int>(starts.size());
         const auto before = static_cast<std::int32_t>(starts.size() - 1);
         s = {starts.back() + before * (newLength - length), y};
         e = {s.x + newLength, y};
@@ -131,16 +151,71 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
     return replaced;
 }
 
+bool CEditView::ReplaceMatchesInLines(std::u16string_view what, std::u16string_view with,
+                                      unsigned flags, TextPos from, TextPos until, TextPos& s,
+                                      TextPos& e) {
+    if (!PrepareSearch(what, flags)) {
+        ReplaceError = SearchError();
+        return false;
+    }
+    // Matched on the line as it was: a replacement is never searched again.
+    // The line's run from the first match to the end of the last is rebuilt
+    // and replaced at once: one pass and one undo step per line, whatever
+    // the number of matches.
+    std::u16string rebuilt, piece;
+    bool replaced = false;
+    for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
+        const char16_t* text = LineText(y);
+        const int n = LineLength(y);
+        int first = -1, lastEnd = 0, lastStart = 0, lastLength = 0, count = 0;
+        rebuilt.clear();
+        for (int at = y == from.y ? std::max(from.x, 0) : 0; at < n;) {
+            int length = 0;
+            const int i = MatchInLine(y, at, length);
+            if (i < 0 || !Before({i, y}, until))
+                break;
+            if (first < 0)
+                first = i;
+            else
+                rebuilt.append(text + lastEnd, text + i);
+            ExpandMatch(with, text, piece);
+            lastStart = first + static_cast<int>(rebuilt.size());
+            rebuilt += piece;
+            lastLength = static_cast<int>(piece.size());
+            lastEnd = at = i + length;
+            ++count;
+        }
+        if (first < 0)
+            continue;
+        // A line holding CR characters between its matches goes match by
+        // match, so that each CR stays a character of the line.
+        if (rebuilt.find(u'\r') != std::u16string::npos ||
+            !Buffer_->ReplaceInLine(this, y, {first}, lastEnd - first, rebuilt))
+            return ReplaceEachFound(what, with, flags, {first, y}, until, s, e) || replaced;
+        ReplacedCount += count;
+        s = {lastStart, y};
+        e = {lastStart + lastLength, y};
+        replaced = true;
+    }
+    if (!SearchError().empty())
+        ReplaceError = SearchError();
+    return replaced;
+}
+
 bool CEditView::ReplaceEachFound(std::u16string_view what, std::u16string_view with, unsigned flags,
-                                 TextPos from, TextPos& s, TextPos& e) {
+                                 TextPos from, TextPos until, TextPos& s, TextPos& e) {
     bool replaced = false;
     TextPos found;
-    const int length = static_cast<int>(what.size());
-    while (SearchText(what, from, flags, false, found)) {
+    std::u16string text;
+    while (SearchText(what, from, flags, false, found) && Before(found, until)) {
+        const int length = FoundLength();
+        if (!ReplacementAt(what, with, flags, found, text))
+            break;
         TextPos end = found;
         if (!Buffer_->DeleteRange(this, found.y, found.x, found.y, found.x + length) ||
-            !Buffer_->InsertAt(this, found.y, found.x, with, end.y, end.x))
+            (!text.empty() && !Buffer_->InsertAt(this, found.y, found.x, text, end.y, end.x)))
             break;
+        ++ReplacedCount;
         s = found;
         e = from = end;
         replaced = true;
@@ -157,6 +232,7 @@ void CEditView::ReplaceCommand() {
     dialog.WholeWord = settings.WholeWord;
     dialog.FindWhat = settings.FindWhat;
     dialog.ReplaceWith = settings.ReplaceWith;
+    dialog.Regex = settings.Regex;
     if (HasSelection()) {
         SelectedRange(SavedSelectionFrom, SavedSelectionTo);
         SavedSelectionValid = true;
@@ -181,5 +257,6 @@ void CEditView::ReplaceCommand() {
     settings.WholeWord = dialog.WholeWord;
     settings.FindWhat = dialog.FindWhat;
     settings.ReplaceWith = dialog.ReplaceWith;
+    settings.Regex = dialog.Regex;
     settings.Save();
 }

@@ -33,6 +33,7 @@ void CFindDialog::DoDataExchange(platform::DataExchange& dx) {
     dx.Check(IDC_MATCH_CASE, MatchCase);
     dx.Text(IDC_FIND_WHAT, FindWhat);
     dx.Check(IDC_WHOLE_WORD, WholeWord);
+    dx.Check(IDC_REGEX, Regex);
 }
 
 bool CFindDialog::OnNotify(platform::Window* child, int code) {
@@ -52,6 +53,8 @@ unsigned CFindDialog::SearchFlags() const {
         flags |= SEARCH_WHOLEWORD;
     if (SearchDirection == 0)
         flags |= SEARCH_UP;
+    if (Regex)
+        flags |= SEARCH_REGEX;
     return flags;
 }
 
@@ -63,13 +66,16 @@ void CFindDialog::OnOK() {
     }
     TextPos found;
     if (View->SearchText(FindWhat, StartPos, SearchFlags(), true, found)) {
-        View->SelectFound(found, static_cast<int>(FindWhat.size()));
+        View->SelectFound(found, View->FoundLength());
         EndDialog(platform::COMMAND_OK);
         return;
     }
-    platform::ShowMessageBox(this, kTextNotFound, u"", platform::MessageButtons::Ok,
-                             platform::MessageIcon::None);
-    StartPos = {0, 0};
+    // A pattern that is not valid says what is wrong with it, and where.
+    const std::u16string& error = View->SearchError();
+    platform::ShowMessageBox(this, error.empty() ? std::u16string(kTextNotFound) : error, u"",
+                             platform::MessageButtons::Ok, platform::MessageIcon::None);
+    if (error.empty())
+        StartPos = {0, 0};
 }
 
 void CFindDialog::OnCancel() {

@@ -18,6 +18,7 @@ class CFindDialog : public platform::CDialog {
     bool MatchCase = false;
     std::u16string FindWhat;
     bool WholeWord = false;
+    bool Regex = false;
 
     // The search flags the fields choose (case, whole word, direction).
     unsigned SearchFlags() const;

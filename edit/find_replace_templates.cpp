@@ -14,7 +14,7 @@ platform::DialogTemplate FindTemplate() {
     platform::DialogTemplate t;
     t.id = IDD_FIND;
     t.caption = u"Find";
-    t.rect = {0, 0, 240, 150};
+    t.rect = {0, 0, 240, 170};
     t.fontFace = u"Tahoma";
     t.fontPoints = 8;
     t.controls = {
@@ -22,15 +22,16 @@ platform::DialogTemplate FindTemplate() {
         {IDC_FIND_WHAT, ControlKind::Edit, u"", {66, 6, 236, 26}, 0},
         {IDC_WHOLE_WORD, ControlKind::CheckBox, u"Match &whole word only", {4, 32, 236, 48}, 0},
         {IDC_MATCH_CASE, ControlKind::CheckBox, u"Match &case", {4, 52, 236, 68}, 0},
-        {-1, ControlKind::Static, u"Direction", {4, 74, 64, 90}, 0},
+        {IDC_REGEX, ControlKind::CheckBox, u"Regular e&xpression", {4, 72, 236, 88}, 0},
+        {-1, ControlKind::Static, u"Direction", {4, 94, 64, 110}, 0},
         {IDC_DIRECTION_UP,
          ControlKind::RadioButton,
          u"&Up",
-         {66, 74, 130, 90},
+         {66, 94, 130, 110},
          platform::STYLE_GROUP},
-        {IDC_DIRECTION_DOWN, ControlKind::RadioButton, u"&Down", {134, 74, 200, 90}, 0},
-        {IDC_FIND_NEXT, ControlKind::DefaultButton, u"&Find Next", {4, 100, 116, 124}, 0},
-        {IDC_FIND_CANCEL, ControlKind::Button, u"Cancel", {124, 100, 236, 124}, 0},
+        {IDC_DIRECTION_DOWN, ControlKind::RadioButton, u"&Down", {134, 94, 200, 110}, 0},
+        {IDC_FIND_NEXT, ControlKind::DefaultButton, u"&Find Next", {4, 120, 116, 144}, 0},
+        {IDC_FIND_CANCEL, ControlKind::Button, u"Cancel", {124, 120, 236, 144}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;
@@ -40,7 +41,7 @@ platform::DialogTemplate ReplaceTemplate() {
     platform::DialogTemplate t;
     t.id = IDD_REPLACE;
     t.caption = u"Replace";
-    t.rect = {0, 0, 240, 156};
+    t.rect = {0, 0, 240, 176};
     t.fontFace = u"Tahoma";
     t.fontPoints = 8;
     t.fullScreen = false;
@@ -53,10 +54,11 @@ platform::DialogTemplate ReplaceTemplate() {
         {IDC_REPLACE_WITH, ControlKind::Edit, u"", {76, 32, 236, 52}, 0},
         {IDC_WHOLE_WORD, ControlKind::CheckBox, u"Match &whole word only", {4, 58, 236, 74}, 0},
         {IDC_MATCH_CASE, ControlKind::CheckBox, u"Match &case", {4, 78, 236, 94}, 0},
-        {IDC_REPLACE_FIND_NEXT, ControlKind::DefaultButton, u"&Find Next", {4, 102, 78, 126}, 0},
-        {IDC_REPLACE, ControlKind::Button, u"&Replace", {82, 102, 156, 126}, 0},
-        {IDC_REPLACE_ALL, ControlKind::Button, u"Replace &All", {160, 102, 236, 126}, 0},
-        {IDC_REPLACE_CLOSE, ControlKind::Button, u"Close", {160, 130, 236, 154}, 0},
+        {IDC_REGEX, ControlKind::CheckBox, u"Regular e&xpression", {4, 98, 236, 114}, 0},
+        {IDC_REPLACE_FIND_NEXT, ControlKind::DefaultButton, u"&Find Next", {4, 122, 78, 146}, 0},
+        {IDC_REPLACE, ControlKind::Button, u"&Replace", {82, 122, 156, 146}, 0},
+        {IDC_REPLACE_ALL, ControlKind::Button, u"Replace &All", {160, 122, 236, 146}, 0},
+        {IDC_REPLACE_CLOSE, ControlKind::Button, u"Close", {160, 150, 236, 174}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

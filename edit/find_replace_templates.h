@@ -20,6 +20,7 @@ inline constexpr int IDC_REPLACE_WITH = 8609;
 inline constexpr int IDC_REPLACE_FIND_NEXT = 8610;
 inline constexpr int IDC_DIRECTION_UP = 8611;
 inline constexpr int IDC_DIRECTION_DOWN = 8612;
+inline constexpr int IDC_REGEX = 8613;
 
 // Registers templates 8601 and 8602 with the dialog machinery; idempotent.
 void RegisterFindReplaceTemplates();

@@ -5,6 +5,7 @@
 #include "edit/edit_view.h"
 #include "edit/find_replace_templates.h"
 #include "edit/match_in_view.h"
+#include "platform/system/codepage.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/message_box.h"
 
@@ -42,6 +43,7 @@ void CReplaceDialog::DoDataExchange(platform::DataExchange& dx) {
     dx.Check(IDC_WHOLE_WORD, WholeWord);
     dx.Text(IDC_FIND_WHAT, FindWhat);
     dx.Text(IDC_REPLACE_WITH, ReplaceWith);
+    dx.Check(IDC_REGEX, Regex);
 }
 
 bool CReplaceDialog::OnNotify(platform::Window* child, int code) {
@@ -64,12 +66,14 @@ unsigned CReplaceDialog::SearchFlags() const {
         flags |= SEARCH_MATCHCASE;
     if (WholeWord)
         flags |= SEARCH_WHOLEWORD;
+    if (Regex)
+        flags |= SEARCH_REGEX;
     return flags;
 }
 
 bool CReplaceDialog::Search(bool silent) {
     if (View->SearchText(FindWhat, CurrentPos, SearchFlags(), false, CurrentPos)) {
-        View->SelectFound(CurrentPos, static_cast<int>(FindWhat.size()));
+        View->SelectFound(CurrentPos, View->FoundLength());
         KeepCaretLineInView(*this, *View);
         return true;
     }
@@ -78,18 +82,26 @@ bool CReplaceDialog::Search(bool silent) {
 }
 
 void CReplaceDialog::NotFound(bool silent) {
-    if (!silent)
-        platform::ShowMessageBox(this, kTextNotFound, u"", platform::MessageButtons::Ok,
-                                 platform::MessageIcon::None);
+    // A pattern that is not valid says what is wrong with it, and where.
+    const std::u16string& error = View->SearchError();
+    if (!silent || !error.empty())
+        platform::ShowMessageBox(this, error.empty() ? std::u16string(kTextNotFound) : error, u"",
+                                 platform::MessageButtons::Ok, platform::MessageIcon::None);
     StartPos = {0, 0};
 }
 
 bool CReplaceDialog::ReplaceFound() {
-    if (!View->ReplaceSelection(ReplaceWith))
+    // The selected match's own replacement (its groups filled in), or the
+    // text as it is when the selection is no longer a match.
+    TextPos begin, end;
+    View->SelectedRange(begin, end);
+    std::u16string text;
+    if (!View->ReplacementAt(FindWhat, ReplaceWith, SearchFlags(), begin, text))
+        text = ReplaceWith;
+    if (!View->ReplaceSelection(text))
         return false;
     // The end of what went in, which is CurrentPos moved by its length as
     // long as it holds no line break.
-    TextPos begin;
     View->SelectedRange(begin, CurrentPos);
     return true;
 }
@@ -138,12 +150,50 @@ void CReplaceDialog::ReplaceAllCommand() {
         CurrentPos = from;
     }
     TextPos end;
+    const TextPos started = Found ? CurrentPos : from;
     const bool replaced = View->ReplaceAll(FindWhat, ReplaceWith, SearchFlags(), Found, from, end);
     Found = false;
-    if (!replaced)
+    if (!replaced) {
+        if (!View->ReplaceError.empty())
+            platform::ShowMessageBox(this, View->ReplaceError, u"", platform::MessageButtons::Ok,
+                                     platform::MessageIcon::None);
         return;  // the buffer refused: nothing to go on with
+    }
     // Where a run of Replace presses ends: after the last new text, with the
     // next search starting at the top.
     CurrentPos = end;
     StartPos = {0, 0};
+    ReportReplaced(started, View->ReplacedCount);
+}
+
+std::u16string CReplaceDialog::CountText(int count) {
+    return platform::FromUtf8(std::to_string(count)) +
+           (count == 1 ? u" occurrence replaced." : u" occurrences replaced.");
+}
+
+void CReplaceDialog::ReportReplaced(TextPos started, int count) {
+    if (!View->ReplaceError.empty())
+        platform::ShowMessageBox(this, View->ReplaceError, u"", platform::MessageButtons::Ok,
+                                 platform::MessageIcon::None);
+    // Occurrences above where it started are offered, never replaced unasked.
+    TextPos above;
+    if ((started.y > 0 || started.x > 0) && View->ReplaceError.empty() &&
+        View->SearchText(FindWhat, {0, 0}, SearchFlags(), false, above) &&
+        (above.y < started.y || (above.y == started.y && above.x < started.x))) {
+        if (platform::ShowMessageBox(
+                this, CountText(count) + u"\r\nReplace the occurrences above it too, from the top?",
+                u"", platform::MessageButtons::YesNo,
+                platform::MessageIcon::Question) == platform::ANSWER_YES) {
+            TextPos end;
+            const TextPos keep = CurrentPos;
+            if (View->ReplaceAll(FindWhat, ReplaceWith, SearchFlags(), false, {0, 0}, end,
+                                 started)) {
+                count += View->ReplacedCount;
+                CurrentPos = end;
+            } else {
+                CurrentPos = keep;
+            }
+        }
+    }
+    View->SetStatusNote(CountText(count));
 }

@@ -21,6 +21,7 @@ class CReplaceDialog : public platform::CDialog {
     bool WholeWord = false;
     std::u16string FindWhat;
     std::u16string ReplaceWith;
+    bool Regex = false;
 
     const platform::CommandTable& Commands() const override;
 
@@ -43,6 +44,11 @@ class CReplaceDialog : public platform::CDialog {
     unsigned SearchFlags() const;
     // Replaces the selected match and moves CurrentPos past the new text.
     bool ReplaceFound();
+    // After a Replace All: how many it replaced, and an offer to go on from
+    // the top when it started below the first occurrence.
+    void ReportReplaced(TextPos started, int count);
+    // "3 occurrences replaced."
+    static std::u16string CountText(int count);
 
   private:
     CEditView* View;

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr char16_t kReplaceSection[] = u"Editor\\Replace";
+// What the device never had: the regular-expression choice and the history.
+constexpr char16_t kSearchSection[] = u"Editor\\Search";
 
 }  // namespace
 
@@ -15,6 +17,7 @@ SearchSettings SearchSettings::Load() {
         s.WholeWord = app->ReadProfileNumber(kReplaceSection, u"WholeWord", 0) != 0;
         s.FindWhat = app->ReadProfileString(kReplaceSection, u"FindWhat", u"");
         s.ReplaceWith = app->ReadProfileString(kReplaceSection, u"ReplaceWith", u"");
+        s.Regex = app->ReadProfileNumber(kSearchSection, u"Regex", 0) != 0;
     }
     return s;
 }
@@ -27,4 +30,5 @@ void SearchSettings::Save() const {
     app->WriteProfileNumber(kReplaceSection, u"WholeWord", WholeWord ? 1 : 0);
     app->WriteProfileString(kReplaceSection, u"FindWhat", FindWhat);
     app->WriteProfileString(kReplaceSection, u"ReplaceWith", ReplaceWith);
+    app->WriteProfileNumber(kSearchSection, u"Regex", Regex ? 1 : 0);
 }

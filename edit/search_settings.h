@@ -8,6 +8,7 @@
 struct SearchSettings {
     bool MatchCase = false;
     bool WholeWord = false;
+    bool Regex = false;  // kept in a section of our own, beside the Part's four
     std::u16string FindWhat;
     std::u16string ReplaceWith;
 

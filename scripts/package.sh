@@ -22,6 +22,7 @@ dpkg-deb --contents "$deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'libsdl2' <<<"$depends" || { echo "package: Depends lacks SDL2: $depends" >&2; exit 1; }
 grep -q 'libfreetype' <<<"$depends" || { echo "package: Depends lacks FreeType: $depends" >&2; exit 1; }
+grep -q 'libpcre2-16' <<<"$depends" || { echo "package: Depends lacks PCRE2 (16-bit): $depends" >&2; exit 1; }
 IFS=',' read -ra groups <<<"$depends"
 for group in "${groups[@]}"; do
     found=""

@@ -241,6 +241,13 @@ for e in "${examples[@]}"; do
             grep -q '^gen100.c ' "$work/replace_all.log" ||
                 fail "'$e' printed no table: $(tail -5 "$work/replace_all.log")"
             ;;
+        "bash bench/edit/regex_replace_all.sh")
+            # One run, on the program built above; its outputs are checked against sed's.
+            bash -c "$e build 1" >"$work/regex_replace_all.log" 2>&1 ||
+                fail "'$e build 1' failed: $(tail -5 "$work/regex_replace_all.log")"
+            grep -q '^big.c ' "$work/regex_replace_all.log" ||
+                fail "'$e' printed no table: $(tail -5 "$work/regex_replace_all.log")"
+            ;;
         "build/bench/*/tessel_*_bench")
             n=0
             for b in build/bench/*/tessel_*_bench; do

@@ -28,11 +28,14 @@
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
 #include "view/line_widths.h"
+#include "view/regex_pattern.h"
 
 // Search flags.
 inline constexpr unsigned SEARCH_MATCHCASE = 0x01;
 inline constexpr unsigned SEARCH_WHOLEWORD = 0x02;
 inline constexpr unsigned SEARCH_UP = 0x10;
+// The search text is a regular expression (PCRE2, one line at a time).
+inline constexpr unsigned SEARCH_REGEX = 0x100;
 
 // Resource and command numbers the view owns.
 inline constexpr int IDR_TEXTVIEW_ACCELERATORS = 22901;
@@ -54,6 +57,8 @@ inline constexpr std::uint32_t ID_EDIT_CUT = 57635;
 inline constexpr std::uint32_t ID_EDIT_FIND = 57636;
 inline constexpr std::uint32_t ID_EDIT_PASTE = 57637;
 inline constexpr std::uint32_t ID_EDIT_REPEAT = 57640;
+// Shift+F3: the last search again, upwards (the editor view handles it).
+inline constexpr std::uint32_t ID_EDIT_FIND_PREVIOUS = 37230;
 inline constexpr std::uint32_t ID_EDIT_REPLACE = 57641;
 inline constexpr std::uint32_t ID_EDIT_SELECT_ALL = 57642;
 inline constexpr std::uint32_t ID_EDIT_UNDO = 57643;
@@ -211,6 +216,29 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // Index of the first acceptable occurrence of `what` in `text`, or -1.
     static int FindInString(std::u16string_view text, std::u16string_view what, bool wholeWord);
     bool SelectFound(TextPos start, int length);
+    // The length of what the last successful search found (a regular
+    // expression's matches differ in length).
+    int FoundLength() const { return FoundLength_; }
+    // Why the last search found nothing when that was not simply a miss: a
+    // regular expression that is not valid, or one that gave up at its match
+    // limit. Empty otherwise.
+    const std::u16string& SearchError() const { return SearchError_; }
+    // The replacement for the match of `what` that starts at `at`: `with`
+    // itself, or for a regular expression with its group references filled
+    // in. False when no match starts there.
+    bool ReplacementAt(std::u16string_view what, std::u16string_view with, unsigned flags,
+                       TextPos at, std::u16string& out);
+    // The first acceptable match in line `y` at or after `x`: its start, or
+    // -1, and its length; the line upper-cased in SearchLine when the case
+    // does not matter. The pattern is set up by PrepareSearch.
+    int MatchInLine(int y, int x, int& length);
+    // Takes the search text and flags for MatchInLine; false (with
+    // SearchError set) for a regular expression that is not valid.
+    bool PrepareSearch(std::u16string_view what, unsigned flags);
+    // The replacement for the regular expression's last match in `text`.
+    void ExpandMatch(std::u16string_view with, const char16_t* text, std::u16string& out) const {
+        Regex.Expand(with, text, out);
+    }
 
     // --- bookmarks
     void ToggleBookmark(int n);
@@ -429,4 +457,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     std::u16string RunText;
     std::u16string SearchLine;
     std::u16string SearchPattern;
+    unsigned SearchFlags = 0;
+    int SearchLineY = -1;  // the line SearchLine holds, upper-cased
+    RegexPattern Regex;
+    int FoundLength_ = 0;
+    std::u16string SearchError_;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/system/charclass.h"
+#include "platform/system/codepage.h"
 #include "view/text_rules.h"
 #include "view/text_view.h"
 
@@ -29,8 +30,70 @@ bool CTextView::SearchText(std::u16string_view what, TextPos from, unsigned flag
     return SearchTextInRange(what, from, {0, 0}, {LineLength(last), last}, flags, wrap, found);
 }
 
+bool CTextView::PrepareSearch(std::u16string_view what, unsigned flags) {
+    SearchError_.clear();
+    SearchFlags = flags;
+    SearchLineY = -1;
+    const bool matchCase = (flags & SEARCH_MATCHCASE) != 0;
+    if ((flags & SEARCH_REGEX) != 0) {
+        std::u16string error;
+        if (!Regex.Compile(what, matchCase, error)) {
+            SearchError_ = u"The regular expression is not valid: " + error + u".";
+            return false;
+        }
+        return true;
+    }
+    SearchPattern.assign(what);
+    if (!matchCase)
+        UpperCase(SearchPattern);
+    return true;
+}
+
+int CTextView::MatchInLine(int y, int x, int& length) {
+    const int n = LineLength(y);
+    const bool wholeWord = (SearchFlags & SEARCH_WHOLEWORD) != 0;
+    if ((SearchFlags & SEARCH_REGEX) == 0) {
+        length = static_cast<int>(SearchPattern.size());
+        if (x >= n && !(length == 0 && x == n))
+            return -1;
+        const char16_t* text = LineText(y);
+        if ((SearchFlags & SEARCH_MATCHCASE) == 0) {
+            // Once per line, however many matches an upward search steps over.
+            if (SearchLineY != y) {
+                SearchLine.assign(text, static_cast<std::size_t>(n));
+                UpperCase(SearchLine);
+                SearchLineY = y;
+            }
+            text = SearchLine.data();
+        }
+        return FindInText(text, n, x, SearchPattern.data(), length, wholeWord);
+    }
+    // The whole line is the subject, so that lookbehind and \b see the
+    // characters before the start; half a character or a touching word
+    // character makes a match no match, as in the plain search.
+    const char16_t* text = LineText(y);
+    for (int at = x; at <= n;) {
+        const int i = Regex.Find(text, n, at, length);
+        if (i < 0) {
+            if (Regex.LimitReached())
+                SearchError_ = u"The regular expression took too long on line " +
+                               platform::FromUtf8(std::to_string(y + 1)) + u".";
+            return -1;
+        }
+        const bool whole =
+            !SplitsSurrogatePair(text, n, i) && !SplitsSurrogatePair(text, n, i + length);
+        const bool leftOk = !wholeWord || i == 0 || !IsWordChar(text[i - 1]);
+        const bool rightOk = !wholeWord || i + length >= n || !IsWordChar(text[i + length]);
+        if (whole && leftOk && rightOk)
+            return i;
+        at = i + 1;
+    }
+    return -1;
+}
+
 bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPos rangeBegin,
                                   TextPos rangeEnd, unsigned flags, bool wrap, TextPos& found) {
+    SearchError_.clear();
     if (rangeBegin == rangeEnd)
         return false;
     TextPos cur = from;
@@ -38,50 +101,31 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
         cur = rangeBegin;
     // Only characters of the line are ever read, whatever column a caller gives.
     cur.x = std::max(cur.x, 0);
-    const bool matchCase = (flags & SEARCH_MATCHCASE) != 0;
-    const bool wholeWord = (flags & SEARCH_WHOLEWORD) != 0;
-    SearchPattern.assign(what);
-    if (!matchCase)
-        UpperCase(SearchPattern);
-    const int length = static_cast<int>(SearchPattern.size());
+    if (!PrepareSearch(what, flags))
+        return false;
 
-    // Line y whole (upper-cased unless the case matters), so that the
-    // whole-word test sees the character before a match even when the
-    // search starts right after it.
-    auto load = [&](int y) -> const char16_t* {
-        const char16_t* text = LineText(y);
-        if (matchCase)
-            return text;
-        SearchLine.assign(text, static_cast<std::size_t>(LineLength(y)));
-        UpperCase(SearchLine);
-        return SearchLine.data();
-    };
-    // The first acceptable occurrence in line y that starts at `x` or later.
-    auto firstFrom = [&](int y, int x) -> int {
-        const int n = LineLength(y);
-        if (x >= n && !(length == 0 && x == n))
-            return -1;
-        return FindInText(load(y), n, x, SearchPattern.data(), length, wholeWord);
-    };
+    int length = 0;
     // The last acceptable occurrence in line y that starts before `limit`.
     auto lastBefore = [&](int y, int limit) -> int {
         const int n = LineLength(y);
-        const char16_t* text = load(y);
         int last = -1;
+        int lastLength = 0;
         for (int x = 0; x < limit && x <= n;) {
-            const int i = FindInText(text, n, x, SearchPattern.data(), length, wholeWord);
+            const int i = MatchInLine(y, x, length);
             if (i < 0 || i >= limit)
                 break;
             last = i;
+            lastLength = length;
             x = i + 1;
         }
+        length = lastLength;
         return last;
     };
 
     if ((flags & SEARCH_UP) == 0) {
         while (true) {
             while (cur.y <= rangeEnd.y) {
-                const int i = firstFrom(cur.y, cur.x);
+                const int i = MatchInLine(cur.y, cur.x, length);
                 if (i < 0) {
                     cur = {0, cur.y + 1};
                     continue;
@@ -89,6 +133,7 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
                 cur.x = i;
                 if (cur.y != rangeEnd.y || cur.x < rangeEnd.x) {
                     found = cur;
+                    FoundLength_ = length;
                     return true;
                 }
                 break;
@@ -109,6 +154,7 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
             const int i = lastBefore(cur.y, limit);
             if (i >= 0) {
                 found = {i, cur.y};
+                FoundLength_ = length;
                 return true;
             }
             --cur.y;
@@ -120,6 +166,20 @@ bool CTextView::SearchTextInRange(std::u16string_view what, TextPos from, TextPo
         cur.y = LineCount() - 1;
         limit = std::numeric_limits<int>::max();
     }
+}
+
+bool CTextView::ReplacementAt(std::u16string_view what, std::u16string_view with, unsigned flags,
+                              TextPos at, std::u16string& out) {
+    if (at.y < 0 || at.y >= LineCount() || !PrepareSearch(what, flags))
+        return false;
+    int length = 0;
+    if (MatchInLine(at.y, at.x, length) != at.x)
+        return false;
+    if ((flags & SEARCH_REGEX) != 0)
+        Regex.Expand(with, LineText(at.y), out);
+    else
+        out.assign(with);
+    return true;
 }
 
 bool CTextView::SelectFound(TextPos start, int length) {

@@ -45,7 +45,8 @@ std::vector<platform::Accelerator> Bindings() {
         {VK_BACKSPACE, MOD_ALT, 57643},
         {'Y', MOD_CTRL, 57644},
         {'F', MOD_CTRL, 57636},
-        {VK_F1 + 2, MOD_NONE, 57640},  // F3
+        {VK_F1 + 2, MOD_NONE, 57640},   // F3: Find Next in the editor
+        {VK_F1 + 2, MOD_SHIFT, 37230},  // Shift+F3: Find Previous
         {'H', MOD_CTRL, 57641},
         {VK_DELETE, MOD_NONE, 37000},
         {VK_BACKSPACE, MOD_NONE, 37001},

@@ -19,6 +19,7 @@
 #include "platform/backend/headless/script.h"
 #include "platform/backend/headless/session.h"
 #include "platform/framework/save_prompt.h"
+#include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/settings.h"
 
@@ -61,6 +62,14 @@ struct AppFixture {
             for (const char16_t* entry : {u"MatchCase", u"WholeWord", u"FindWhat", u"ReplaceWith"})
                 store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Editor\\Replace",
                                   entry);
+            // The search's own section: the regular-expression choice and the history.
+            const std::u16string search = key + u"\\Editor\\Search";
+            store.DeleteValue(platform::SettingsRoot::CurrentUser, search, u"Regex");
+            for (int i = 1; i <= 10; ++i) {
+                const std::u16string n = platform::FromUtf8(std::to_string(i));
+                store.DeleteValue(platform::SettingsRoot::CurrentUser, search, u"Find" + n);
+                store.DeleteValue(platform::SettingsRoot::CurrentUser, search, u"Replace" + n);
+            }
         }
         app.SetProgramPath("/opt/tessel/bin/tessel");
         platform::SetSaveNameDialog(nullptr);

@@ -643,6 +643,89 @@ TEST(ViewCommands, OptionsChangesTheEditorFontAndKeepsItForTheRun) {
     EXPECT_EQ(f.app.ReadProfileNumber(u"Options", u"FontSize", 0), 16u);
 }
 
+// Replace All with a regular expression fills in the groups; every Replace
+// All says how many it replaced in the status line, and one that started
+// below the first occurrence offers the ones above.
+TEST(ViewCommands, ReplaceAllCountsAndOffersTheOccurrencesAboveWhereItStarted) {
+    auto replace = [](const std::string& what, const std::string& with, bool regex) {
+        return "key Ctrl+H\nset " + std::to_string(IDC_FIND_WHAT) + " " + what + "\nset " +
+               std::to_string(IDC_REPLACE_WITH) + " " + with + "\n" +
+               (regex ? "answer Regular expression\n" : "") + "answer Replace All\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string keys;  // where the caret goes first
+        std::string dialog;
+        std::string after;
+        const char16_t* note;
+    };
+    const Case cases[] = {
+        {"groups", "key=1; k2=22;\n", "", replace("(\\\\w+)=(\\\\d+)", "\\\\2=\\\\1", true),
+         "1=key; 22=k2;\n", u"2 occurrences replaced."},
+        {"a group that matched nothing, a doubled backslash", "ab a\n", "",
+         replace("a(b)?", "[\\\\1\\\\\\\\]", true), "[b\\] [\\]\n", u"2 occurrences replaced."},
+        {"plain text keeps its backslashes", "a.b a.b\n", "", replace("a.b", "\\\\1", false),
+         "\\1 \\1\n", u"2 occurrences replaced."},
+        {"from the top, nothing to offer", "foo\nfoo\n", "", replace("foo", "bar", false),
+         "bar\nbar\n", u"2 occurrences replaced."},
+        {"below the first, Yes", "foo\nfoo\nfoo\n", "key Down\n",
+         replace("foo", "bar", false) + "answer Yes\n", "bar\nbar\nbar\n",
+         u"3 occurrences replaced."},
+        {"below the first, No", "foo\nfoo\nfoo\n", "key Down\n",
+         replace("foo", "bar", false) + "answer No\n", "foo\nbar\nbar\n",
+         u"2 occurrences replaced."},
+        {"below the first, a regex growing the text", "aa x aa\naa\n", "key Down\n",
+         replace("(a)a", "\\\\1\\\\1\\\\1", true) + "answer Yes\n", "aaa x aaa\naaa\n",
+         u"3 occurrences replaced."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", c.text)));
+        // While the dialog is still up, the status line says how many.
+        std::u16string status;
+        f.session.SetStepSource([&](std::vector<platform::headless::Step>& steps) {
+            if (!status.empty())
+                return false;
+            f.Frame().UpdateStatus();
+            status = f.Frame().GetMenuBar()->StatusText();
+            steps = AppFixture::Steps("answer OK\nkey Ctrl+S\n");
+            return true;
+        });
+        ASSERT_TRUE(f.Run(c.keys + c.dialog)) << f.Failures();
+        f.session.SetStepSource(nullptr);
+        EXPECT_EQ(status.find(c.note), 0u) << platform::ToUtf8(status);
+        // The offer says how many went so far.
+        if (!c.keys.empty()) {
+            ASSERT_EQ(f.messages.size(), 1u);
+            EXPECT_TRUE(f.messages[0].ends_with(
+                u" replaced.\r\nReplace the occurrences above it too, from the top?"))
+                << platform::ToUtf8(f.messages[0]);
+        }
+        EXPECT_EQ(f.ReadFile("a.cpp"), c.after);
+        // The next key takes the word away.
+        ASSERT_TRUE(f.Run("key Right\n")) << f.Failures();
+        f.Frame().UpdateStatus();
+        EXPECT_EQ(f.Frame().GetMenuBar()->StatusText().find(c.note), std::u16string::npos);
+    }
+}
+
+TEST(ViewCommands, ReplaceWithARegularExpressionReplacesEachMatchWithItsGroups) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", "f(1) f(22) f(3)\n")));
+    // Find Next, Replace, Replace: the first two matches, each with its own digits.
+    ASSERT_TRUE(f.Run("key Ctrl+H\nset " + std::to_string(IDC_FIND_WHAT) +
+                      " f\\\\((\\\\d+)\\\\)\nset " + std::to_string(IDC_REPLACE_WITH) +
+                      " g[\\\\1]\nanswer Regular expression\nanswer Find Next\nanswer Replace\n"
+                      "answer Replace\nanswer OK\nkey Ctrl+S\n"))
+        << f.Failures();
+    EXPECT_EQ(f.ReadFile("a.cpp"), "g[1] g[22] f(3)\n");
+    // Undo takes back one replacement at a time.
+    ASSERT_TRUE(f.Run("key Ctrl+Z\nkey Ctrl+Z\nkey Ctrl+S\n")) << f.Failures();
+    EXPECT_EQ(f.ReadFile("a.cpp"), "g[1] f(22) f(3)\n");
+}
+
 // After each command the caret and the anchor stand at the ends of what is
 // selected (or at the caret), so the next Shift+key or edit acts on what the
 // user sees.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -228,7 +229,40 @@ TEST(MainFrame, MenuBarHoldsTheMenusAndTheFourButtons) {
     ASSERT_TRUE(menu.has_value());
     ASSERT_EQ(menu->popups.size(), 2u);
     EXPECT_EQ(menu->popups[0].items.size(), 14u);
-    EXPECT_EQ(menu->popups[1].items.size(), 10u);
+    EXPECT_EQ(menu->popups[1].items.size(), 14u);
+    // Every shortcut shown is written Ctrl+Key and gives its item's command,
+    // from the editor's keys, the frame's or the desktop's.
+    const platform::AcceleratorTable frameKeys = MainFrameAccelerators();
+    const platform::AcceleratorTable desktopKeys = DesktopAccelerators();
+    std::vector<std::uint32_t> commands;
+    int shortcuts = 0;
+    for (const auto& popup : menu->popups) {
+        for (const auto& item : popup.items) {
+            commands.push_back(item.command);
+            const std::size_t tab = item.text.find(u'\t');
+            if (tab == std::u16string::npos)
+                continue;
+            const std::string keys = platform::ToUtf8(item.text.substr(tab + 1));
+            SCOPED_TRACE(keys);
+            EXPECT_EQ(keys.find('-'), std::string::npos);
+            const auto combo = platform::ParseKeyCombo(keys);
+            ASSERT_TRUE(combo.has_value());
+            int command = ViewAcceleratorTable().Lookup(combo->key, combo->modifiers);
+            if (command == 0)
+                command = frameKeys.Lookup(combo->key, combo->modifiers);
+            if (command == 0)
+                command = desktopKeys.Lookup(combo->key, combo->modifiers);
+            // Ctrl+N is the framework's New, which New Source File is.
+            EXPECT_EQ(static_cast<std::uint32_t>(command),
+                      item.command == ID_FILE_NEW_SOURCE ? 57600u : item.command);
+            ++shortcuts;
+        }
+    }
+    EXPECT_EQ(shortcuts, 17);
+    for (const std::uint32_t listed :
+         {ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_REPEAT, ID_EDIT_FIND_PREVIOUS}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), listed), commands.end()) << listed;
+    }
     const auto toolbar = platform::LoadToolbarResource(IDR_MAINFRAME);
     ASSERT_TRUE(toolbar.has_value());
     std::vector<std::uint32_t> buttons;
@@ -407,6 +441,134 @@ TEST(MainFrame, RepeatedFindNextVisitsEveryOccurrenceOncePerRoundBothWays) {
             }
             EXPECT_TRUE(f.messages.empty());
         }
+    }
+}
+
+TEST(MainFrame, F3FindsTheNextAndShiftF3ThePreviousWhicheverWayFindWent) {
+    AppFixture f;
+    ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", "ab x ab\nab\n")));
+    // Before any Find both do nothing, and the menu shows them greyed.
+    ASSERT_TRUE(f.Run("key F3\nkey Shift+F3\n")) << f.Failures();
+    EXPECT_FALSE(f.View().HasSelection());
+    EXPECT_FALSE(f.Frame().UpdateCommand(ID_EDIT_REPEAT).Enabled());
+    EXPECT_TRUE(f.messages.empty());
+    // Find upwards from the end: the last one.
+    ASSERT_TRUE(f.Run("key Ctrl+End\n" + FindScript("ab", "answer Up\n"))) << f.Failures();
+    auto selected = [&] {
+        TextPos from, to;
+        f.View().SelectedRange(from, to);
+        return from;
+    };
+    EXPECT_EQ(selected(), (TextPos{0, 1}));
+    const std::pair<const char*, TextPos> steps[] = {
+        {"key F3\n", {0, 0}},  // down, wrapping
+        {"key F3\n", {5, 0}},
+        {"key Shift+F3\n", {0, 0}},
+        {"key Shift+F3\n", {0, 1}},  // up, wrapping
+        {"menu Edit>Find Previous\n", {5, 0}},
+        {"menu Edit>Find Next\n", {0, 1}},
+        {"key Ctrl+3\n", {5, 0}},  // the dialog's own direction
+    };
+    for (const auto& [keys, at] : steps) {
+        ASSERT_TRUE(f.Run(keys)) << keys << f.Failures();
+        EXPECT_EQ(selected(), at) << keys;
+    }
+    EXPECT_TRUE(f.messages.empty());
+}
+
+// "Regular expression" in Find: PCRE2 patterns on one line at a time, the
+// plain search unchanged without it, a bad pattern named with its position,
+// and a pattern that would run for ever stopped at its limit.
+TEST(MainFrame, FindWithARegularExpression) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string what;
+        std::string options;
+        std::string message;  // shown instead of a match
+        TextPos from, to;     // the match, then the next one (F3)
+        TextPos nextFrom, nextTo;
+    };
+    const Case cases[] = {
+        // Backslashes are doubled in a script: the pattern is \d{2,}.
+        {"digits",
+         "a1 b22 c333\n",
+         "\\\\d{2,}",
+         "answer Regular expression\n",
+         "",
+         {4, 0},
+         {6, 0},
+         {8, 0},
+         {11, 0}},
+        {"plain dot", "abc a.c\n", "a.c", "", "", {4, 0}, {7, 0}, {4, 0}, {7, 0}},
+        {"regex dot",
+         "abc a.c\n",
+         "a.c",
+         "answer Regular expression\n",
+         "",
+         {0, 0},
+         {3, 0},
+         {4, 0},
+         {7, 0}},
+        {"case and whole words",
+         "Key xkey KEY key\n",
+         "k[a-z]y",
+         "answer Regular expression\nanswer Match whole word only\n",
+         "",
+         {0, 0},
+         {3, 0},
+         {9, 0},
+         {12, 0}},
+        {"lines only",
+         "ab\ncd\n",
+         "b\\\\s*c",
+         "answer Regular expression\n",
+         "Text not found.",
+         {},
+         {},
+         {},
+         {}},
+        {"bad pattern",
+         "ab\n",
+         "ab(",
+         "answer Regular expression\n",
+         "The regular expression is not valid: missing closing parenthesis at position 4.",
+         {},
+         {},
+         {},
+         {}},
+        {"runs away",
+         std::string(40, 'a') + "b\n",
+         "(a+)+$",
+         "answer Regular expression\n",
+         "The regular expression took too long on line 1.",
+         {},
+         {},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", c.text)));
+        if (!c.message.empty()) {
+            // The dialog stays open for another try.
+            ASSERT_TRUE(f.Run(FindScript(c.what, c.options) + "expect-message " + c.message +
+                              "\nanswer OK\nexpect-caption Find\nanswer Cancel\n"))
+                << f.Failures();
+            EXPECT_FALSE(f.View().HasSelection());
+            continue;
+        }
+        ASSERT_TRUE(f.Run(FindScript(c.what, c.options))) << f.Failures();
+        TextPos from, to;
+        f.View().SelectedRange(from, to);
+        EXPECT_EQ(from, c.from);
+        EXPECT_EQ(to, c.to);
+        ASSERT_TRUE(f.Run("key F3\n")) << f.Failures();
+        f.View().SelectedRange(from, to);
+        EXPECT_EQ(from, c.nextFrom);
+        EXPECT_EQ(to, c.nextTo);
+        EXPECT_TRUE(f.messages.empty());
     }
 }
 

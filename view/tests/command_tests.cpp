@@ -16,29 +16,31 @@ class CommandTest : public ViewTest {
     }
 };
 
-TEST_F(CommandTest, AcceleratorTableHoldsSixtySixDistinctKeys) {
+// The 66 keys of the table, and Shift+F3 (Find Previous) beside them.
+TEST_F(CommandTest, AcceleratorTableHoldsSixtySevenDistinctKeys) {
     const platform::AcceleratorTable& table = ViewAcceleratorTable();
-    EXPECT_EQ(table.Entries().size(), 66u);
+    EXPECT_EQ(table.Entries().size(), 67u);
     std::set<std::pair<int, unsigned>> keys;
     for (const platform::Accelerator& a : table.Entries())
         keys.insert({a.key, a.modifiers});
-    EXPECT_EQ(keys.size(), 66u);
+    EXPECT_EQ(keys.size(), 67u);
     struct Case {
         const char* combo;
         int command;
     };
     const Case cases[] = {
-        {"Left", 37100},          {"Ctrl+Shift+Right", 37107},
-        {"Ctrl+Up", 37112},       {"Shift+PageDown", 37117},
-        {"Home", 37120},          {"Ctrl+Shift+End", 37125},
-        {"Ctrl+Shift+0", 37200},  {"Ctrl+Shift+9", 37209},
-        {"Alt+3", 37213},         {"Ctrl+Shift+F2", 37220},
-        {"Ctrl+A", 57642},        {"Ctrl+Insert", 57634},
-        {"Shift+Delete", 57635},  {"Shift+Insert", 57637},
-        {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},
-        {"Ctrl+F", 57636},        {"F3", 57640},
-        {"Ctrl+H", 57641},        {"Ctrl+Backspace", 37002},
-        {"Shift+Tab", 37004},     {"Insert", 37005},
+        {"Left", 37100},           {"Ctrl+Shift+Right", 37107},
+        {"Ctrl+Up", 37112},        {"Shift+PageDown", 37117},
+        {"Home", 37120},           {"Ctrl+Shift+End", 37125},
+        {"Ctrl+Shift+0", 37200},   {"Ctrl+Shift+9", 37209},
+        {"Alt+3", 37213},          {"Ctrl+Shift+F2", 37220},
+        {"Ctrl+A", 57642},         {"Ctrl+Insert", 57634},
+        {"Shift+Delete", 57635},   {"Shift+Insert", 57637},
+        {"Alt+Backspace", 57643},  {"Ctrl+Y", 57644},
+        {"Ctrl+F", 57636},         {"F3", 57640},
+        {"Shift+F3", 37230},       {"Ctrl+H", 57641},
+        {"Ctrl+Backspace", 37002}, {"Shift+Tab", 37004},
+        {"Insert", 37005},
     };
     for (const Case& c : cases) {
         const auto combo = platform::ParseKeyCombo(c.combo);
