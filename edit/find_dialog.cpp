@@ -5,6 +5,7 @@
 
 #include "edit/find_replace_templates.h"
 #include "edit/match_in_view.h"
+#include "edit/search_history.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/message_box.h"
 #include "view/text_view.h"
@@ -25,6 +26,7 @@ bool CFindDialog::OnInitDialog() {
     EnableItem(IDC_FIND_NEXT, !FindWhat.empty());
     if (View != nullptr)
         KeepCaretLineInView(*this, *View);
+    SearchHistory::Fill(*this, IDC_FIND_HISTORY, IDC_FIND_WHAT, HistoryKind::Find);
     return true;
 }
 
@@ -40,6 +42,11 @@ bool CFindDialog::OnNotify(platform::Window* child, int code) {
     if (child != nullptr && child->ControlId() == IDC_FIND_WHAT &&
         code == platform::NOTIFY_CHANGE) {
         EnableItem(IDC_FIND_NEXT, !ItemText(IDC_FIND_WHAT).empty());
+        return true;
+    }
+    if (code == platform::NOTIFY_SELCHANGE &&
+        SearchHistory::Chosen(*this, child, IDC_FIND_HISTORY, IDC_FIND_WHAT)) {
+        EnableItem(IDC_FIND_NEXT, true);
         return true;
     }
     return CDialog::OnNotify(child, code);
@@ -64,6 +71,7 @@ void CFindDialog::OnOK() {
         EndDialog(platform::COMMAND_OK);
         return;
     }
+    SearchHistory::Add(HistoryKind::Find, FindWhat);
     TextPos found;
     if (View->SearchText(FindWhat, StartPos, SearchFlags(), true, found)) {
         View->SelectFound(found, View->FoundLength());

@@ -19,7 +19,8 @@ platform::DialogTemplate FindTemplate() {
     t.fontPoints = 8;
     t.controls = {
         {-1, ControlKind::Static, u"Fi&nd what:", {4, 8, 64, 24}, 0},
-        {IDC_FIND_WHAT, ControlKind::Edit, u"", {66, 6, 236, 26}, 0},
+        {IDC_FIND_WHAT, ControlKind::Edit, u"", {66, 6, 219, 26}, 0},
+        {IDC_FIND_HISTORY, ControlKind::ComboBox, u"", {221, 6, 236, 26}, 0},
         {IDC_WHOLE_WORD, ControlKind::CheckBox, u"Match &whole word only", {4, 32, 236, 48}, 0},
         {IDC_MATCH_CASE, ControlKind::CheckBox, u"Match &case", {4, 52, 236, 68}, 0},
         {IDC_REGEX, ControlKind::CheckBox, u"Regular e&xpression", {4, 72, 236, 88}, 0},
@@ -49,9 +50,11 @@ platform::DialogTemplate ReplaceTemplate() {
     t.titleOk = true;    // OK in the title bar closes it, and so do Close and Escape
     t.controls = {
         {-1, ControlKind::Static, u"Fi&nd what:", {4, 8, 74, 24}, 0},
-        {IDC_FIND_WHAT, ControlKind::Edit, u"", {76, 6, 236, 26}, 0},
+        {IDC_FIND_WHAT, ControlKind::Edit, u"", {76, 6, 219, 26}, 0},
+        {IDC_FIND_HISTORY, ControlKind::ComboBox, u"", {221, 6, 236, 26}, 0},
         {-1, ControlKind::Static, u"Re&place with:", {4, 34, 74, 50}, 0},
-        {IDC_REPLACE_WITH, ControlKind::Edit, u"", {76, 32, 236, 52}, 0},
+        {IDC_REPLACE_WITH, ControlKind::Edit, u"", {76, 32, 219, 52}, 0},
+        {IDC_REPLACE_HISTORY, ControlKind::ComboBox, u"", {221, 32, 236, 52}, 0},
         {IDC_WHOLE_WORD, ControlKind::CheckBox, u"Match &whole word only", {4, 58, 236, 74}, 0},
         {IDC_MATCH_CASE, ControlKind::CheckBox, u"Match &case", {4, 78, 236, 94}, 0},
         {IDC_REGEX, ControlKind::CheckBox, u"Regular e&xpression", {4, 98, 236, 114}, 0},

@@ -21,6 +21,9 @@ inline constexpr int IDC_REPLACE_FIND_NEXT = 8610;
 inline constexpr int IDC_DIRECTION_UP = 8611;
 inline constexpr int IDC_DIRECTION_DOWN = 8612;
 inline constexpr int IDC_REGEX = 8613;
+// Drop-down lists of the last ten texts beside the two fields.
+inline constexpr int IDC_FIND_HISTORY = 8614;
+inline constexpr int IDC_REPLACE_HISTORY = 8615;
 
 // Registers templates 8601 and 8602 with the dialog machinery; idempotent.
 void RegisterFindReplaceTemplates();

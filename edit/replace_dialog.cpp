@@ -5,6 +5,7 @@
 #include "edit/edit_view.h"
 #include "edit/find_replace_templates.h"
 #include "edit/match_in_view.h"
+#include "edit/search_history.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/controls/control.h"
 #include "platform/ui/controls/message_box.h"
@@ -35,6 +36,7 @@ bool CReplaceDialog::OnInitDialog() {
     if (View != nullptr)
         KeepCaretLineInView(*this, *View);
     Found = false;
+    FillHistory();
     return true;
 }
 
@@ -52,7 +54,27 @@ bool CReplaceDialog::OnNotify(platform::Window* child, int code) {
         EnableItem(IDC_REPLACE_FIND_NEXT, !ItemText(IDC_FIND_WHAT).empty());
         return true;
     }
+    if (code == platform::NOTIFY_SELCHANGE) {
+        if (SearchHistory::Chosen(*this, child, IDC_FIND_HISTORY, IDC_FIND_WHAT)) {
+            EnableItem(IDC_REPLACE_FIND_NEXT, true);
+            return true;
+        }
+        if (SearchHistory::Chosen(*this, child, IDC_REPLACE_HISTORY, IDC_REPLACE_WITH))
+            return true;
+    }
     return CDialog::OnNotify(child, code);
+}
+
+void CReplaceDialog::FillHistory() {
+    SearchHistory::Fill(*this, IDC_FIND_HISTORY, IDC_FIND_WHAT, HistoryKind::Find);
+    SearchHistory::Fill(*this, IDC_REPLACE_HISTORY, IDC_REPLACE_WITH, HistoryKind::Replace);
+}
+
+void CReplaceDialog::Remember(bool replacing) {
+    SearchHistory::Add(HistoryKind::Find, FindWhat);
+    if (replacing)
+        SearchHistory::Add(HistoryKind::Replace, ReplaceWith);
+    FillHistory();
 }
 
 void CReplaceDialog::OnCancel() {
@@ -111,6 +133,7 @@ void CReplaceDialog::FindNextCommand() {
     // An empty text would match everywhere; it is never searched for.
     if (FindWhat.empty() || View == nullptr)
         return;
+    Remember(false);
     if (Found)
         ++CurrentPos.x;  // one past the last match's start: overlaps are found
     else
@@ -122,6 +145,7 @@ void CReplaceDialog::ReplaceCommand() {
     UpdateData(true);
     if (FindWhat.empty() || View == nullptr)
         return;
+    Remember(true);
     if (Found) {
         if (!ReplaceFound()) {
             Found = false;
@@ -137,6 +161,7 @@ void CReplaceDialog::ReplaceAllCommand() {
     UpdateData(true);
     if (FindWhat.empty() || View == nullptr)
         return;
+    Remember(true);
     // From the current match to the end of the text, never wrapping. The
     // first match is found without selecting it: the view moves once, when
     // everything is replaced.

@@ -47,6 +47,10 @@ class CReplaceDialog : public platform::CDialog {
     // After a Replace All: how many it replaced, and an offer to go on from
     // the top when it started below the first occurrence.
     void ReportReplaced(TextPos started, int count);
+    // The last ten texts in the fields' drop-down lists, and the ones just
+    // used added to them.
+    void FillHistory();
+    void Remember(bool replacing);
     // "3 occurrences replaced."
     static std::u16string CountText(int count);
 

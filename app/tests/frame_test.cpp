@@ -15,6 +15,7 @@
 #include "app/tests/app_fixture.h"
 #include "dialogs/dialog_templates.h"
 #include "edit/find_replace_templates.h"
+#include "edit/search_history.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/control.h"
@@ -144,7 +145,8 @@ TEST(Dialogs, EveryDialogFitsItsContentAndFollowsAResize) {
                     EXPECT_EQ(c.rect.bottom, l->client.bottom - 4);  // the outline fills it
                 }
             }
-            // The fields reach across: to the right margin, or to a spin control there.
+            // The fields reach across: to the right margin, or to a spin control or a
+            // history list there.
             EXPECT_GE(reach, l->client.right - 4 - 15);
         }
     }
@@ -570,6 +572,56 @@ TEST(MainFrame, FindWithARegularExpression) {
         EXPECT_EQ(to, c.nextTo);
         EXPECT_TRUE(f.messages.empty());
     }
+}
+
+// The fields' drop-down lists hold the last ten texts, newest first, kept
+// between runs; choosing one puts it in the field.
+TEST(MainFrame, FindAndReplaceKeepTheLastTenTextsInTheirLists) {
+    std::string text;
+    for (int i = 0; i <= 10; ++i)
+        text += "s" + std::to_string(i) + " ";
+    {
+        AppFixture f;
+        ASSERT_TRUE(f.Start(f.MakeFile("a.cpp", text + "\nr1 r2\n")));
+        for (int i = 0; i <= 10; ++i)
+            ASSERT_TRUE(f.Run(FindScript("s" + std::to_string(i)))) << f.Failures();
+        ASSERT_TRUE(f.Run(FindScript("s4"))) << f.Failures();  // again: to the top, once
+        std::vector<std::u16string> expected = {u"s4"};
+        for (int i = 10; i >= 1; --i)
+            if (i != 4)
+                expected.push_back(platform::FromUtf8("s" + std::to_string(i)));
+        EXPECT_EQ(SearchHistory::Load(HistoryKind::Find), expected);
+
+        // A text chosen from the list is what Find Next looks for.
+        ASSERT_TRUE(f.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_HISTORY) +
+                          " s7\nanswer Find Next\n"))
+            << f.Failures();
+        EXPECT_EQ(f.Frame().LastSearchText(), u"s7");
+        // The Replace dialog shares the search texts and keeps its replacements.
+        ASSERT_TRUE(f.Run(
+            "key Ctrl+H\nset " + std::to_string(IDC_FIND_HISTORY) + " s9\nset " +
+            std::to_string(IDC_REPLACE_WITH) +
+            " x9\nanswer Replace All\n"
+            "set " +
+            std::to_string(IDC_FIND_WHAT) + " r1\nset " + std::to_string(IDC_REPLACE_WITH) +
+            " y1\nanswer Replace All\n"
+            "set " +
+            std::to_string(IDC_FIND_WHAT) + " r2\nset " + std::to_string(IDC_REPLACE_HISTORY) +
+            " x9\nanswer Replace All\n"
+            "answer OK\nkey Ctrl+S\n"))
+            << f.Failures();
+        EXPECT_EQ(f.ReadFile("a.cpp").substr(text.size()), "\ny1 x9\n");
+        EXPECT_EQ(SearchHistory::Load(HistoryKind::Replace),
+                  (std::vector<std::u16string>{u"x9", u"y1"}));
+        EXPECT_EQ(SearchHistory::Load(HistoryKind::Find).front(), u"r2");
+    }
+    // The next start offers them again.
+    AppFixture next(true);
+    ASSERT_TRUE(next.Start(next.MakeFile("b.cpp", "s4\n")));
+    ASSERT_TRUE(
+        next.Run("key Ctrl+F\nset " + std::to_string(IDC_FIND_HISTORY) + " s4\nanswer Find Next\n"))
+        << next.Failures();
+    EXPECT_EQ(next.View().CaretPosition(), (TextPos{2, 0}));
 }
 
 TEST(MainFrame, FindNextNotFoundShowsTheViewsOwnBox) {

@@ -29,20 +29,18 @@ def write(name, text):
         f.write(text)
 # 100,000 matches on one 1 MB line without a line break.
 write("line.c", "".join(f"foo={i % 10000:04d}; " for i in range(100000)))
-# 100 MB of C, one line in 25 holding rx_count: 100,000 matches.
+# 100 MB of C, one line in 16 holding rx_count: 100,000 matches.
 lines = []
-size = 0
-n = 0
+size = n = matches = 0
 while size < 100_000_000:
-    if n % 25 == 0:
+    if n % 16 == 0 and matches < 100_000:
         l = f"    total_{n % 977} += rx_count * {n % 13};  /* counted */\n"
+        matches += 1
     else:
         l = f"    buffer_{n % 499}[index_{n % 97}] = state_{n % 31} + value; /* keeps step */\n"
     lines.append(l)
     size += len(l)
     n += 1
-    if n >= 2_500_000:
-        break
 write("big.c", "".join(lines))
 PY
 

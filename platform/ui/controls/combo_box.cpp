@@ -129,11 +129,13 @@ void ComboBox::ShowDropDown(bool show) {
     const int rowHeight = GetFont().Metrics().height + 2;
     const int rows = std::min(Count(), VisibleItems());
     const int height = rows * rowHeight + 2;
-    Point at = top->ScreenToClient({face.left, face.bottom});
+    const int width = std::max(face.Width(), droppedWidth_);
+    const int left = std::max(topScreen.left, face.right - width);
+    Point at = top->ScreenToClient({left, face.bottom});
     if (face.bottom + height > topScreen.bottom && face.top - height >= topScreen.top) {
-        at = top->ScreenToClient({face.left, face.top - height});
+        at = top->ScreenToClient({left, face.top - height});
     }
-    const Rect rect = Rect::FromSize(at, {face.Width(), height});
+    const Rect rect = Rect::FromSize(at, {width, height});
     if (!list_->Exists()) {
         const std::uint32_t scroll =
             Count() > rows ? static_cast<std::uint32_t>(STYLE_VSCROLL) : 0u;

@@ -36,6 +36,9 @@ class ComboBox : public Control {
     std::u16string Text() const override { return GetLBText(sel_); }
 
     void ShowDropDown(bool show);
+    // The open list's width when the face is narrower (a history button
+    // beside a field): the list then ends where the face ends.
+    void SetDroppedWidth(int width) { droppedWidth_ = width; }
     bool DroppedDown() const;
     int VisibleItems() const { return 6; }
 
@@ -52,6 +55,7 @@ class ComboBox : public Control {
 
     ItemList items_;
     int sel_ = -1;
+    int droppedWidth_ = 0;
     bool closing_ = false;
     std::unique_ptr<ComboDropList> list_;
 };

@@ -454,11 +454,15 @@ void Dialog::LayoutControls() {
             r.bottom = std::max(r.top + 1, t.bottom + dy);
         rects[i] = r;
     }
-    // A spin control stands at the right margin, its field reaching up to it.
+    // A spin control, or a narrow drop-down button (a field's history),
+    // stands at the right margin, its field reaching up to it.
     for (std::size_t i = 1; i < n; ++i) {
-        if (dx > 0 && entry(i).kind == ControlKind::UpDown &&
-            entry(i - 1).kind == ControlKind::Edit && entry(i).rect.left > w / 2) {
-            const int width = rects[i].Width();
+        const ControlKind kind = entry(i).kind;
+        const bool beside = kind == ControlKind::UpDown ||
+                            (kind == ControlKind::ComboBox && entry(i).rect.Width() <= 20);
+        if (dx > 0 && beside && entry(i - 1).kind == ControlKind::Edit &&
+            entry(i).rect.left > w / 2) {
+            const int width = entry(i).rect.Width();
             rects[i].right = client.right - margin;
             rects[i].left = rects[i].right - width;
             rects[i - 1].right = rects[i].left;
