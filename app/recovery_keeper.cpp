@@ -348,7 +348,8 @@ void CRecoveryKeeper::TellIfUnwritable() {
     // Once: the user can save, or make room, but should know the text is not kept.
     platform::ShowMessageBox(
         platform::ApplicationMainWindow(),
-        platform::FormatMessageText(kUnwritableFormat, {platform::HostToDevice(Folder())}),
+        platform::FormatMessageText(kUnwritableFormat,
+                                    {platform::ShownPath(platform::HostToDevice(Folder()))}),
         platform::ApplicationName(), platform::MessageButtons::Ok,
         platform::MessageIcon::Exclamation);
 }
@@ -457,22 +458,24 @@ void CRecoveryKeeper::OfferLeftCopies() {
         RecoveryCopy copy;
         if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner))
             continue;  // a damaged copy is left for a person to look at
-        const std::u16string named =
-            copy.path.empty() ? std::u16string(u"Untitled.cpp") : copy.path;
-        const CopyRead whole = ReadCopyChecked(path, copy, false);
-        if (whole == CopyRead::TooLarge) {
-            // Kept for a start with more memory; this one goes on without it.
+        const std::u16string shown =
+            copy.path.empty() ? std::u16string(u"Untitled.cpp") : platform::ShownPath(copy.path);
+        // Kept for a start with more memory; this one goes on without it.
+        auto sayTooLarge = [&shown, &path] {
             platform::ShowMessageBox(
                 platform::ApplicationMainWindow(),
-                platform::FormatMessageText(kTooLargeFormat, {named, platform::HostToDevice(path)}),
+                platform::FormatMessageText(
+                    kTooLargeFormat, {shown, platform::ShownPath(platform::HostToDevice(path))}),
                 platform::ApplicationName(), platform::MessageButtons::Ok,
                 platform::MessageIcon::Exclamation);
+        };
+        const CopyRead whole = ReadCopyChecked(path, copy, false);
+        if (whole == CopyRead::TooLarge) {
+            sayTooLarge();
             continue;
         }
         if (whole != CopyRead::Read)
             continue;
-        const std::u16string shown =
-            copy.path.empty() ? std::u16string(u"Untitled.cpp") : platform::ShownPath(copy.path);
         // Only a No deletes: Escape, or a question nobody answers (a script
         // without the step), keeps the copy for the next start.
         const int answer = platform::ShowMessageBox(
@@ -496,11 +499,7 @@ void CRecoveryKeeper::OfferLeftCopies() {
                 Document->InitNewDocument();
                 Document->UpdateAllViewsInitial();
             }
-            platform::ShowMessageBox(
-                platform::ApplicationMainWindow(),
-                platform::FormatMessageText(kTooLargeFormat, {named, platform::HostToDevice(path)}),
-                platform::ApplicationName(), platform::MessageButtons::Ok,
-                platform::MessageIcon::Exclamation);
+            sayTooLarge();
             return;
         }
         if (restored) {

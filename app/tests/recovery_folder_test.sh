@@ -20,11 +20,9 @@ skip() { echo "skipped: $*"; }
 export TESSEL_DOCUMENTS="$work/docs"
 mkdir -p "$work/docs"
 file="$work/docs/a.txt"
-# The message for a profile folder, its device path written as a script
-# writes it (\ doubled), once more for printf %b.
+# The message for a profile folder.
 unwritable() {
-    local device=${1//\//\\\\\\\\}
-    echo "expect-message The recovery folder $device\\\\\\\\recovery cannot be written (it is read-only or full), so no copy of the unsaved text is kept. Save your work."
+    echo "expect-message The recovery folder $1/recovery cannot be written (it is read-only or full), so no copy of the unsaved text is kept. Save your work."
 }
 
 run() {  # run PROFILE STEPS: the program on a.txt; its output in $work/out
