@@ -54,7 +54,7 @@ else
         exec 3> "$work/in"
         printf 'type %s\n' "$(printf 'y%.0s' $(seq 1 4000))" >&3
         said=""
-        for _ in $(seq 1 100); do
+        for _ in $(seq 1 600); do  # up to a minute: sanitizer builds on a busy machine are slow
             printf 'wait 2500\n' >&3
             sleep 0.1
             grep -q "message: The recovery folder" "$work/out" && said=yes && break

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 
 #include "platform/system/errors.h"
+#include "platform/system/replacing_file.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -372,6 +376,65 @@ TEST(SettingsInstance, LivesInTheProfileFolder) {
     EXPECT_FALSE(tmp.Exists("p"));
     EXPECT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 8));
     EXPECT_TRUE(tmp.Exists("p/registry.reg"));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The settings are written by the documents' replacing writer: a store kept
+// as a link (a dotfiles checkout) stays a link to its file, and what a killed
+// write left in the folder is swept by the next, a file of the user's of the
+// same shape never.
+TEST_F(SettingsTest, ALinkedStoreStaysALinkAndAKilledWritesLeftoverIsSwept) {
+    tmp_.MakeDir("profile");
+    tmp_.MakeDir("dotfiles");
+    {
+        SettingsStore kept(tmp_.Host("dotfiles/registry.reg"));
+        ASSERT_TRUE(kept.WriteNumber(CU, kKey, u"FontSize", 10));
+    }
+    ASSERT_EQ(::symlink(tmp_.Host("dotfiles/registry.reg").c_str(), File().c_str()), 0);
+    {
+        SettingsStore store(File());
+        ASSERT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 12));
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(File().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(tmp_.Read("dotfiles/registry.reg").find("\"FontSize\"=dword:0000000c"),
+              std::string::npos);
+
+    // A write killed after its new text was complete, in a child process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetReplaceStepHook([](ReplaceStep step, const std::string&) {
+            if (step == ReplaceStep::Written)
+                ::_exit(9);
+        });
+        SettingsStore store(File());
+        (void)store.WriteNumber(CU, kKey, u"FontSize", 14);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    auto leftovers = [this] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(tmp_.Host("dotfiles")))
+            n += e.path().extension() == ".tmp" && e.path().filename() != "TES1234.tmp";
+        return n;
+    };
+    EXPECT_EQ(leftovers(), 1);
+    tmp_.Write("dotfiles/TES1234.tmp", "the user's");
+    {
+        SettingsStore store(File());
+        ASSERT_TRUE(store.WriteNumber(CU, kKey, u"FontSize", 16));
+    }
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(tmp_.Read("dotfiles/TES1234.tmp"), "the user's");
 }
 
 }  // namespace
