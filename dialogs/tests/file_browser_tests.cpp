@@ -427,6 +427,37 @@ TEST_F(FileBrowserTest, TheOverwritePromptGuardsExistingFilesOnly) {
     }
 }
 
+// Letters typed in the list together go to the first name that starts with
+// all of them; after a pause a letter starts again, and the same letter
+// repeated steps through the names that start with it.
+TEST_F(FileBrowserTest, TypingInTheListGoesToTheNameThatStartsWithEveryLetterTyped) {
+    for (const char* name : {"file_1.txt", "file_10.txt", "file_2.txt", "file_9.txt", "zeta.txt"})
+        File(name);
+    const struct {
+        const char* keys;
+        const char* chosen;
+    } cases[] = {
+        {"type file_9\n", "file_9.txt"},
+        {"type FILE_2\n", "file_2.txt"},
+        {"type file_1\n", "file_1.txt"},
+        {"type file_9\nwait 1500\ntype z\n", "zeta.txt"},
+        {"type file_9\nwait 1500\ntype f\n", "file_1.txt"},  // the next f after file_9, wrapping
+        {"type fff\n", "file_9.txt"},      // three names on from the first, which starts selected
+        {"type file_9x\n", "file_9.txt"},  // x leads nowhere: where it was
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        EXPECT_EQ(RunDialog(b, std::string("key Tab\n") + c.keys + "answer OK\n"),
+                  platform::COMMAND_OK);
+        std::u16string path;
+        ASSERT_TRUE(b.GetChosenPath(path));
+        EXPECT_EQ(path, Device(c.chosen));
+    }
+}
+
 TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
     File("keep.txt");
     Folder("gone");

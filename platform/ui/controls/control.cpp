@@ -100,6 +100,20 @@ int FindByFirstLetter(int count, int current, char16_t ch,
     return -1;
 }
 
+int FindByPrefix(int count, int current, std::u16string_view prefix,
+                 const std::function<std::u16string(int)>& textAt) {
+    if (count <= 0 || prefix.empty())
+        return -1;
+    for (int step = 0; step < count; ++step) {
+        const int i = (std::max(0, current) + step) % count;
+        const std::u16string text = textAt(i);
+        if (text.size() >= prefix.size() &&
+            EqualNoCase(std::u16string_view(text).substr(0, prefix.size()), prefix))
+            return i;
+    }
+    return -1;
+}
+
 int ClampFirstShown(int first, int count, int page) {
     return std::clamp(first, 0, std::max(0, count - page));
 }

@@ -92,6 +92,13 @@ class SipPrefControl : public Control {
 // whose text starts with `ch`, ignoring case; -1 when there is none.
 int FindByFirstLetter(int count, int current, char16_t ch,
                       const std::function<std::u16string(int)>& textAt);
+// The first item from `current` on (wrapping round) whose text starts with
+// `prefix`, ignoring case; -1 when there is none. The lists' type-ahead looks
+// from the top for a prefix of several letters.
+int FindByPrefix(int count, int current, std::u16string_view prefix,
+                 const std::function<std::u16string(int)>& textAt);
+// Letters typed within this long of each other make one prefix.
+inline constexpr int kTypeAheadMs = 1000;
 
 // A leading integer as typed into a field: blanks, a sign, digits; what
 // follows is ignored. Digits stop being read once the magnitude reaches

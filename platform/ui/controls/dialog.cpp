@@ -246,7 +246,7 @@ Rect Dialog::PlaceOnScreen() const {
     // Centred over the owner, never larger. A dialog drawn for the device's
     // screen, or for its width, keeps that width; its height is what the
     // template's controls take, and a list takes a share of a large owner.
-    int w = template_.rect.Width();
+    int w = template_.rect.Width() + 2;  // the border's two pixels, as below
     int h = template_.rect.Height() + kTitleBarHeight + 2;
     if (template_.fullScreen) {
         w = kDeviceScreen.width;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/ui/application.h"
 #include "platform/ui/controls/item_list.h"
 #include "platform/ui/gfx/image_list.h"
 #include "platform/ui/gfx/surface.h"
@@ -375,12 +376,28 @@ void ListView::OnHScroll(int code, int position) {
 }
 
 bool ListView::OnChar(char16_t ch) {
-    const int i = FindByFirstLetter(ItemCount(), (selected_ >= 0 ? selected_ : mark_), ch,
-                                    [this](int n) { return GetItemText(n, 0); });
-    if (i < 0) {
-        return ch >= 0x20;
+    if (ch < 0x20)
+        return false;
+    // Letters typed in quick succession are one prefix ("file_9" among a
+    // million names that start with "file_"); the same letter again steps to
+    // the next name that starts with it.
+    const std::int64_t now = Application::Exists() ? Application::Current().NowMs() : 0;
+    if (now - typedAt_ > kTypeAheadMs)
+        typed_.clear();
+    typedAt_ = now;
+    typed_ += ch;
+    const int current = selected_ >= 0 ? selected_ : mark_;
+    const auto text = [this](int n) { return GetItemText(n, 0); };
+    const bool oneLetter = typed_.find_first_not_of(typed_[0]) == std::u16string::npos;
+    int i = oneLetter ? FindByFirstLetter(ItemCount(), current, ch, text)
+                      : FindByPrefix(ItemCount(), 0, typed_, text);
+    if (i < 0 && !oneLetter) {
+        // A letter that leads nowhere starts a prefix of its own.
+        typed_.assign(1, ch);
+        i = FindByFirstLetter(ItemCount(), current, ch, text);
     }
-    SelectByUser(i);
+    if (i >= 0)
+        SelectByUser(i);
     return true;
 }
 

@@ -103,6 +103,8 @@ class ListView : public Control {
     const ImageList* images_ = nullptr;
     int selected_ = -1;
     int mark_ = -1;
+    std::u16string typed_;      // the type-ahead prefix
+    std::int64_t typedAt_ = 0;  // when its last letter came
     int top_ = 0;
     int xScroll_ = 0;
     bool redraw_ = true;

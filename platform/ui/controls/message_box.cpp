@@ -30,7 +30,8 @@ constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 6;
 
 // Splits the text at its line breaks and wraps each line at word boundaries
-// to `width` pixels.
+// to `width` pixels; a word too long for a row (a path) breaks after a path
+// separator in it, and only a word without one anywhere.
 std::u16string Wrap(std::u16string_view text, const Font& font, int width, int& lines,
                     int& widest) {
     std::u16string out;
@@ -48,8 +49,20 @@ std::u16string Wrap(std::u16string_view text, const Font& font, int width, int& 
         do {
             std::size_t fit = line.size();
             while (fit > 0 && font.TextExtent(line.substr(0, fit)).width > width) {
-                const std::size_t blank = line.substr(0, fit - 1).find_last_of(u' ');
-                fit = blank == std::u16string_view::npos ? fit - 1 : blank;
+                const std::u16string_view head = line.substr(0, fit - 1);
+                const std::size_t blank = head.find_last_of(u' ');
+                const std::size_t separator = head.find_last_of(u"/\\");
+                constexpr std::size_t none = std::u16string_view::npos;
+                // The word the row would cut: moved whole to the next row when it fits one.
+                std::u16string_view word = line.substr(blank == none ? 0 : blank + 1);
+                word = word.substr(0, word.find(u' '));
+                const bool wordFits = font.TextExtent(word).width <= width;
+                if (blank != none && (separator == none || separator < blank || wordFits))
+                    fit = blank;
+                else if (separator != none)
+                    fit = separator + 1;  // the separator ends the row
+                else
+                    fit = fit - 1;
                 // A row ends beside a surrogate pair, never between its halves.
                 if (SplitsSurrogatePair(line, fit))
                     --fit;

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "harness.h"
+#include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/dialog.h"
 #include "platform/ui/controls/edit.h"
+#include "platform/ui/controls/message_box.h"
 #include "platform/ui/controls/up_down.h"
 
 using namespace platform;
@@ -246,6 +248,54 @@ TEST(Dialog, AModalLoopWithoutStepsFailsWithItsCaption) {
     EXPECT_NE(h.session.Failures()[0].find("Fields"), std::string::npos) << h.Failures();
 }
 
+// A long path never runs off its box: it breaks after a separator, and a
+// short path moves whole to the next row rather than being split.
+TEST(MessageBox, LongPathsWrapAtTheirSeparators) {
+    const std::u16string path =
+        u"/home/someone/projects/a-rather-long-folder-name/and-another-one/src/text_view.cpp";
+    const std::u16string texts[] = {
+        u"Access to " + path + u" was denied.",
+        u"The folder of the file /tmp/short/x.cpp was not found anywhere here."};
+    for (const std::u16string& text : texts) {
+        Harness h;
+        std::u16string shown;
+        Rect box, label;
+        ASSERT_TRUE(h.Run(
+            [&] {
+                h.session.App().PostCall([&] {
+                    Dialog* top = Dialog::Top();
+                    ASSERT_NE(top, nullptr);
+                    shown = top->Controls().front()->Text();
+                    box = top->ClientRect();
+                    label = top->Controls().front()->WindowRect();
+                });
+                AppMessageBox(text, MessageButtons::Ok);
+            },
+            "answer OK\n"))
+            << h.Failures();
+        ASSERT_FALSE(shown.empty());
+        std::u16string joined;
+        std::size_t start = 0;
+        while (start <= shown.size()) {
+            std::size_t end = shown.find(u'\n', start);
+            if (end == std::u16string::npos)
+                end = shown.size();
+            const std::u16string row = shown.substr(start, end - start);
+            EXPECT_LE(ControlFont().TextExtent(row).width, label.Width()) << ToUtf8(row);
+            EXPECT_LE(label.right, box.right);
+            if (!joined.empty() && joined.back() != u'/')
+                joined += u' ';  // the blank the break took
+            joined += row;
+            start = end + 1;
+        }
+        EXPECT_EQ(joined, text);  // nothing lost or cut inside a name
+        EXPECT_EQ(shown.find(u"/tmp/short/x.cpp") != std::u16string::npos ||
+                      text.find(u"/tmp/short") == std::u16string::npos,
+                  true)
+            << ToUtf8(shown);
+    }
+}
+
 TEST(MessageBox, ApplicationBoxAndAnswers) {
     struct Case {
         MessageButtons buttons;
@@ -352,7 +402,7 @@ TEST(Dialog, ASmallDialogIsCentredOverItsOwner) {
             h.session.App().PostCall([&] {
                 placed = dlg.WindowRect();
                 titleOk = !dlg.TitleOkRect().IsEmpty();
-                dlg.Move({0, 0, 200, 128});
+                dlg.Move({0, 0, 202, 128});
                 dlg.CenterOverOwner();
                 centred = dlg.WindowRect();
             });
@@ -360,8 +410,8 @@ TEST(Dialog, ASmallDialogIsCentredOverItsOwner) {
         },
         "answer OK\n"))
         << h.Failures();
-    // 100 pixels of client area under a 26-pixel title bar and a 1-pixel border.
-    EXPECT_EQ(placed, (Rect{140, 256, 340, 384}));
+    // 200 x 100 pixels of client area under a 26-pixel title bar, in a 1-pixel border.
+    EXPECT_EQ(placed, (Rect{139, 256, 341, 384}));
     EXPECT_EQ(centred, placed);
     EXPECT_TRUE(titleOk);
 }
