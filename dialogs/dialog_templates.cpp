@@ -72,12 +72,14 @@ platform::DialogTemplate FileBrowserTemplate() {
         {IDC_BROWSER_UP, ControlKind::BitmapButton, u"IDB_DIR_UP", {190, 4, 213, 26}, 0},
         {IDC_BROWSER_NAME_LABEL, ControlKind::Static, u"Name:", {4, 34, 40, 50}, 0},
         {IDC_BROWSER_NAME, ControlKind::Edit, u"", {42, 31, 213, 51}, 0},
-        {IDC_BROWSER_FOLDER, ControlKind::Static, u"", {4, 56, 236, 72}, platform::STYLE_NOPREFIX},
+        {IDC_BROWSER_FOLDER, ControlKind::Static, u"", {4, 56, 166, 72}, platform::STYLE_NOPREFIX},
         {IDC_BROWSER_LIST,
          ControlKind::ListView,
          u"",
          {4, 76, 236, 236},
          platform::STYLE_SINGLESEL | platform::STYLE_SHOWSELALWAYS},
+        // After the list, so that Tab still goes from the name to the list.
+        {IDC_BROWSER_NEW_FOLDER, ControlKind::Button, u"New &Folder", {170, 53, 236, 73}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

@@ -13,7 +13,10 @@
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_errors.h"
 #include "platform/system/files.h"
+#include "platform/system/host_files.h"
 #include "platform/system/lexical_path.h"
 #include "platform/system/local_time.h"
 #include "platform/ui/application.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/controls/combo_box.h"
 #include "platform/ui/controls/edit.h"
 #include "platform/ui/controls/list_view.h"
+#include "platform/ui/controls/menu_resource.h"
 #include "platform/ui/controls/message_box.h"
 #include "platform/ui/gfx/image_list.h"
 
@@ -274,6 +278,18 @@ void CFileBrowserDialog::Layout() {
             c->Move({cr.left, cr.top, cr.right + shift, cr.bottom});
         }
     }
+    // New Folder at the right margin, as wide as its text; the place line ends before it.
+    auto* add = Item(IDC_BROWSER_NEW_FOLDER);
+    auto* place = Item(IDC_BROWSER_FOLDER);
+    if (add != nullptr && place != nullptr) {
+        const platform::Rect a = add->WindowRect();
+        const int width = std::max(
+            66, add->GetFont().TextExtent(platform::StripAccessMarks(add->Text())).width + 12);
+        add->Move({client.right - kMargin - width, a.top, client.right - kMargin, a.bottom});
+        const platform::Rect p = place->WindowRect();
+        place->Move(
+            {p.left, p.top, std::max(p.left + 1, client.right - kMargin - width - 4), p.bottom});
+    }
     if (auto* list = Item(IDC_BROWSER_LIST)) {
         platform::Rect lr = list->WindowRect();
         list->Move(
@@ -478,6 +494,10 @@ bool CFileBrowserDialog::OnCommand(int command, platform::Window* from) {
         GoUp();
         return true;
     }
+    if (command == IDC_BROWSER_NEW_FOLDER) {
+        StartNamingFolder();
+        return true;
+    }
     return CDialog::OnCommand(command, from);
 }
 
@@ -603,7 +623,79 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
     return Typed::File;
 }
 
+// New Folder asks for the name in the name field; OK makes the folder there
+// and Escape goes back to choosing a file.
+void CFileBrowserDialog::StartNamingFolder() {
+    if (!NamingFolder) {
+        SavedName = ItemText(IDC_BROWSER_NAME);
+        SetItemText(IDC_BROWSER_NAME_LABEL, u"Folder");
+    }
+    NamingFolder = true;
+    SetItemText(IDC_BROWSER_NAME, u"New Folder");
+    FocusItem(IDC_BROWSER_NAME);
+    if (auto* edit = ItemAs<platform::Edit>(IDC_BROWSER_NAME))
+        edit->SelectAll();
+}
+
+void CFileBrowserDialog::StopNamingFolder() {
+    NamingFolder = false;
+    SetItemText(IDC_BROWSER_NAME_LABEL, u"Name:");
+    SetItemText(IDC_BROWSER_NAME, SavedName);
+    FocusItem(IDC_BROWSER_NAME);
+}
+
+void CFileBrowserDialog::MakeNamedFolder() {
+    const std::u16string name = ItemText(IDC_BROWSER_NAME);
+    const std::u16string path = Folder + u"\\" + name;
+    platform::FileAttributes there;
+    const char16_t* problem = nullptr;
+    if (name.empty() || name == u"." || name == u"..")
+        problem = u"Please enter a name for the new folder.";
+    else if (HasForbiddenCharacter(name) || name.find_first_of(u"\\/") != std::u16string::npos)
+        problem = u"A folder name cannot contain any of these characters:\r\n\\ / : * ? \" < > |";
+    else if (path.size() > MAX_CHOSEN_PATH)
+        problem = u"The folder name is too long.";
+    else if (platform::GetFileAttributes(path, there))
+        problem = there.directory ? u"A folder with this name is already here."
+                                  : u"A file with this name is already here.";
+    if (problem != nullptr) {
+        Refuse(name.empty() ? std::u16string(problem) : name + u"\r\n" + problem);
+        return;
+    }
+    if (!platform::CreateFolder(path)) {
+        Refuse(platform::ShownPath(path) + u"\r\nThe folder could not be made: " +
+               platform::ErrorText(platform::LastError()));
+        return;
+    }
+    StopNamingFolder();
+    Refresh();
+    // The new folder stands selected, to be gone into with OK.
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    for (int row = 0; list != nullptr && row < list->ItemCount(); ++row) {
+        const CFileEntry* entry = EntryOf(list->GetItemData(row));
+        if (entry != nullptr && entry->Folder && entry->Name == name) {
+            list->SetSelectionMark(row);
+            list->Select(row);
+            list->EnsureVisible(row);
+            Current = const_cast<CFileEntry*>(entry);
+            break;
+        }
+    }
+}
+
+void CFileBrowserDialog::OnCancel() {
+    if (NamingFolder) {
+        StopNamingFolder();
+        return;
+    }
+    CDialog::OnCancel();
+}
+
 void CFileBrowserDialog::OnOK() {
+    if (NamingFolder) {
+        MakeNamedFolder();
+        return;
+    }
     Current = EntryAtMark();
     if (Current != nullptr && Current->Folder) {
         if (!Current->Usable) {
@@ -636,6 +728,25 @@ void CFileBrowserDialog::OnOK() {
         return;
     }
     const std::u16string path = folder + u"\\" + name;
+    if (OverwritePrompt && !folder.empty() && !IsFolder(folder)) {
+        // A save into a folder that is not there yet: made on request, whole.
+        if (platform::ShowMessageBox(
+                this,
+                platform::FormatMessageText(
+                    u"The folder %1 does not exist.\r\nDo you want to create it?",
+                    {platform::ShownPath(folder)}),
+                u"", platform::MessageButtons::YesNo,
+                platform::MessageIcon::Question) != platform::ANSWER_YES) {
+            FocusItem(IDC_BROWSER_NAME);
+            return;
+        }
+        const std::string host = platform::DeviceToHost(folder);
+        if (host.empty() || !platform::MakeFolderTree(host, 0777)) {
+            Refuse(platform::ShownPath(folder) + u"\r\nThe folder could not be made: " +
+                   platform::ErrorText(platform::LastError()));
+            return;
+        }
+    }
     if (OverwritePrompt) {
         platform::FileAttributes attributes;
         if (platform::GetFileAttributes(path, attributes) && !attributes.directory &&

@@ -50,8 +50,10 @@ class CFileBrowserDialog : public platform::CDialog {
     // The name field's first text (Save As: the document's own name). Without
     // one the field starts on the folder's first file.
     void SetInitialName(std::u16string_view name) { InitialName = std::u16string(name); }
-    // Off by default. On, confirming the name of a file that exists asks
-    // whether to replace it, and No keeps the dialog open.
+    // Off by default (a dialog to open files). On, for a dialog that names a
+    // file to write: confirming the name of a file that exists asks whether to
+    // replace it, and a name in a folder that is not there asks whether to
+    // make the folder; No keeps the dialog open.
     void SetOverwritePrompt(bool on) { OverwritePrompt = on; }
     // Off: without an initial name the name field stays empty instead of
     // taking the first file listed, so a name only comes from the user.
@@ -84,6 +86,7 @@ class CFileBrowserDialog : public platform::CDialog {
     bool OnCommand(int command, platform::Window* from) override;
     bool OnNotify(platform::Window* child, int code) override;
     void OnOK() override;
+    void OnCancel() override;
     void LayoutControls() override { Layout(); }
 
   private:
@@ -92,6 +95,9 @@ class CFileBrowserDialog : public platform::CDialog {
     Typed ResolveTypedName(const std::u16string& name, std::u16string& folder,
                            std::u16string& leaf);
     void Refuse(std::u16string_view message);
+    void StartNamingFolder();
+    void StopNamingFolder();
+    void MakeNamedFolder();
     void FitColumns();
     void ApplyFilter();
     // Lists the current folder; false (and nothing listed) when it cannot be read.
@@ -114,5 +120,7 @@ class CFileBrowserDialog : public platform::CDialog {
     std::u16string ChosenName;
     std::u16string InitialName;  // used by the first listing only
     bool OverwritePrompt = false;
+    bool NamingFolder = false;  // the name field asks for a new folder's name
+    std::u16string SavedName;   // the name field's text before that
     bool NameFromFirstFile = true;
 };

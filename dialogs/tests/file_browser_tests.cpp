@@ -458,6 +458,85 @@ TEST_F(FileBrowserTest, TypingInTheListGoesToTheNameThatStartsWithEveryLetterTyp
     }
 }
 
+// New Folder asks for the name in the name field and makes the folder there,
+// selected in the list; a bad name is refused in words and Escape gives up.
+TEST_F(FileBrowserTest, NewFolderIsNamedInTheNameFieldAndRefusedInWords) {
+    Folder("dup");
+    File("plain.txt");
+    const struct {
+        const char* script;
+        const char* made;     // the folder there afterwards, or ""
+        const char* message;  // the refusal, or ""
+    } cases[] = {
+        {"answer New Folder\nset 1006 made\nanswer OK\n", "made", ""},
+        {"answer New Folder\nanswer OK\n", "New Folder", ""},
+        {"answer New Folder\nset 1006 dup\nanswer OK\nanswer OK\nkey Escape\n", "",
+         "dup\r\nA folder with this name is already here."},
+        {"answer New Folder\nset 1006 plain.txt\nanswer OK\nanswer OK\nkey Escape\n", "",
+         "plain.txt\r\nA file with this name is already here."},
+        {"answer New Folder\nset 1006 a/b\nanswer OK\nanswer OK\nkey Escape\n", "",
+         "a/b\r\nA folder name cannot contain any of these characters:\r\n\\ / : * ? \" < > |"},
+        {"answer New Folder\nset 1006 gone\nkey Escape\n", "",
+         ""},  // Escape gives up only the naming
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::size_t before = session.Messages().size();
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        EXPECT_EQ(RunDialog(b, std::string(c.script) + "key Escape\n"), platform::COMMAND_CANCEL);
+        if (*c.made) {
+            EXPECT_TRUE(fs::is_directory(host + "/" + c.made));
+            EXPECT_EQ(b.CurrentFolder(), device);  // made, not gone into
+            fs::remove(host + "/" + c.made);
+        }
+        EXPECT_FALSE(fs::exists(host + "/gone"));
+        if (*c.message) {
+            ASSERT_EQ(session.Messages().size(), before + 1);
+            EXPECT_EQ(session.Messages().back(), platform::FromUtf8(c.message));
+        } else {
+            EXPECT_EQ(session.Messages().size(), before);
+        }
+    }
+}
+
+// Save As into a folder that is not there offers to make it (with the folders
+// above it); No keeps the dialog open and makes nothing.
+TEST_F(FileBrowserTest, SavingIntoAMissingFolderOffersToMakeIt) {
+    const std::u16string question = u"The folder " + platform::FromUtf8(host) +
+                                    u"/new/deeper does not exist.\r\nDo you want to create it?";
+    {
+        Browser b;
+        b.AddFilter(u"All Files", u"*.*");
+        b.SetInitialFolder(device);
+        b.SetOverwritePrompt(true);
+        EXPECT_EQ(RunDialog(b, "set 1006 new/deeper/x.cpp\nanswer OK\nanswer No\nkey Escape\n"),
+                  platform::COMMAND_CANCEL);
+        ASSERT_FALSE(session.Messages().empty());
+        EXPECT_EQ(session.Messages().back(), question);
+        EXPECT_FALSE(fs::exists(host + "/new"));
+    }
+    Browser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    b.SetOverwritePrompt(true);
+    EXPECT_EQ(RunDialog(b, "set 1006 new/deeper/x.cpp\nanswer OK\nanswer Yes\n"),
+              platform::COMMAND_OK);
+    EXPECT_TRUE(fs::is_directory(host + "/new/deeper"));
+    std::u16string path;
+    ASSERT_TRUE(b.GetChosenPath(path));
+    EXPECT_EQ(path, Device("new/deeper/x.cpp"));
+    // An open dialog asks nothing: the name is for the caller to find missing.
+    Browser open;
+    open.AddFilter(u"All Files", u"*.*");
+    open.SetInitialFolder(device);
+    const std::size_t before = session.Messages().size();
+    EXPECT_EQ(RunDialog(open, "set 1006 other/x.cpp\nanswer OK\n"), platform::COMMAND_OK);
+    EXPECT_EQ(session.Messages().size(), before);
+    EXPECT_FALSE(fs::exists(host + "/other"));
+}
+
 TEST_F(FileBrowserTest, AFolderThatCannotBeReadIsReportedAndLeft) {
     File("keep.txt");
     Folder("gone");
