@@ -542,7 +542,10 @@ def wait_idle(pid, limit, quiet=0.5, slack=0.02):
 
 def window_argv(name, tessel, folder, path):
     if name == "Tessel":
-        return [tessel, "--profile", os.path.join(folder, "tessel-window-profile"), path]
+        # A profile of its own each run: the run before was killed with its
+        # typed keys unsaved, and its recovery copy would be offered.
+        profile = tempfile.mkdtemp(prefix="tessel-window-profile-", dir=folder)
+        return [tessel, "--profile", profile, path]
     if name == "geany":
         return ["geany", "--new-instance", "--no-session", "-c", os.path.join(folder, "geany-config"), path]
     return ["mousepad", path]
