@@ -542,9 +542,10 @@ def wait_idle(pid, limit, quiet=0.5, slack=0.02):
 
 def window_argv(name, tessel, folder, path):
     if name == "Tessel":
-        # A profile of its own each run: the run before was killed with its
-        # typed keys unsaved, and its recovery copy would be offered.
-        profile = tempfile.mkdtemp(prefix="tessel-window-profile-", dir=folder)
+        # The run before was killed with its typed keys unsaved: its recovery
+        # copy goes, or it would be offered; the profile stays, as a user's does.
+        profile = os.path.join(folder, "tessel-window-profile")
+        shutil.rmtree(os.path.join(profile, "recovery"), ignore_errors=True)
         return [tessel, "--profile", profile, path]
     if name == "geany":
         return ["geany", "--new-instance", "--no-session", "-c", os.path.join(folder, "geany-config"), path]
