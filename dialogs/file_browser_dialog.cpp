@@ -231,7 +231,8 @@ int CFileBrowserDialog::CompareEntries(const CFileEntry& a, const CFileEntry& b,
         case kColDate:
             return a.Time < b.Time ? -1 : a.Time > b.Time ? 1 : 0;
         case kColType:
-            return platform::CompareNoCase(TypeText(a.Name), TypeText(b.Name));
+            return platform::CompareNoCase(a.Type.empty() ? TypeText(a.Name) : a.Type,
+                                           b.Type.empty() ? TypeText(b.Name) : b.Type);
         default:
             return platform::CompareNoCase(a.Name, b.Name);
     }
@@ -393,6 +394,8 @@ bool CFileBrowserDialog::Refresh() {
     if (list == nullptr)
         return readable;
     for (const auto& entry : Entries) {
+        // Once per entry: a sort by type compares it n log n times.
+        entry->Type = TypeText(entry->Name);
         int row = list->InsertItem(-1, entry->Name, entry->Folder ? 0 : 1);
         list->SetItemData(row, reinterpret_cast<std::intptr_t>(entry.get()));
         if (!entry->Usable) {
@@ -400,7 +403,7 @@ bool CFileBrowserDialog::Refresh() {
         } else if (entry->Folder) {
             list->SetItemText(row, kColType, u"Folder");
         } else {
-            list->SetItemText(row, kColType, TypeText(entry->Name));
+            list->SetItemText(row, kColType, entry->Type);
         }
         // Values that could not be read show as nothing, not as 0 and 1/1/70.
         if (!entry->Folder && entry->Details) {

@@ -32,6 +32,7 @@ struct CFileEntry {
     std::int64_t Size = 0;  // bytes, whole (files of 4 GiB and more too); 0 for a folder
     bool Details = false;   // Time and Size were read (a folder that cannot be searched hides them)
     bool Usable = true;     // false: the host name cannot be named by a device path
+    std::u16string Type;    // TypeText(Name), made once as it is listed ("" not yet)
 };
 
 class CFileBrowserDialog : public platform::CDialog {

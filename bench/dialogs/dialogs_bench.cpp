@@ -12,8 +12,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "dialogs/outline.h"
 #include "platform/backend/headless/script.h"
 #include "platform/backend/headless/session.h"
+#include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/files.h"
 #include "platform/ui/window.h"
@@ -144,6 +147,48 @@ void ListFolderOnly(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries.size());
 }
 BENCHMARK(ListFolderOnly)->Unit(benchmark::kMillisecond);
+
+// Re-sorting a listing of many names by a column, as a click on its header
+// does (the comparisons of the list's stable sort, without the disk).
+constexpr int kResortEntries = 200000;
+void ResortListing(benchmark::State& state) {
+    const int column = static_cast<int>(state.range(0));
+    static const char* const kExtensions[] = {".cpp", ".h", ".txt", ".py", ".md"};
+    std::vector<std::unique_ptr<CFileEntry>> entries;
+    entries.reserve(kResortEntries);
+    for (int i = 0; i < kResortEntries; ++i) {
+        auto e = std::make_unique<CFileEntry>();
+        e->Name = platform::FromUtf8("file_" + std::to_string((i * 7919) % kResortEntries) +
+                                     kExtensions[i % 5]);
+        e->Size = (i * 31) % 100000;
+        e->Time = 1700000000 + (i * 17) % 86400;
+        if (state.range(1) != 0)  // 0: the type worked out at every comparison, as before
+            e->Type = CFileBrowserDialog::TypeText(e->Name);
+        entries.push_back(std::move(e));
+    }
+    std::vector<const CFileEntry*> order;
+    for (auto _ : state) {
+        state.PauseTiming();
+        order.clear();
+        for (const auto& e : entries)
+            order.push_back(e.get());
+        state.ResumeTiming();
+        std::stable_sort(order.begin(), order.end(),
+                         [column](const CFileEntry* a, const CFileEntry* b) {
+                             return CFileBrowserDialog::CompareEntries(*a, *b, column) < 0;
+                         });
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.counters["entries"] = static_cast<double>(order.size());
+}
+BENCHMARK(ResortListing)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({3, 0})
+    ->ArgNames({"column", "typeKept"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
