@@ -341,12 +341,15 @@ bool ReplacingFile::OpenHost(const std::string& hostTarget, std::u16string_view 
         return false;
     }
     const int fd = made.Get();
-    MarkAsOurs(fd);
     temp_ = Join(spool_, name);
     out_.fd_ = std::move(made);
     out_.hostPath_ = temp_;
+    // Locked before it is marked: another copy sweeping this folder skips an
+    // unmarked file and cannot lock a marked one, so it never takes the file
+    // for a leftover. Its sweep may hold the unmarked file's lock for an
+    // instant, hence a lock that waits.
     struct stat ts;
-    if (detail::RetryFlock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &ts) != 0) {
+    if (detail::RetryFlock(fd, LOCK_EX) != 0 || (MarkAsOurs(fd), ::fstat(fd, &ts) != 0)) {
         const int err = errno;
         Discard();
         SetLastErrorFromErrno(err);
@@ -540,10 +543,12 @@ bool ReplacingFile::CommitInPlace() {
     if (!backupFd)
         return fail(LastError());
     const int backup = backupFd.Get();
-    MarkAsOurs(backup);
     const std::string copyPath = Join(spool_, copyName);
-    // Nobody else has the new file open: the lock cannot be held elsewhere.
-    (void)detail::RetryFlock(backup, LOCK_EX | LOCK_NB);
+    // Locked, then marked, as the new text's temporary file: a sweep by
+    // another copy never removes it.
+    if (detail::RetryFlock(backup, LOCK_EX) != 0)
+        return fail(DeviceErrorFromErrno(errno));
+    MarkAsOurs(backup);
     RunHook(ReplaceStep::BackingUp, copyPath);
     std::string backupPath;
     if (!SeekStart(target) || !detail::CopyFileData(target, backup, true) || ::fsync(backup) != 0 ||

@@ -748,6 +748,38 @@ TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAndNoTempFile) {
     EXPECT_EQ(NamesIn(tmp_.Host()), std::set<std::string>{"t.txt"});
 }
 
+TEST_F(ReplacingFileTest, CopiesSavingInOneFolderAtOnceNeverTakeEachOthersTemporaryFiles) {
+    // Each save sweeps the folder for temporary files a killed save left;
+    // another copy's file in the instant between its making and its lock
+    // must not look like one.
+    constexpr int kCopies = 4;
+    constexpr int kSaves = 300;
+    std::vector<pid_t> copies;
+    for (int c = 0; c < kCopies; ++c) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::u16string target = tmp_.Device("copy" + std::to_string(c) + ".txt");
+            for (int i = 0; i < kSaves; ++i) {
+                if (!Replace(target, "save " + std::to_string(i)))
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        copies.push_back(pid);
+    }
+    for (const pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a save of copy " << pid << " failed";
+    }
+    for (int c = 0; c < kCopies; ++c)
+        EXPECT_EQ(tmp_.Read("copy" + std::to_string(c) + ".txt"),
+                  "save " + std::to_string(kSaves - 1));
+    EXPECT_EQ(NamesIn(tmp_.Host()).size(), static_cast<std::size_t>(kCopies));
+}
+
 TEST_F(FilesTest, AccessDeniedInAFolderWithoutWriteRights) {
     tmp_.MakeDir("locked");
     ::chmod(tmp_.Host("locked").c_str(), 0555);
