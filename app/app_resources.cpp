@@ -25,6 +25,7 @@ platform::MenuResource MainMenu() {
             {{u"File",
               {{ID_FILE_NEW_SOURCE, u"New Source File\tCtrl+N", 0},
                {ID_FILE_NEW_PROJECT, u"New Project", 0},
+               {ID_FILE_NEW_WINDOW, u"New &Window\tCtrl+Shift+N", 0},
                {platform::kCommandFileOpen, u"&Open\tCtrl+O", 0},
                {ID_FILE_SAVE, u"&Save\tCtrl+S", 0},
                {ID_FILE_SAVE_AS, u"Save &As...", 0},
@@ -133,5 +134,10 @@ platform::AcceleratorTable DesktopAccelerators() {
         {VK_OEM_MINUS, MOD_CTRL, cmd(ID_FONT_SMALLER)},
         {VK_SUBTRACT, MOD_CTRL, cmd(ID_FONT_SMALLER)},
         {'0', MOD_CTRL, cmd(ID_FONT_DEFAULT)},
+        {'N', MOD_CTRL | MOD_SHIFT, cmd(ID_FILE_NEW_WINDOW)},
+        {VK_TAB, MOD_CTRL, cmd(ID_WINDOW_NEXT)},
+        {VK_PAGEDOWN, MOD_CTRL, cmd(ID_WINDOW_NEXT)},
+        {VK_TAB, MOD_CTRL | MOD_SHIFT, cmd(ID_WINDOW_PREVIOUS)},
+        {VK_PAGEUP, MOD_CTRL, cmd(ID_WINDOW_PREVIOUS)},
     });
 }

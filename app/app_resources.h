@@ -29,6 +29,13 @@ inline constexpr std::uint32_t ID_PREV_PANE = 57681;
 inline constexpr std::uint32_t ID_FONT_LARGER = 32790;
 inline constexpr std::uint32_t ID_FONT_SMALLER = 32791;
 inline constexpr std::uint32_t ID_FONT_DEFAULT = 32792;
+// Several windows, one copy of the program each: a new empty window, the
+// next and the previous one, and the File menu's list of them.
+inline constexpr std::uint32_t ID_FILE_NEW_WINDOW = 32793;
+inline constexpr std::uint32_t ID_WINDOW_NEXT = 32794;
+inline constexpr std::uint32_t ID_WINDOW_PREVIOUS = 32795;
+inline constexpr std::uint32_t ID_WINDOW_FIRST = 37300;
+inline constexpr std::uint32_t ID_WINDOW_LAST = 37331;
 
 // Registers the menu, toolbar and About box templates (and the compiled-in
 // bitmaps) with the platform; idempotent.

@@ -30,6 +30,7 @@ std::string UsageText() {
            "  --size WxH          screen size in device pixels (default 480x640)\n"
            "  --zoom N            show each device pixel as NxN screen pixels\n"
            "  --profile DIR       keep settings in DIR (sets TESSEL_PROFILE)\n"
+           "  --new-window        open a window of its own, even while another copy runs\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "  --                  end of options\n";
@@ -68,6 +69,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(a, out.scriptPath)) {
                 return false;
             }
+        } else if (a == "--new-window") {
+            out.newWindow = true;
         } else if (a == "--profile") {
             if (!value(a, out.profile)) {
                 return false;

@@ -11,8 +11,9 @@ struct CommandLine {
     std::string scriptPath;    // --script FILE
     int width = 480;           // --size WxH
     int height = 640;
-    int zoom = 0;  // --zoom N; 0 = choose from the display's density
-    std::string profile;  // --profile DIR
+    int zoom = 0;            // --zoom N; 0 = choose from the display's density
+    std::string profile;     // --profile DIR
+    bool newWindow = false;  // --new-window: a window of its own, handed to no running copy
     bool help = false;
     bool version = false;
     std::string path;  // the words after the options joined by single blanks, host form

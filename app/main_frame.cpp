@@ -13,10 +13,12 @@
 #include "platform/framework/dialog.h"
 #include "platform/framework/document.h"
 #include "platform/framework/process.h"
+#include "platform/framework/single_instance.h"
 #include "platform/framework/win_app.h"
 #include "platform/system/charclass.h"
 #include "platform/system/codepage.h"
 #include "platform/system/host_files.h"
+#include "platform/ui/application.h"
 #include "platform/ui/controls/message_box.h"
 #include "platform/ui/gfx/bitmap.h"
 #include "platform/ui/gfx/colour.h"
@@ -108,6 +110,10 @@ const platform::CommandTable& CMainFrame::ClassCommands() {
             .On(ID_EDIT_FIND, &CMainFrame::FindCommand)
             .On(ID_FIND_NEXT, &CMainFrame::FindNextCommand)
             .On(ID_APP_ABOUT, &CMainFrame::AboutCommand)
+            .On(ID_FILE_NEW_WINDOW, &CMainFrame::NewWindowCommand)
+            .On(ID_WINDOW_NEXT, &CMainFrame::NextWindowCommand)
+            .On(ID_WINDOW_PREVIOUS, &CMainFrame::PreviousWindowCommand)
+            .OnRange(ID_WINDOW_FIRST, ID_WINDOW_LAST, &CMainFrame::WindowCommand)
             .On(ID_NEXT_PANE, &CMainFrame::NoPaneCommand)
             .On(ID_PREV_PANE, &CMainFrame::NoPaneCommand);
     return table;
@@ -200,6 +206,93 @@ void CMainFrame::FindNextCommand() {
 void CMainFrame::AboutCommand() {
     CAboutDialog dialog;
     dialog.DoModal(this);
+}
+
+void CMainFrame::NewWindowCommand() {
+    if (platform::CWinApp* app = platform::CWinApp::Current(); app != nullptr)
+        Starter()(app->ProgramPath(), "--new-window");  // failure ignored
+}
+
+void CMainFrame::StepWindow(int step) {
+    platform::CWinApp* app = platform::CWinApp::Current();
+    if (app == nullptr)
+        return;
+    std::vector<int> all = app->OtherWindows();
+    if (all.empty())
+        return;
+    const int own = static_cast<int>(::getpid());
+    all.push_back(own);
+    std::sort(all.begin(), all.end());
+    const auto at = std::find(all.begin(), all.end(), own) - all.begin();
+    const auto count = static_cast<std::ptrdiff_t>(all.size());
+    // A copy gone meanwhile is passed over for the one after it.
+    for (std::ptrdiff_t k = 1; k < count; ++k) {
+        const int pid = all[static_cast<std::size_t>(((at + step * k) % count + count) % count)];
+        if (platform::InstanceChannel::AskWindow(pid, "front") ==
+            platform::InstanceChannel::Answer::Yes)
+            return;
+    }
+}
+
+void CMainFrame::NextWindowCommand() {
+    StepWindow(1);
+}
+
+void CMainFrame::PreviousWindowCommand() {
+    StepWindow(-1);
+}
+
+void CMainFrame::WindowCommand(std::uint32_t id) {
+    const std::size_t index = id - ID_WINDOW_FIRST;
+    if (index >= ListedWindows.size())
+        return;
+    if (ListedWindows[index] == static_cast<int>(::getpid())) {
+        if (platform::CWinApp* app = platform::CWinApp::Current())
+            app->BringMainWindowForward();
+        return;
+    }
+    (void)platform::InstanceChannel::AskWindow(ListedWindows[index], "front");
+}
+
+void CMainFrame::PreparePopup(std::size_t popupIndex, platform::MenuPopup& popup) {
+    CFrameWnd::PreparePopup(popupIndex, popup);
+    platform::CWinApp* app = platform::CWinApp::Current();
+    if (popupIndex != 0 || app == nullptr)
+        return;
+    const std::vector<int> others = app->OtherWindows();
+    ListedWindows.clear();
+    if (others.empty())
+        return;  // one window: the menu as it always was
+    std::vector<std::pair<int, std::u16string>> windows{
+        {static_cast<int>(::getpid()), platform::Application::Current().HostTitle()}};
+    for (int pid : others) {
+        std::u16string title;
+        if (platform::InstanceChannel::AskWindow(pid, "title", &title) ==
+            platform::InstanceChannel::Answer::Yes)
+            windows.emplace_back(pid, title);
+    }
+    std::sort(windows.begin(), windows.end());
+    std::vector<platform::MenuItem> items{{0, u"", platform::MENU_SEPARATOR}};
+    for (const auto& [pid, title] : windows) {
+        if (ListedWindows.size() > ID_WINDOW_LAST - ID_WINDOW_FIRST)
+            break;
+        std::u16string text;
+        for (char16_t c : title) {
+            text += c;
+            if (c == u'&')
+                text += u'&';  // no access letter
+        }
+        items.push_back({ID_WINDOW_FIRST + static_cast<std::uint32_t>(ListedWindows.size()), text,
+                         pid == static_cast<int>(::getpid()) ? platform::MENU_CHECKED : 0u});
+        ListedWindows.push_back(pid);
+    }
+    // Above the separator before Exit.
+    auto exit = std::find_if(popup.items.begin(), popup.items.end(), [](const auto& item) {
+        return item.command == platform::kCommandAppExit;
+    });
+    if (exit != popup.items.begin())
+        --exit;
+    popup.items.insert(exit, items.begin(), items.end());
 }
 
 void CMainFrame::OnTimer(int timerId) {

@@ -1,5 +1,6 @@
 #pragma once
-// CMainFrame: the program's one top-level window. It holds the menu bar with
+// CMainFrame: the program's one top-level window (each window is a copy of
+// the program; see app/README.md). It holds the menu bar with
 // the File and Edit menus and four buttons, owns the editor font and its
 // size, keeps the text of the last Find, and handles Show Project, Find and
 // the About box.
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/sample_doc.h"
 #include "edit/status_line.h"
@@ -52,6 +54,17 @@ class CMainFrame : public platform::CFrameWnd, public DocumentCaption {
     void FindCommand();
     void FindNextCommand();
     void AboutCommand();
+    // A new empty window: another copy of the program, which hands nothing
+    // over and takes nothing (`--new-window`), started as the About box's
+    // programs are.
+    void NewWindowCommand();
+    // The next or previous window (by the copies' process numbers, round).
+    void NextWindowCommand();
+    void PreviousWindowCommand();
+    // The window list's entry: that window to the front.
+    void WindowCommand(std::uint32_t id);
+    // The File menu lists the windows (this one checked) above Exit.
+    void PreparePopup(std::size_t popupIndex, platform::MenuPopup& popup) override;
     void NoPaneCommand() {}
 
     // The editor's font size without a stored setting, points.
@@ -98,6 +111,10 @@ class CMainFrame : public platform::CFrameWnd, public DocumentCaption {
 
   private:
     void UpdateShowProject(platform::CommandState& state);
+    void StepWindow(int step);
+
+    // The copies the window list showed, by entry.
+    std::vector<int> ListedWindows;
 
     std::unique_ptr<platform::Font> Font_;
     int FontSize = 8;

@@ -70,6 +70,7 @@ const platform::CommandTable& CTesselApp::ClassCommands() {
             .On(ID_FILE_NEW_SOURCE, &CTesselApp::NewSourceFileCommand)
             .On(ID_FILE_NEW_PROJECT, &CTesselApp::NewProjectCommand)
             .On(platform::kCommandFileOpen, &CTesselApp::OpenCommand)
+            .On(platform::kCommandAppExit, &CTesselApp::ExitAllCommand)
             .OnRange(platform::kCommandRecentFirst, platform::kCommandRecentLast,
                      &CTesselApp::OpenRecentCommand);
     return table;
@@ -167,7 +168,8 @@ bool CTesselApp::StartUp() {
     // A path is never dropped: a running copy shows it, or this one opens it.
     // Without one, the running copy comes to the front as before.
     const std::u16string handOver = PathToHandOver();
-    const bool handed = CommandLine().empty() && UnusableCommandLine_.empty()
+    const bool handed = NewWindow_ ? false
+                        : CommandLine().empty() && UnusableCommandLine_.empty()
                             ? ActivateRunningInstance()
                             : !handOver.empty() && HandOverToRunningCopy(handOver);
     if (handed) {

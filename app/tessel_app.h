@@ -92,6 +92,10 @@ class CTesselApp : public platform::CWinApp, public FileDialogs, public FrameHos
     void NewProjectCommand();
     void OpenCommand();
     void OpenRecentCommand(std::uint32_t id);
+    // File Exit and Ctrl+Q: every window in turn (see ExitAllWindows).
+    void ExitAllCommand() { ExitAllWindows(); }
+    // Started by New Window: a window of its own, never handed to another copy.
+    void SetNewWindow(bool newWindow) { NewWindow_ = newWindow; }
 
     CMainFrame* Frame() const;
     CSampleDoc* Document() const;
@@ -139,6 +143,7 @@ class CTesselApp : public platform::CWinApp, public FileDialogs, public FrameHos
     std::u16string Filter{kSourceFilesFilter};
     std::unique_ptr<CRecoveryKeeper> Recovery_;
     std::u16string UnusableCommandLine_;
+    bool NewWindow_ = false;
     bool NoWorkingFolder_ = false;
 };
 

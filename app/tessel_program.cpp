@@ -52,6 +52,7 @@ std::unique_ptr<ProgramInstance> StartTessel(const CommandLine& cl,
     auto program = std::make_unique<TesselProgram>();
     program->app.SetProgramPath(programFile);
     program->app.SetStandAlone(cl.Headless());
+    program->app.SetNewWindow(cl.newWindow);
     program->app.SetCommandLine(DeviceCommandLine(cl.path, program->app));
     if (!program->app.Start())
         return program->app.HandedOver() ? std::move(program) : nullptr;

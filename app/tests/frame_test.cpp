@@ -230,7 +230,9 @@ TEST(MainFrame, MenuBarHoldsTheMenusAndTheFourButtons) {
     const auto menu = platform::LoadMenuResource(IDR_MAINFRAME);
     ASSERT_TRUE(menu.has_value());
     ASSERT_EQ(menu->popups.size(), 2u);
-    EXPECT_EQ(menu->popups[0].items.size(), 14u);
+    // The Part's fourteen File items and New Window after New Project.
+    ASSERT_EQ(menu->popups[0].items.size(), 15u);
+    EXPECT_EQ(menu->popups[0].items[2].command, ID_FILE_NEW_WINDOW);
     EXPECT_EQ(menu->popups[1].items.size(), 14u);
     // Every shortcut shown is written Ctrl+Key and gives its item's command,
     // from the editor's keys, the frame's or the desktop's.

@@ -168,8 +168,9 @@ void CFrameWnd::OnSize(Size client) {
 }
 
 void CFrameWnd::OnClose() {
-    // The desktop's close button is File Exit.
-    PostCommand(static_cast<int>(kCommandAppExit));
+    // The desktop's close button ends this window's copy, as Exit does
+    // where only one window is open.
+    PostCommand(static_cast<int>(kCommandCloseWindow));
 }
 
 void CFrameWnd::OnTimer(int timerId) {

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,8 @@ namespace {
 constexpr char kRequest[] = "tessel-activate\n";
 // Then a line "show" or "take" and a line with the device path.
 constexpr char kOpenRequest[] = "tessel-open\n";
+// Then a line with the verb; the answer is "1 TEXT" or "0".
+constexpr char kWindowRequest[] = "tessel-window\n";
 
 // Only a real folder of ours that nobody else may write: another user's, a
 // shared one or a link would let them see, spoof or block our requests.
@@ -133,10 +136,10 @@ class PendingReply {
     ~PendingReply() { Send(false); }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
-    void Send(bool yes) {
+    void Send(bool yes, std::string_view text = {}) {
         // A peer that hung up has its answer either way.
         if (!sent_)
-            (void)SendAll(fd_.Get(), yes ? "1\n" : "0\n");
+            (void)SendAll(fd_.Get(), (yes ? "1 " : "0 ") + std::string(text) + "\n");
         sent_ = true;
     }
 
@@ -158,16 +161,18 @@ std::vector<std::string> OtherSockets(const std::string& folder) {
     return sockets;
 }
 
-// Sends `request` to the copy listening at `path`; true when it answered yes.
-// A socket nobody listens on any more is removed.
-bool Ask(const std::string& path, const std::string& request, int timeoutMs) {
+// Sends `request` to the copy listening at `path`; its answer's line goes
+// to `reply`. A socket nobody listens on any more is removed (Gone).
+InstanceChannel::Answer AskFor(const std::string& path, const std::string& request, int timeoutMs,
+                               std::string& reply) {
+    using Answer = InstanceChannel::Answer;
     sockaddr_un addr;
     if (!MakeAddress(path, addr)) {
-        return false;
+        return Answer::Gone;
     }
     const UniqueFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socketFd) {
-        return false;
+        return Answer::No;
     }
     const int fd = socketFd.Get();
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -175,11 +180,18 @@ bool Ask(const std::string& path, const std::string& request, int timeoutMs) {
         if (errno == ECONNREFUSED || errno == ENOENT) {
             unlink(path.c_str());
         }
-        return false;
+        return Answer::Gone;
     }
+    reply.clear();
+    if (!SendAll(fd, request) || !ReadLines(fd, 1, reply, timeoutMs, 4096)) {
+        return Answer::No;
+    }
+    return reply.rfind("1", 0) == 0 ? Answer::Yes : Answer::No;
+}
+
+bool Ask(const std::string& path, const std::string& request, int timeoutMs) {
     std::string reply;
-    return SendAll(fd, request) && ReadLines(fd, 1, reply, timeoutMs, 16) &&
-           reply.rfind("1", 0) == 0;
+    return AskFor(path, request, timeoutMs, reply) == InstanceChannel::Answer::Yes;
 }
 
 }  // namespace
@@ -224,7 +236,7 @@ bool InstanceChannel::ActivateRunning(std::u16string_view caption, int timeoutMs
     return false;
 }
 
-bool InstanceChannel::HandOver(std::u16string_view path, int timeoutMs) {
+bool InstanceChannel::HandOver(std::u16string_view path, int timeoutMs, bool offer) {
     const std::string folder = ChannelFolder();
     // A line break would end the request early and name another file.
     if (folder.empty() || path.empty() ||
@@ -233,6 +245,9 @@ bool InstanceChannel::HandOver(std::u16string_view path, int timeoutMs) {
     }
     const std::vector<std::string> sockets = OtherSockets(folder);
     for (const char* mode : {"show\n", "take\n"}) {
+        if (!offer && mode[0] == 't') {
+            break;
+        }
         const std::string request = kOpenRequest + std::string(mode) + ToUtf8(path) + "\n";
         for (const std::string& socket : sockets) {
             if (Ask(socket, request, timeoutMs)) {
@@ -243,7 +258,43 @@ bool InstanceChannel::HandOver(std::u16string_view path, int timeoutMs) {
     return false;
 }
 
-bool InstanceChannel::Listen(Activator activator, Opener opener) {
+std::vector<int> InstanceChannel::OtherCopies() {
+    std::vector<int> pids;
+    const std::string folder = ChannelFolder();
+    if (folder.empty()) {
+        return pids;
+    }
+    for (const std::string& socket : OtherSockets(folder)) {
+        const std::string name = socket.substr(folder.size() + 1);
+        const std::string digits = name.substr(0, name.size() - 5);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos &&
+            digits.size() < 10) {
+            pids.push_back(std::stoi(digits));
+        }
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+InstanceChannel::Answer InstanceChannel::AskWindow(int pid, std::string_view verb,
+                                                   std::u16string* text, int timeoutMs) {
+    const std::string folder = ChannelFolder();
+    if (folder.empty() || verb.find('\n') != std::string_view::npos) {
+        return Answer::Gone;
+    }
+    std::string reply;
+    const Answer answer = AskFor(folder + "/" + std::to_string(pid) + ".sock",
+                                 kWindowRequest + std::string(verb) + "\n", timeoutMs, reply);
+    if (text != nullptr) {
+        // "1 TEXT\n"
+        const std::size_t end = reply.find('\n');
+        *text = reply.size() > 2 ? FromUtf8(std::string_view(reply).substr(2, end - 2))
+                                 : std::u16string();
+    }
+    return answer;
+}
+
+bool InstanceChannel::Listen(Activator activator, Opener opener, WindowRequest windows) {
     Close();
     // Twice: a copy that closed meanwhile may have removed the empty folder.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -275,6 +326,7 @@ bool InstanceChannel::Listen(Activator activator, Opener opener) {
         folder_ = folder;
         activator_ = std::move(activator);
         opener_ = std::move(opener);
+        windows_ = std::move(windows);
         return true;
     }
     return false;
@@ -301,7 +353,18 @@ void InstanceChannel::Poll() {
         const std::string_view text(request);
         const std::size_t head = std::strlen(kRequest);
         const std::size_t openHead = std::strlen(kOpenRequest);
-        if (text.compare(0, head, kRequest) == 0 && activator_) {
+        const std::size_t windowHead = std::strlen(kWindowRequest);
+        if (text.compare(0, windowHead, kWindowRequest) == 0 && windows_) {
+            const std::size_t end = text.find('\n', windowHead);
+            windows_(text.substr(windowHead, end - windowHead),
+                     [reply](bool yes, std::u16string_view answer) {
+                         std::string line = ToUtf8(answer);
+                         // One line: a break in a title would end the answer early.
+                         std::replace(line.begin(), line.end(), '\n', ' ');
+                         std::replace(line.begin(), line.end(), '\r', ' ');
+                         reply->Send(yes, line);
+                     });
+        } else if (text.compare(0, head, kRequest) == 0 && activator_) {
             const std::size_t end = text.find('\n', head);
             reply->Send(activator_(FromUtf8(text.substr(head, end - head))));
         } else if (text.compare(0, openHead, kOpenRequest) == 0 && opener_ &&

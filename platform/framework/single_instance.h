@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/unique_fd.h"
 
@@ -26,6 +27,14 @@ class InstanceChannel {
     // once the file is shown; a reply never called is a no.
     using Reply = std::function<void(bool shown)>;
     using Opener = std::function<void(std::u16string_view path, bool take, Reply reply)>;
+    // Answers a request about this copy's window: "front" (bring it to the
+    // front), "title" (the title it shows, as `text`), "exit" (end after
+    // asking about unsaved changes: yes once it ends, no when the user kept
+    // it). `reply` may be called later; never called, it is a no.
+    using WindowReply = std::function<void(bool yes, std::u16string_view text)>;
+    using WindowRequest = std::function<void(std::string_view verb, WindowReply reply)>;
+
+    enum class Answer { Yes, No, Gone };
 
     InstanceChannel() = default;
     ~InstanceChannel();
@@ -46,10 +55,18 @@ class InstanceChannel {
     // one that has it open brings it to the front, else one that shows only
     // an unchanged new document opens it. True once a copy says the file is
     // shown; `timeoutMs` bounds the wait for each copy (opening may take long).
-    static bool HandOver(std::u16string_view path, int timeoutMs = 60000);
+    // With `offer` false only a copy that has the file open is asked to show it.
+    static bool HandOver(std::u16string_view path, int timeoutMs = 60000, bool offer = true);
+
+    // The process numbers of the other copies of this profile, ascending.
+    static std::vector<int> OtherCopies();
+    // Sends a window request (see WindowRequest) to the copy `pid`; `text`
+    // receives its answer's text. Gone when no such copy answers any more.
+    static Answer AskWindow(int pid, std::string_view verb, std::u16string* text = nullptr,
+                            int timeoutMs = 2000);
 
     // Makes this copy findable. False when the socket cannot be made.
-    bool Listen(Activator activator, Opener opener = {});
+    bool Listen(Activator activator, Opener opener = {}, WindowRequest windows = {});
     bool Listening() const { return fd_.Valid(); }
     // The listening socket, for a message loop that waits on descriptors.
     int Fd() const { return fd_.Get(); }
@@ -63,6 +80,7 @@ class InstanceChannel {
     std::string folder_;
     Activator activator_;
     Opener opener_;
+    WindowRequest windows_;
 };
 
 }  // namespace platform

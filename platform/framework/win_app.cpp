@@ -38,7 +38,8 @@ const CommandTable& CWinApp::ClassCommands() {
         CommandTable(&CommandTarget::ClassCommands())
             .On(kCommandFileNew, &CWinApp::OnFileNew)
             .OnRange(kCommandRecentFirst, kCommandRecentLast, &CWinApp::OnOpenRecentFile)
-            .On(kCommandAppExit, &CWinApp::OnAppExit);
+            .On(kCommandAppExit, &CWinApp::OnAppExit)
+            .On(kCommandCloseWindow, &CWinApp::OnAppExit);
     return table;
 }
 
@@ -146,6 +147,10 @@ CDocument* CWinApp::OpenDocumentFile(std::u16string_view path) {
         BringMainWindowForward();
         return doc;
     }
+    // Open in another window: that window comes forward, this one stays as it is.
+    if (!standAlone_ && !path.empty() && doc != nullptr &&
+        InstanceChannel::HandOver(path, 2000, false))
+        return doc;
     return template_->OpenDocumentFile(path);
 }
 
@@ -242,6 +247,39 @@ void CWinApp::TakeHandedPath(std::u16string_view path, bool take,
     reply(open);
 }
 
+std::vector<int> CWinApp::OtherWindows() const {
+    return standAlone_ ? std::vector<int>{} : InstanceChannel::OtherCopies();
+}
+
+void CWinApp::AnswerWindowRequest(std::string_view verb, InstanceChannel::WindowReply reply) {
+    if (verb == "front") {
+        BringMainWindowForward();
+        reply(true, {});
+    } else if (verb == "title") {
+        reply(mainWindow_ != nullptr, Application::Current().HostTitle());
+    } else if (verb == "exit") {
+        // From the loop: the save prompt runs its own, and the asking copy
+        // waits for the answer.
+        Application::Current().PostCall([this, reply] {
+            BringMainWindowForward();
+            reply(ExitApplication(), {});
+        });
+    } else {
+        reply(false, {});
+    }
+}
+
+bool CWinApp::ExitAllWindows() {
+    // The user may take a while over a save prompt in another window.
+    constexpr int kPromptWaitMs = 30 * 60 * 1000;
+    for (int pid : OtherWindows()) {
+        if (InstanceChannel::AskWindow(pid, "exit", nullptr, kPromptWaitMs) ==
+            InstanceChannel::Answer::No)
+            return false;
+    }
+    return ExitApplication();
+}
+
 bool CWinApp::ListenForOtherCopies() {
     if (standAlone_)
         return false;
@@ -267,7 +305,10 @@ bool CWinApp::ListenForOtherCopies() {
             }
             return false;
         },
-        opener);
+        opener,
+        [this](std::string_view verb, InstanceChannel::WindowReply reply) {
+            AnswerWindowRequest(verb, std::move(reply));
+        });
     if (ok && mainWindow_ != nullptr) {
         mainWindow_->SetTimer(CFrameWnd::kInstanceTimer, 250);
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/framework/command_target.h"
 #include "platform/framework/profile.h"
@@ -28,6 +29,8 @@ inline constexpr std::uint32_t kCommandFileOpen = 57601;
 inline constexpr std::uint32_t kCommandRecentFirst = 57616;
 inline constexpr std::uint32_t kCommandRecentLast = 57631;
 inline constexpr std::uint32_t kCommandAppExit = 57665;
+// The window's close button: this copy's window only, whatever Exit does.
+inline constexpr std::uint32_t kCommandCloseWindow = 57602;
 
 // The framework's quote rule for a path to open: a leading double quote goes,
 // and the text is cut at the last double quote that follows.
@@ -87,7 +90,9 @@ class CWinApp : public CommandTarget {
     // cancelled the save prompt, or the objects could not be made).
     CDocument* FileNew();
     // Opens a document: surrounding quotes go, the path counts whole;
-    // the file already open (in any letter case) is not read again. Null on failure.
+    // the file already open (in any letter case) is not read again, and one
+    // open in another window brings that window forward instead (this
+    // window's document is returned, unchanged). Null on failure.
     CDocument* OpenDocumentFile(std::u16string_view path);
     // Recent entry n (0 = the most recent): a failed open removes it.
     CDocument* OpenRecentFile(std::size_t index);
@@ -117,6 +122,17 @@ class CWinApp : public CommandTarget {
                                 std::function<void(bool shown)> reply);
     // Brings the main window to the front, as a copy handing over asks.
     void BringMainWindowForward();
+
+    // --- the other windows: each one a copy of the program on this profile
+    // Their process numbers, ascending; none for a copy that stands alone.
+    std::vector<int> OtherWindows() const;
+    // This copy's answer to a window request (see InstanceChannel): "front",
+    // "title" (the host window's title), "exit" (ExitApplication, from the loop).
+    virtual void AnswerWindowRequest(std::string_view verb, InstanceChannel::WindowReply reply);
+    // Exit for every window: each other copy in turn asks about its own
+    // unsaved changes and ends, then this one; a copy whose user keeps it
+    // stops the round there. False when one was kept.
+    bool ExitAllWindows();
     // Makes this copy findable; done by Run after a successful StartUp.
     bool ListenForOtherCopies();
     void AnswerOtherCopies();
