@@ -135,6 +135,8 @@ platform::AcceleratorTable DesktopAccelerators() {
         {VK_SUBTRACT, MOD_CTRL, cmd(ID_FONT_SMALLER)},
         {'0', MOD_CTRL, cmd(ID_FONT_DEFAULT)},
         {'N', MOD_CTRL | MOD_SHIFT, cmd(ID_FILE_NEW_WINDOW)},
+        {VK_OEM_6, MOD_CTRL, cmd(ID_MATCHING_BRACKET)},  // Ctrl+]
+        {'B', MOD_CTRL, cmd(ID_MATCHING_BRACKET)},
         {VK_TAB, MOD_CTRL, cmd(ID_WINDOW_NEXT)},
         {VK_PAGEDOWN, MOD_CTRL, cmd(ID_WINDOW_NEXT)},
         {VK_TAB, MOD_CTRL | MOD_SHIFT, cmd(ID_WINDOW_PREVIOUS)},

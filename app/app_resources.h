@@ -34,6 +34,7 @@ inline constexpr std::uint32_t ID_FONT_DEFAULT = 32792;
 inline constexpr std::uint32_t ID_FILE_NEW_WINDOW = 32793;
 inline constexpr std::uint32_t ID_WINDOW_NEXT = 32794;
 inline constexpr std::uint32_t ID_WINDOW_PREVIOUS = 32795;
+inline constexpr std::uint32_t ID_MATCHING_BRACKET = 32796;
 inline constexpr std::uint32_t ID_WINDOW_FIRST = 37300;
 inline constexpr std::uint32_t ID_WINDOW_LAST = 37331;
 

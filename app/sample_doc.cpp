@@ -1,5 +1,7 @@
 #include "app/sample_doc.h"
 
+#include "app/recent_places.h"
+
 #include <new>
 
 #include <algorithm>
@@ -79,6 +81,16 @@ void CSampleDoc::RecolourViews() {
 }
 
 void CSampleDoc::ClearContents() {
+    // The file goes: where the user stood in it is kept for its next open.
+    if (!PathName().empty() && Buffer.IsReady()) {
+        for (platform::CView* view : Views()) {
+            if (auto* textView = dynamic_cast<CTextView*>(view)) {
+                RecentPlaces::Remember(
+                    PathName(), {textView->CaretPosition(), textView->FirstVisibleLineIndex()});
+                break;
+            }
+        }
+    }
     Buffer.ReleaseAll();
 }
 

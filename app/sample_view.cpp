@@ -1,5 +1,7 @@
 #include "app/sample_view.h"
 
+#include "app/recent_places.h"
+
 #include <algorithm>
 
 #include "app/app_resources.h"
@@ -28,7 +30,8 @@ const platform::CommandTable& CSampleView::ClassCommands() {
             .On(ID_OPTIONS, &CSampleView::OptionsCommand)
             .On(ID_FONT_LARGER, &CSampleView::FontLargerCommand)
             .On(ID_FONT_SMALLER, &CSampleView::FontSmallerCommand)
-            .On(ID_FONT_DEFAULT, &CSampleView::FontDefaultCommand);
+            .On(ID_FONT_DEFAULT, &CSampleView::FontDefaultCommand)
+            .On(ID_MATCHING_BRACKET, &CSampleView::MatchingBracketCommand);
     return table;
 }
 
@@ -57,14 +60,17 @@ void CSampleView::InitialUpdate() {
     if (platform::CWinApp* app = platform::CWinApp::Current())
         ApplyDesktopOptions(app->ReadProfileNumber(kDesktopOptions, u"LineNumbers", 0) != 0,
                             app->ReadProfileNumber(kDesktopOptions, u"HighlightLine", 0) != 0,
-                            app->ReadProfileNumber(kDesktopOptions, u"AutoIndent", 0) != 0);
+                            app->ReadProfileNumber(kDesktopOptions, u"AutoIndent", 0) != 0,
+                            app->ReadProfileNumber(kDesktopOptions, u"MatchBrackets", 0) != 0);
     AllowCaret();
 }
 
-void CSampleView::ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent) {
+void CSampleView::ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent,
+                                      bool matchBrackets) {
     SetLineNumbersShown(lineNumbers);
     SetCurrentLineShown(highlightLine);
     SetAutoIndent(autoIndent);
+    SetBracketsShown(matchBrackets);
 }
 
 std::uint32_t CSampleView::ColourLine(std::uint32_t state, int line, ColourBlock* blocks,
@@ -226,6 +232,17 @@ void CSampleView::JumpToLineCommand() {
     JumpToLine(dialog.GetLineNumber());
 }
 
+void CSampleView::RestorePlace() {
+    const CSampleDoc* doc = GetSampleDoc();
+    RecentPlaces::Place place;
+    if (doc == nullptr || doc->PathName().empty() || !RecentPlaces::Find(doc->PathName(), place) ||
+        place.caret.y >= LineCount())
+        return;  // a line that is gone: the start of the text, as any open
+    const TextPos caret{std::min(place.caret.x, LineLength(place.caret.y)), place.caret.y};
+    ScrollVertTo(std::clamp(place.top, 0, LineCount() - 1));
+    PlaceCaretAt(caret);
+}
+
 void CSampleView::OptionsCommand() {
     CSampleDoc* doc = GetSampleDoc();
     if (Frame_ == nullptr || doc == nullptr)
@@ -235,13 +252,16 @@ void CSampleView::OptionsCommand() {
     dialog.LineNumbers = AreLineNumbersShown();
     dialog.HighlightLine = IsCurrentLineShown();
     dialog.AutoIndent = IsAutoIndent();
+    dialog.MatchBrackets = AreBracketsShown();
     if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
         return;
-    ApplyDesktopOptions(dialog.LineNumbers, dialog.HighlightLine, dialog.AutoIndent);
+    ApplyDesktopOptions(dialog.LineNumbers, dialog.HighlightLine, dialog.AutoIndent,
+                        dialog.MatchBrackets);
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
         app->WriteProfileNumber(kDesktopOptions, u"LineNumbers", dialog.LineNumbers ? 1 : 0);
         app->WriteProfileNumber(kDesktopOptions, u"HighlightLine", dialog.HighlightLine ? 1 : 0);
         app->WriteProfileNumber(kDesktopOptions, u"AutoIndent", dialog.AutoIndent ? 1 : 0);
+        app->WriteProfileNumber(kDesktopOptions, u"MatchBrackets", dialog.MatchBrackets ? 1 : 0);
     }
     // The caret and the selection stay, and the caret stays in view.
     ApplyFontSize(dialog.GetChosenFontSize());

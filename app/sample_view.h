@@ -39,6 +39,9 @@ class CSampleView : public CEditView {
     // Caret to p (its line cut to the text), scrolled so p is in view from
     // the top of the text down; the selection stays.
     void GoToPosition(TextPos p);
+    // Back where the user stood when the file was last closed (RecentPlaces):
+    // the same line and character where they still exist, the same top line.
+    void RestorePlace();
 
     void FindCommand();
     void FindNextCommand();
@@ -70,7 +73,10 @@ class CSampleView : public CEditView {
     // "AutoIndent"), read when the view starts and written when Options
     // is confirmed.
     static constexpr std::u16string_view kDesktopOptions = u"Desktop Options";
-    void ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent);
+    void ApplyDesktopOptions(bool lineNumbers, bool highlightLine, bool autoIndent,
+                             bool matchBrackets);
+    // Ctrl+] and Ctrl+B: the caret to the partner of the bracket beside it.
+    void MatchingBracketCommand() { GoToMatchingBracket(); }
 
   private:
     void StepFontSize(int size);

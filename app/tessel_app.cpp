@@ -505,6 +505,9 @@ void CTesselApp::OpenRecentCommand(std::uint32_t id) {
         }
     } else {
         opened = OpenRecentFile(index) != nullptr;  // a failed one leaves the list
+        if (opened)
+            if (CSampleView* view = View())
+                view->RestorePlace();
     }
     RefreshCaption();
     if (opened)

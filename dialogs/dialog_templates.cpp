@@ -44,7 +44,7 @@ platform::DialogTemplate OptionsTemplate() {
     platform::DialogTemplate t;
     t.id = IDD_OPTIONS;
     t.caption = u"Options";
-    t.rect = {0, 0, 240, 118};
+    t.rect = {0, 0, 240, 138};
     t.controls = {
         {-1, ControlKind::Static, u"Font size:", {4, 10, 70, 26}, 0},
         {IDC_NUMBER, ControlKind::Edit, u"", {72, 8, 140, 28}, platform::STYLE_DIGITS},
@@ -56,6 +56,7 @@ platform::DialogTemplate OptionsTemplate() {
          {4, 58, 236, 74},
          0},
         {IDC_AUTO_INDENT, ControlKind::CheckBox, u"&Auto-indent", {4, 78, 236, 94}, 0},
+        {IDC_MATCH_BRACKETS, ControlKind::CheckBox, u"Matching &brackets", {4, 98, 236, 114}, 0},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

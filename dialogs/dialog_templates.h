@@ -28,6 +28,7 @@ inline constexpr int IDC_CURRENT_LINE = 1015;
 inline constexpr int IDC_LINE_NUMBERS = 1030;
 inline constexpr int IDC_HIGHLIGHT_LINE = 1031;
 inline constexpr int IDC_AUTO_INDENT = 1032;
+inline constexpr int IDC_MATCH_BRACKETS = 1033;
 
 // Registers templates 105, 110, 134 and 141; idempotent.
 void RegisterDialogTemplates();

@@ -55,4 +55,5 @@ void COptionsDialog::DoDataExchange(platform::DataExchange& dx) {
     dx.Check(IDC_LINE_NUMBERS, LineNumbers);
     dx.Check(IDC_HIGHLIGHT_LINE, HighlightLine);
     dx.Check(IDC_AUTO_INDENT, AutoIndent);
+    dx.Check(IDC_MATCH_BRACKETS, MatchBrackets);
 }

@@ -39,6 +39,7 @@ class COptionsDialog : public platform::CDialog {
     bool LineNumbers = false;
     bool HighlightLine = false;
     bool AutoIndent = false;
+    bool MatchBrackets = false;
 
   protected:
     bool OnInitDialog() override;

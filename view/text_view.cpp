@@ -396,6 +396,7 @@ void CTextView::PlaceCaret() {
     // Whatever put it there, the caret never stands inside a character.
     CaretPos = OnCharBoundary(CaretPos);
     FollowCurrentLine();
+    FollowBrackets();
     if (!HasWindow())
         return;
     if (HasFocus && ColumnOfChar(CaretPos.y, CaretPos.x) >= FirstVisibleColumn) {

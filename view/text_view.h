@@ -147,6 +147,18 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // The gutter's numbers: as many digit cells as the last line's number
     // needs (at least two), and a gap on either side; 0 when not shown.
     int LineNumberWidth();
+    // The bracket beside the caret and its partner framed (off unless
+    // switched on); the caret to the partner (the desktop's Ctrl+] and
+    // Ctrl+B), on the same side of it as it stood of its own; false when the
+    // caret stands by no bracket or its partner is not found.
+    void SetBracketsShown(bool shown);
+    bool AreBracketsShown() const { return BracketsShown; }
+    bool GoToMatchingBracket();
+    // `bracket` beside `caret` (the one after it first) and its partner,
+    // counted in code only: brackets the colouring puts in comments and
+    // strings do not count; `<>` only in mark-up.
+    bool FindBracketPair(TextPos caret, TextPos& bracket, TextPos& match);
+    static constexpr platform::Colour kBracketFrameColour = platform::Rgb(0, 128, 255);
     void SetBaseFont(const platform::FontDescription& font);
     const platform::FontDescription& GetBaseFont() const { return BaseFont; }
     int LineHeight();
@@ -336,6 +348,12 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void UpdateGutter();
     // Moves the highlight with the caret's line.
     void FollowCurrentLine();
+    // Moves the bracket frames with the caret, and paints them on a row.
+    void FollowBrackets();
+    void FrameBrackets(platform::Surface& dc, int line, int height);
+    // Per character of the line: true unless the colouring puts it in a
+    // comment or a string (all true for a line too long to colour here).
+    void CodeMask(int line, std::vector<bool>& code);
 
     // Word span of the anchor and the moving end, in text order.
     void WordSpan(TextPos a, TextPos b, TextPos& begin, TextPos& end) const;
@@ -381,6 +399,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int FirstVisibleLine = 0;
     int FirstVisibleColumn = 0;
     bool LineNumbersShown = false;
+    bool BracketsShown = false;
+    TextPos ShownBracket{-1, -1};  // framed now; -1 for none
+    TextPos ShownMatch{-1, -1};
     bool CurrentLineShown = false;
     int GutterDigits = 0;      // digit cells the line numbers are given now
     int HighlightedLine = -1;  // the caret's line as last painted highlighted

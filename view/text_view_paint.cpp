@@ -129,6 +129,7 @@ void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/
         const int painted = line < lineCount ? line : -1;
         PaintMargin(memory, margin, painted);
         PaintLine(memory, text, painted);
+        FrameBrackets(memory, painted, height);
         // Without the margin a bookmark still shows: a bar at the left edge.
         if (!MarginShown && painted >= 0 && (LineFlags(painted) & kBookmarkMask) != 0)
             memory.FillRect({0, 0, 3, height}, kBookmarkEdgeColour);

@@ -53,7 +53,8 @@ struct AppFixture {
         const std::u16string key = u"software\\Brannock Tessel\\tessel";
         if (!nextStart) {
             store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Options", u"FontSize");
-            for (const char16_t* entry : {u"LineNumbers", u"HighlightLine", u"AutoIndent"})
+            for (const char16_t* entry :
+                 {u"LineNumbers", u"HighlightLine", u"AutoIndent", u"MatchBrackets"})
                 store.DeleteValue(platform::SettingsRoot::CurrentUser, key + u"\\Desktop Options",
                                   entry);
             for (const char16_t* entry : {u"File1", u"File2", u"File3"})

@@ -12,14 +12,27 @@ struct NamedKey {
     int key;
 };
 
-constexpr std::array<NamedKey, 19> kNamedKeys = {{
-    {"Left", VK_LEFT},         {"Right", VK_RIGHT},         {"Up", VK_UP},
-    {"Down", VK_DOWN},         {"Home", VK_HOME},           {"End", VK_END},
-    {"PageUp", VK_PAGEUP},     {"PageDown", VK_PAGEDOWN},   {"Insert", VK_INSERT},
-    {"Delete", VK_DELETE},     {"Backspace", VK_BACKSPACE}, {"Tab", VK_TAB},
-    {"Enter", VK_ENTER},       {"Escape", VK_ESCAPE},       {"Space", VK_SPACE},
-    {"Plus", VK_OEM_PLUS},     {"Minus", VK_OEM_MINUS},     {"NumPlus", VK_ADD},
+constexpr std::array<NamedKey, 20> kNamedKeys = {{
+    {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},
+    {"Up", VK_UP},
+    {"Down", VK_DOWN},
+    {"Home", VK_HOME},
+    {"End", VK_END},
+    {"PageUp", VK_PAGEUP},
+    {"PageDown", VK_PAGEDOWN},
+    {"Insert", VK_INSERT},
+    {"Delete", VK_DELETE},
+    {"Backspace", VK_BACKSPACE},
+    {"Tab", VK_TAB},
+    {"Enter", VK_ENTER},
+    {"Escape", VK_ESCAPE},
+    {"Space", VK_SPACE},
+    {"Plus", VK_OEM_PLUS},
+    {"Minus", VK_OEM_MINUS},
+    {"NumPlus", VK_ADD},
     {"NumMinus", VK_SUBTRACT},
+    {"]", VK_OEM_6},
 }};
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -101,8 +114,8 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text, bool modifiersOnly)
     size_t start = 0;
     while (true) {
         size_t plus = text.find('+', start);
-        std::string_view part = text.substr(start, plus == std::string_view::npos ? text.npos
-                                                                                   : plus - start);
+        std::string_view part =
+            text.substr(start, plus == std::string_view::npos ? text.npos : plus - start);
         bool last = plus == std::string_view::npos;
         if (part.empty()) {
             return std::nullopt;

@@ -46,6 +46,7 @@ enum VirtualKey : int {
     VK_SUBTRACT = 109,
     VK_OEM_PLUS = 187,
     VK_OEM_MINUS = 189,
+    VK_OEM_6 = 221,  // ']' on a US layout
 };
 
 // Modifier state as a bit set.

@@ -80,6 +80,8 @@ int VirtualKeyFromSdl(std::int32_t key) {
             return VK_OEM_PLUS;
         case SDLK_MINUS:
             return VK_OEM_MINUS;
+        case SDLK_RIGHTBRACKET:
+            return VK_OEM_6;
         case SDLK_KP_PLUS:
             return VK_ADD;
         case SDLK_KP_MINUS:
