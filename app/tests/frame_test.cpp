@@ -262,7 +262,7 @@ TEST(MainFrame, MenuBarHoldsTheMenusAndTheFourButtons) {
             ++shortcuts;
         }
     }
-    EXPECT_EQ(shortcuts, 17);
+    EXPECT_EQ(shortcuts, 18);  // New Window's Ctrl+Shift+N among them
     for (const std::uint32_t listed :
          {ID_EDIT_REDO, ID_EDIT_SELECT_ALL, ID_EDIT_REPEAT, ID_EDIT_FIND_PREVIOUS}) {
         EXPECT_NE(std::find(commands.begin(), commands.end(), listed), commands.end()) << listed;
