@@ -58,7 +58,8 @@ C_EXTENSIONS = {"c": "c", "h": "c", "cc": "cpp", "cpp": "cpp", "cxx": "cpp", "hp
 MARKUP_EXTENSIONS = {"html": "html", "htm": "html", "xhtml": "html"}
 
 # Runaways explained by a construct on the lines where they start (or up to
-# `lookback` lines before): (language, side, lookback, pattern, why). The side
+# `lookback` lines before, or in a here-document still open there):
+# (language, side, lookback, pattern, why). The side
 # is "pygments" when pygments colours the rest as a string or comment, and
 # "tessel" when Tessel does. Why starts with "pygments:" where pygments
 # colours the construct wrongly, with "kept:" where Tessel's colouring is the
@@ -72,7 +73,7 @@ KNOWN = [
      "pygments: Perl POD (or __END__ data) at the end of a file"),
     ("perl", "tessel", 1 << 30, re.compile(r"^(__END__|__DATA__)\s*$"),
      "pygments: Perl POD (or __END__ data) at the end of a file"),
-    ("perl", "tessel", 1 << 30, re.compile(r"<<~?(['\"]?)[A-Za-z_]\w*\1\s*[^;\s]"),
+    ("perl", "tessel", "open here-document", re.compile(r"<<~?(['\"]?)([A-Za-z_]\w*)\1\s*[^;\s]"),
      "pygments: Perl here-document whose first line goes on after its end word"),
     ("perl", "tessel", 200, re.compile(r"\b(q|qq|qw|qr)\s+[^\w\s#=,;]"),
      "pygments: Perl quote-like operator with a blank before its delimiter"),
@@ -257,9 +258,25 @@ def snippet(text_lines, start):
     return [(k + 1, line[:110]) for k, line in reversed(picked)]
 
 
+def open_here_document(pattern, text_lines, start):
+    """Whether a here-document the pattern starts is still open at line `start`."""
+    word = None
+    for line in text_lines[:start + 1]:
+        if word is not None and line.strip() == word:
+            word = None
+        m = pattern.search(line)
+        if m and word is None:
+            word = m.group(2)
+    return word is not None
+
+
 def known_difference(language, side, text_lines, start):
     for lang, which, lookback, pattern, why in KNOWN:
         if lang != language or which != side:
+            continue
+        if lookback == "open here-document":
+            if open_here_document(pattern, text_lines, start):
+                return why
             continue
         lines = snippet(text_lines, start) if lookback == 0 else [
             (k, text_lines[k]) for k in range(max(0, start - lookback), start + 1)]
