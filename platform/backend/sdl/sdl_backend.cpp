@@ -263,6 +263,10 @@ bool SdlBackend::MakeTexture() {
 }
 
 SdlBackend::~SdlBackend() {
+    {
+        const std::lock_guard<std::mutex> hold(wakeLock_);
+        closing_ = true;
+    }
     if (texture_) {
         SDL_DestroyTexture(texture_);
     }
@@ -282,6 +286,10 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::Wake() {
+    const std::lock_guard<std::mutex> hold(wakeLock_);
+    if (closing_) {
+        return;  // the loop has ended; a wake now would go to a window being destroyed
+    }
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     SDL_PushEvent(&e);  // safe from any thread

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ class SdlBackend : public Backend {
     Rect inputRect_;  // where the input method's window was told the caret is
     std::deque<InputEvent> pending_;
     SdlClipboard clipboard_;
+    // Other threads wake the loop through SDL, which sends the wake to the
+    // window: once the window is going, no wake may be under way or start.
+    std::mutex wakeLock_;
+    bool closing_ = false;
 };
 
 // The largest zoom up to `zoom` at which a screen of `device` pixels fits in
