@@ -146,7 +146,7 @@ void CMainFrame::ShowProjectWindow() {
     if (host == nullptr || dialogs == nullptr || !host->Project().Exists())
         return;
     CProjectDialog dialog;
-    dialog.SetProject(host->Project().Get());
+    dialog.SetProject(host->Project());
     dialog.SetFileChooser(
         [dialogs](std::u16string& path, std::u16string& filter, std::u16string_view title) {
             return dialogs->ChooseFile(path, filter, title);

@@ -86,6 +86,7 @@ CurrentProject::~CurrentProject() = default;
 
 ProjectManager& CurrentProject::MakeNew() {
     project_.reset();
+    ++generation_;
     project_ = std::make_unique<ProjectManager>();
     return *project_;
 }
@@ -96,6 +97,7 @@ ProjectManager& CurrentProject::Ensure() {
 
 bool CurrentProject::LoadProjectFile(std::u16string_view path) {
     project_.reset();
+    ++generation_;
     platform::File file =
         platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
                              platform::FileCreate::OpenExisting);
@@ -133,6 +135,7 @@ ProjectOpenResult CurrentProject::OpenProject(std::u16string_view path) {
     }
     ProjectManager& project = Ensure();
     project.Clear();
+    ++generation_;  // the same object, but another project from here on
     project.SetProjectType(ProjectTypeOf(kind));
     project.SetProjectPath(path);
     bool ok = kind == ProjectKind::Dsp ? project.ImportDspProject()

@@ -4,6 +4,7 @@
 // commands replace or refill it, the project window works on what Get()
 // returns.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,8 +45,15 @@ class CurrentProject {
     ProjectManager* Get() { return project_.get(); }
     const ProjectManager* Get() const { return project_.get(); }
     bool Exists() const { return project_ != nullptr; }
+    // Changes whenever the current project is replaced, discarded or cleared
+    // for another file: who holds Get() across a wait checks it to know the
+    // pointer still means the project it took.
+    std::uint64_t Generation() const { return generation_; }
 
-    void Discard() { project_.reset(); }
+    void Discard() {
+        project_.reset();
+        ++generation_;
+    }
     // Discards the current project and makes an empty one (no type, no path) current.
     ProjectManager& MakeNew();
     // The current project, made empty first if there is none.
@@ -68,4 +76,5 @@ class CurrentProject {
 
   private:
     std::unique_ptr<ProjectManager> project_;
+    std::uint64_t generation_ = 0;
 };

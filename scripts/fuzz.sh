@@ -6,6 +6,7 @@
 # the input that did it is kept in build-fuzz/artifacts/.
 #   TESSEL_FUZZ_SECONDS  time per fuzzer (default 60)
 #   TESSEL_FUZZ_BUILD_DIR  build tree (default build-fuzz)
+#   TESSEL_CAMPAIGN_SECONDS, TESSEL_CAMPAIGN_SEED  the random-input campaign's time and seed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -124,6 +125,21 @@ for f in "${fuzzers[@]}"; do
     tail -n 80 "$log" >&2
   fi
 done
+
+# Random input through --script into the whole program, built with the
+# sanitizers (the CI build, made here when it is missing): seeded and bounded
+# in time; a run that ends in a sanitizer report, a crash or a hang keeps its script.
+ci_build=${TESSEL_BUILD_DIR:-build-ci}
+if [[ ! -x $ci_build/app/tessel ]]; then
+  cmake -S . -B "$ci_build" -G Ninja -DTESSEL_SANITIZE=ON -DTESSEL_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$ci_build" --target tessel
+fi
+echo "fuzz: script_campaign for ${TESSEL_CAMPAIGN_SECONDS:-$seconds}s"
+if ! TESSEL_CAMPAIGN_SECONDS=${TESSEL_CAMPAIGN_SECONDS:-$seconds} \
+    python3 scripts/script_campaign.py "$ci_build/app/tessel" "$artifacts"; then
+  failed+=("script_campaign")
+fi
 
 if ((${#failed[@]} > 0)); then
   echo "fuzz: FAILED: ${failed[*]} (inputs in $artifacts)" >&2

@@ -16,6 +16,7 @@
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/image_list.h"
 #include "platform/ui/keys.h"
+#include "project/currentproject.h"
 #include "project/projectmanager.h"
 #include "project/window/project_tree_ctrl.h"
 
@@ -91,6 +92,24 @@ void RegisterProjectWindowTemplate() {
 CProjectDialog::CProjectDialog() : CDialog(ProjectTemplate()) {}
 
 CProjectDialog::~CProjectDialog() = default;
+
+void CProjectDialog::SetProject(CurrentProject& current) {
+    Project = current.Get();
+    Current = &current;
+    ShownGeneration = current.Generation();
+}
+
+bool CProjectDialog::ProjectStillShown() {
+    if (Current == nullptr || Current->Generation() == ShownGeneration) {
+        return Project != nullptr;
+    }
+    Project = nullptr;
+    Current = nullptr;
+    if (Exists() && !Ended()) {
+        OnCancel();
+    }
+    return false;
+}
 
 void CProjectDialog::SetFileChooser(FileChooser chooser, std::u16string* rememberedFilter) {
     Chooser = std::move(chooser);
@@ -293,6 +312,7 @@ void CProjectDialog::FillTree() {
 }
 
 void CProjectDialog::SetButtons() {
+    ProjectStillShown();
     CProjectTreeCtrl* tree = Tree();
     const bool own = Project != nullptr && Project->GetProjectType() == u"CSP";
     EnableItem(IDC_PROJECT_ADD, own);
@@ -434,8 +454,8 @@ void CProjectDialog::OnCancel() {
 
 void CProjectDialog::OnDestroy() {
     // The tree's nodes go with the window; the project must not keep
-    // pointing at them.
-    if (Project != nullptr) {
+    // pointing at them (a project replaced meanwhile has none of them).
+    if (ProjectStillShown()) {
         ProjectManager::GroupItemTable& groups = Project->GetGroupItems();
         std::vector<std::u16string> names;
         groups.ForEach([&names](const std::u16string& name, void*) { names.push_back(name); });
@@ -468,6 +488,9 @@ void CProjectDialog::AddCommand() {
     }
     if (RememberedFilter != nullptr) {
         *RememberedFilter = filter;
+    }
+    if (!ProjectStillShown()) {
+        return;  // replaced while the file dialog was up
     }
     Project->AddFile(path);
     Changed = true;

@@ -21,6 +21,7 @@
 
 #include "platform/framework/dialog.h"
 
+class CurrentProject;
 class ProjectManager;
 class CProjectTreeCtrl;
 
@@ -59,6 +60,9 @@ class CProjectDialog : public platform::CDialog {
 
     // The project to show (not owned); set before DoModal.
     void SetProject(ProjectManager* project) { Project = project; }
+    // The current project, held by a handle: when a command replaces, clears
+    // or discards it while the dialog is up, the dialog lets go of it and ends.
+    void SetProject(CurrentProject& current);
     ProjectManager* GetProject() const { return Project; }
     // The chooser Add shows, and the application's remembered filter, which Add
     // starts with and replaces with the one the chooser hands back. Without a
@@ -98,7 +102,13 @@ class CProjectDialog : public platform::CDialog {
     // Save, telling the user when the file could not be written.
     bool SaveProject();
 
+    // False, with the project let go of and the dialog cancelled, when the
+    // current project is no longer the one the dialog was given.
+    bool ProjectStillShown();
+
     ProjectManager* Project = nullptr;
+    const CurrentProject* Current = nullptr;
+    std::uint64_t ShownGeneration = 0;
     FileChooser Chooser;
     std::u16string* RememberedFilter = nullptr;
     std::u16string SelectedPathname;

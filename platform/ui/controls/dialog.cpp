@@ -540,6 +540,18 @@ int Dialog::DoModal(Window* owner) {
     if (owner_ != nullptr) {
         owner_->Enable(false);
     }
+    // Every other window is disabled too, not only the owner: a dialog under
+    // a message box must take no click or key while the box is up, nor run a
+    // command that changes what the box's caller holds.
+    std::vector<WindowId> beneath;
+    for (Window* w : app.TopLevelWindows()) {
+        if (w != owner_ && w->IsEnabled()) {
+            beneath.push_back(w->Id());
+        }
+    }
+    for (WindowId id : beneath) {
+        app.Find(id)->Enable(false);
+    }
     ModalStack().push_back(this);
     bool created = Create(nullptr, PlaceOnScreen(), DialogStyle(), template_.caption);
     if (created) {
@@ -559,6 +571,11 @@ int Dialog::DoModal(Window* owner) {
     TakeDown();
     controls_.clear();
     entries_.clear();
+    for (WindowId id : beneath) {
+        if (Window* w = app.Find(id)) {
+            w->Enable(true);
+        }
+    }
     if (Window* o = app.Find(ownerId)) {
         o->Enable(ownerEnabled);
         o->Invalidate();

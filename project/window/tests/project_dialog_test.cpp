@@ -155,7 +155,7 @@ struct Fixture {
 
     // Runs the dialog on the current project with the script's steps.
     int Show(ProbedDialog& dialog, std::string_view script) {
-        dialog.SetProject(current.Get());
+        dialog.SetProject(current);
         int result = -1;
         session.App().PostCall([&] { result = dialog.DoModal(app.MainWindow()); });
         std::vector<headless::Step> steps;
@@ -597,6 +597,27 @@ TEST(ProjectWindow, AddAndRemoveChangeAndSaveTheOwnProject) {
     EXPECT_EQ(startedWith, u"*.*");
     EXPECT_EQ(filter, u"*.*");
     EXPECT_TRUE(f.session.Messages().empty());
+}
+
+TEST(ProjectWindow, AProjectReplacedWhileAddChoosesIsLetGoAndTheWindowCloses) {
+    Fixture f;
+    f.NewCsp("demo.csp");
+    const std::u16string a = f.Write("a.cpp");
+    std::u16string filter;
+    ProbedDialog dialog;
+    dialog.SetFileChooser(
+        [&](std::u16string& path, std::u16string&, std::u16string_view) {
+            // A command run while the file dialog was up made another project current.
+            f.current.MakeNew();
+            path = a;
+            return true;
+        },
+        &filter);
+    EXPECT_EQ(f.Show(dialog, "answer Add\n"), COMMAND_CANCEL);
+    ASSERT_TRUE(f.current.Exists());
+    EXPECT_EQ(f.current.Get()->ItemCount(), 0u) << "the Add went to the project that replaced it";
+    EXPECT_EQ(dialog.GetProject(), nullptr);
+    EXPECT_FALSE(dialog.ProjectChanged());
 }
 
 TEST(ProjectWindow, AnAddThatCannotBeSavedIsReported) {

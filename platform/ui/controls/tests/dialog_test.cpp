@@ -455,3 +455,38 @@ TEST(Dialog, TabMovesBetweenFieldsAndSelectsTheirText) {
     EXPECT_EQ(dlg.size, 9);
     EXPECT_EQ(dlg.name, u"y");
 }
+
+TEST(Dialog, WhileAMessageBoxIsUpTheDialogBeneathTakesNoClickOrKey) {
+    // Apply shows a box owned by the main window, as a failed save does from
+    // inside a dialog's command; the dialog beneath must not run Apply again
+    // (or end) while the box is up.
+    struct Nesting : FieldsDialog {
+        std::vector<bool> enabledDuringBox;
+        bool OnCommand(int command, Window* from) override {
+            if (command != 1060)
+                return FieldsDialog::OnCommand(command, from);
+            ++applied;
+            Application::Current().PostCall([this] {
+                enabledDuringBox = {IsEnabled(), Parent() == nullptr};
+            });
+            AppMessageBox(u"Applied.");
+            return true;
+        }
+    };
+    Harness h;
+    Nesting dlg;
+    int result = 0;
+    ASSERT_TRUE(h.Run([&] { result = dlg.DoModal(&h.main); },
+                      "press 40 167\nrelease 40 167\n"  // Apply, below the title bar
+                      "expect-message Applied.\n"
+                      "press 40 167\nrelease 40 167\n"  // Apply again, under the box
+                      "key Escape\n"                    // the box's, not the dialog's
+                      "expect-caption Fields\n"
+                      "answer Cancel\n"))
+        << h.Failures();
+    EXPECT_EQ(dlg.applied, 1) << "a click reached the dialog under the box";
+    EXPECT_EQ(dlg.enabledDuringBox, (std::vector<bool>{false, true}));
+    EXPECT_EQ(result, COMMAND_CANCEL);
+    EXPECT_TRUE(dlg.IsEnabled() || !dlg.Exists());
+    EXPECT_TRUE(h.main.IsEnabled()) << "the owner is enabled again";
+}
