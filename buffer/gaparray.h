@@ -17,6 +17,7 @@ class GapArray {
 
   public:
     GapArray() = default;
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the low-level container
     ~GapArray() { std::free(data_); }
     GapArray(const GapArray&) = delete;
     GapArray& operator=(const GapArray&) = delete;
@@ -27,6 +28,7 @@ class GapArray {
     const T& operator[](std::size_t i) const { return data_[i < gapStart_ ? i : i + GapLength()]; }
 
     void Clear() {
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the low-level container
         std::free(data_);
         data_ = nullptr;
         size_ = capacity_ = gapStart_ = 0;
@@ -88,6 +90,7 @@ class GapArray {
         const std::size_t tail = size_ - gapStart_;
         // realloc lets large arrays grow by remapping instead of copying, and
         // untouched capacity costs no memory.
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the low-level container
         T* grown = static_cast<T*>(std::realloc(data_, capacity * sizeof(T)));
         if (grown == nullptr)
             std::abort();  // out of memory is not recoverable here

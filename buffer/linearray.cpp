@@ -27,6 +27,7 @@ void* CheckedAlloc(void* p) {
 
 char16_t* AllocText(std::int32_t capacity) {
     return static_cast<char16_t*>(
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): line texts are a low-level container
         CheckedAlloc(std::malloc(static_cast<std::size_t>(capacity) * sizeof(char16_t))));
 }
 
@@ -42,6 +43,7 @@ std::int32_t LineArray::CapacityFor(std::int64_t n) {
 
 void LineArray::FreeText(LineRecord& line) {
     if (!line.Pooled) {
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): see AllocText
         std::free(line.Text);
     }
     line.Text = nullptr;

@@ -13,6 +13,11 @@ if(TESSEL_SANITIZE)
   target_link_options(tessel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(TESSEL_TSAN)
+  target_compile_options(tessel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tessel_options INTERFACE -fsanitize=thread)
+endif()
+
 # tessel_library(NAME SOURCES... [DEPS ...]): one library per folder.
 function(tessel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -31,7 +31,7 @@ TEST(UniqueFd, ClosesOnceWhenResetMovedOrDestroyed) {
     {
         UniqueFd one(a);
         UniqueFd two(std::move(one));
-        EXPECT_FALSE(one.Valid());
+        EXPECT_FALSE(one.Valid());  // NOLINT(bugprone-use-after-move): what a move leaves
         EXPECT_EQ(two.Get(), a);
         two = UniqueFd(b);  // the old one goes
         EXPECT_FALSE(IsOpenFd(a));

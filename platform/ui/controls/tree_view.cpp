@@ -503,7 +503,8 @@ TreeItem TreeView::ItemAt(Point p, bool& onButton) const {
     if (p.y < 0)
         return nullptr;
     const auto nodes = VisibleNodes();
-    const std::size_t row = static_cast<std::size_t>(top_ + p.y / RowHeight());
+    const std::size_t row =
+        static_cast<std::size_t>(top_) + static_cast<std::size_t>(p.y / RowHeight());
     if (row >= nodes.size())
         return nullptr;
     TreeItem n = nodes[row];

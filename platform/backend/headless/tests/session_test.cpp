@@ -27,7 +27,8 @@ struct Echo : RecordingWindow {
 // the screen: the row with what was typed, and a counter row below.
 struct Composer : Echo {
     void OnPaint(Surface& s, const Rect& invalid) override {
-        RecordingWindow::OnPaint(s, invalid);
+        // Not Echo's painting: this window composes its rows itself.
+        RecordingWindow::OnPaint(s, invalid);  // NOLINT(bugprone-parent-virtual-call)
         Surface memory = Surface::CreateCompatible(s);
         auto row = Surface::CreateCompatibleBitmap(s, 240, 20);
         memory.SelectBitmap(row.get());
