@@ -15,6 +15,8 @@ fi
 
 build=${TESSEL_TIDY_BUILD_DIR:-build-tidy}
 cmake -S . -B "$build" -G Ninja -DTESSEL_BENCH=OFF >/dev/null  # compile_commands.json
+# What the sources include from the build tree.
+cmake --build "$build" --target platform/system/charclass_tables.inc >/dev/null
 log="$build/tidy.log"
 run-clang-tidy -p "$build" -j "$(nproc)" -quiet \
   "$PWD/(app|buffer|dialogs|edit|platform|project|resources|syntax|view)/.*\.cpp$" \
