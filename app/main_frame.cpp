@@ -98,7 +98,9 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     if (platform::CWinApp* app = platform::CWinApp::Current())
-        app->WriteProfileNumber(u"Options", u"FontSize", static_cast<std::uint32_t>(FontSize));
+        // At exit nothing is left to tell; the next start takes the default size.
+        (void)app->WriteProfileNumber(u"Options", u"FontSize",
+                                      static_cast<std::uint32_t>(FontSize));
     Font_.reset();
 }
 

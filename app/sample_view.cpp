@@ -258,10 +258,14 @@ void CSampleView::OptionsCommand() {
     ApplyDesktopOptions(dialog.LineNumbers, dialog.HighlightLine, dialog.AutoIndent,
                         dialog.MatchBrackets);
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
-        app->WriteProfileNumber(kDesktopOptions, u"LineNumbers", dialog.LineNumbers ? 1 : 0);
-        app->WriteProfileNumber(kDesktopOptions, u"HighlightLine", dialog.HighlightLine ? 1 : 0);
-        app->WriteProfileNumber(kDesktopOptions, u"AutoIndent", dialog.AutoIndent ? 1 : 0);
-        app->WriteProfileNumber(kDesktopOptions, u"MatchBrackets", dialog.MatchBrackets ? 1 : 0);
+        // The options hold for this run either way; a store that cannot be
+        // written leaves the next start on the defaults.
+        (void)app->WriteProfileNumber(kDesktopOptions, u"LineNumbers", dialog.LineNumbers ? 1 : 0);
+        (void)app->WriteProfileNumber(kDesktopOptions, u"HighlightLine",
+                                      dialog.HighlightLine ? 1 : 0);
+        (void)app->WriteProfileNumber(kDesktopOptions, u"AutoIndent", dialog.AutoIndent ? 1 : 0);
+        (void)app->WriteProfileNumber(kDesktopOptions, u"MatchBrackets",
+                                      dialog.MatchBrackets ? 1 : 0);
     }
     // The caret and the selection stay, and the caret stays in view.
     ApplyFontSize(dialog.GetChosenFontSize());

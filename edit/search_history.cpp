@@ -44,8 +44,9 @@ void SearchHistory::Add(HistoryKind kind, std::u16string_view text) {
         texts.resize(static_cast<std::size_t>(kSize));
     for (int n = 1; n <= kSize; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
-        app->WriteProfileString(kSearchSection, EntryName(kind, n),
-                                i < texts.size() ? texts[i] : std::u16string());
+        // A history that cannot be stored still serves this run.
+        (void)app->WriteProfileString(kSearchSection, EntryName(kind, n),
+                                      i < texts.size() ? texts[i] : std::u16string());
     }
 }
 

@@ -26,9 +26,10 @@ void SearchSettings::Save() const {
     platform::CWinApp* app = platform::CWinApp::Current();
     if (app == nullptr)
         return;
-    app->WriteProfileNumber(kReplaceSection, u"MatchCase", MatchCase ? 1 : 0);
-    app->WriteProfileNumber(kReplaceSection, u"WholeWord", WholeWord ? 1 : 0);
-    app->WriteProfileString(kReplaceSection, u"FindWhat", FindWhat);
-    app->WriteProfileString(kReplaceSection, u"ReplaceWith", ReplaceWith);
-    app->WriteProfileNumber(kSearchSection, u"Regex", Regex ? 1 : 0);
+    // Remembered for the next search only: a search is never refused for it.
+    (void)app->WriteProfileNumber(kReplaceSection, u"MatchCase", MatchCase ? 1 : 0);
+    (void)app->WriteProfileNumber(kReplaceSection, u"WholeWord", WholeWord ? 1 : 0);
+    (void)app->WriteProfileString(kReplaceSection, u"FindWhat", FindWhat);
+    (void)app->WriteProfileString(kReplaceSection, u"ReplaceWith", ReplaceWith);
+    (void)app->WriteProfileNumber(kSearchSection, u"Regex", Regex ? 1 : 0);
 }

@@ -768,7 +768,7 @@ TEST(MainFrame, FontSizeComesFromTheSettingsAndIsWrittenAtExit) {
         AppFixture f;
         ASSERT_TRUE(f.Start());
         EXPECT_EQ(f.Frame().EditorFontSize(), 8);
-        f.app.WriteProfileNumber(u"Options", u"FontSize", 12);
+        ASSERT_TRUE(f.app.WriteProfileNumber(u"Options", u"FontSize", 12));
         f.Frame().SetEditorFontSize(14);
         ASSERT_TRUE(f.Run("menu File>Exit\n")) << f.Failures();
         EXPECT_EQ(f.app.MainWindow(), nullptr);

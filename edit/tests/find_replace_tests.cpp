@@ -30,21 +30,12 @@ class FindReplaceTest : public EditTest {
     // Runs `action` from the message loop while the script's steps answer
     // the dialogs it opens.
     bool RunWith(std::function<void()> action, std::string_view script) {
-        std::vector<platform::headless::Step> steps;
-        std::string error;
-        EXPECT_TRUE(platform::headless::ParseScript(script, steps, error)) << error;
-        session.App().PostCall(std::move(action));
-        return session.Run(steps);
+        return session.RunWhile(std::move(action), script);
     }
     bool Replace(std::string_view script) {
         return RunWith([this] { view.ReplaceCommand(); }, script);
     }
-    std::string Failures() const {
-        std::string all;
-        for (const auto& f : session.Failures())
-            all += f + "\n";
-        return all;
-    }
+    std::string Failures() const { return session.FailureText(); }
     // Undoes (or redoes) everything there is; the number of steps it took.
     int StepsThrough(bool undo) {
         int steps = 0;
@@ -284,10 +275,10 @@ TEST_F(FindReplaceTest, AnEmptyFindWhatIsNeverSearchedFor) {
 TEST_F(FindReplaceTest, TheSettingsComeFromAndGoBackToTheProfile) {
     platform::CWinApp app;
     app.SetRegistryKey(u"Brannock Tessel");
-    app.WriteProfileNumber(u"Editor\\Replace", u"MatchCase", 1);
-    app.WriteProfileNumber(u"Editor\\Replace", u"WholeWord", 0);
-    app.WriteProfileString(u"Editor\\Replace", u"FindWhat", u"abc");
-    app.WriteProfileString(u"Editor\\Replace", u"ReplaceWith", u"");
+    ASSERT_TRUE(app.WriteProfileNumber(u"Editor\\Replace", u"MatchCase", 1));
+    ASSERT_TRUE(app.WriteProfileNumber(u"Editor\\Replace", u"WholeWord", 0));
+    ASSERT_TRUE(app.WriteProfileString(u"Editor\\Replace", u"FindWhat", u"abc"));
+    ASSERT_TRUE(app.WriteProfileString(u"Editor\\Replace", u"ReplaceWith", u""));
 
     SetText(u"ABC abc");
     // Match case from the settings skips ABC; the changes are kept when

@@ -28,7 +28,8 @@ std::u16string Profile::SectionKey(std::u16string_view section) const {
 
 void Profile::EnsureKey(const std::u16string& key) {
     if (!Store().KeyExists(SettingsRoot::CurrentUser, key)) {
-        Store().CreateKey(SettingsRoot::CurrentUser, key);
+        // A key that cannot be made fails the write that follows, which says so.
+        (void)Store().CreateKey(SettingsRoot::CurrentUser, key);
     }
 }
 

@@ -22,11 +22,12 @@ class Profile {
 
     std::uint32_t ReadNumber(std::u16string_view section, std::u16string_view entry,
                              std::uint32_t defaultValue);
-    bool WriteNumber(std::u16string_view section, std::u16string_view entry, std::uint32_t value);
+    [[nodiscard]] bool WriteNumber(std::u16string_view section, std::u16string_view entry,
+                                   std::uint32_t value);
     std::u16string ReadString(std::u16string_view section, std::u16string_view entry,
                               std::u16string_view defaultValue);
-    bool WriteString(std::u16string_view section, std::u16string_view entry,
-                     std::u16string_view value);
+    [[nodiscard]] bool WriteString(std::u16string_view section, std::u16string_view entry,
+                                   std::u16string_view value);
     bool DeleteEntry(std::u16string_view section, std::u16string_view entry);
 
     SettingsStore& Store();

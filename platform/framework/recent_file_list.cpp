@@ -79,7 +79,9 @@ void RecentFileList::Load(Profile& profile) {
 void RecentFileList::Save(Profile& profile) {
     // Read, merged and written as one step: another copy saving at the same
     // moment comes before or after, never between.
-    profile.Store().Transaction([&] {
+    // The list stays in memory either way; a store that cannot be written
+    // keeps the last list saved.
+    (void)profile.Store().Transaction([&] {
         std::vector<std::pair<bool, std::u16string>> changes = std::move(changes_);
         Load(profile);
         for (const auto& change : changes) {
@@ -95,7 +97,7 @@ void RecentFileList::Save(Profile& profile) {
         changes_.clear();
         for (std::size_t i = 0; i < capacity_; ++i) {
             if (i < entries_.size()) {
-                profile.WriteString(section_, EntryName(i), entries_[i]);
+                (void)profile.WriteString(section_, EntryName(i), entries_[i]);  // as above
             } else {
                 profile.DeleteEntry(section_, EntryName(i));
             }

@@ -65,12 +65,12 @@ class CWinApp : public CommandTarget {
     Profile& GetProfile() { return profile_; }
     std::uint32_t ReadProfileNumber(std::u16string_view section, std::u16string_view entry,
                                     std::uint32_t defaultValue);
-    bool WriteProfileNumber(std::u16string_view section, std::u16string_view entry,
-                            std::uint32_t value);
+    [[nodiscard]] bool WriteProfileNumber(std::u16string_view section, std::u16string_view entry,
+                                          std::uint32_t value);
     std::u16string ReadProfileString(std::u16string_view section, std::u16string_view entry,
                                      std::u16string_view defaultValue);
-    bool WriteProfileString(std::u16string_view section, std::u16string_view entry,
-                            std::u16string_view value);
+    [[nodiscard]] bool WriteProfileString(std::u16string_view section, std::u16string_view entry,
+                                          std::u16string_view value);
 
     // --- recent files: section "Recent File List", entries "File%d"
     void LoadRecentFileList(std::size_t entries);

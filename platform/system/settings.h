@@ -32,16 +32,16 @@ class SettingsStore {
     // Keys are '\'-separated, e.g. "software\\Brannock Tessel\\tessel\\Settings";
     // compared case-insensitively. Values are 32-bit numbers or strings.
     bool KeyExists(SettingsRoot root, std::u16string_view key) const;
-    bool CreateKey(SettingsRoot root, std::u16string_view key);  // and its parents
+    [[nodiscard]] bool CreateKey(SettingsRoot root, std::u16string_view key);  // and its parents
     bool ReadNumber(SettingsRoot root, std::u16string_view key, std::u16string_view name,
                     std::uint32_t& out) const;
     bool ReadString(SettingsRoot root, std::u16string_view key, std::u16string_view name,
                     std::u16string& out) const;
     // Writes create missing keys, then persist the whole store.
-    bool WriteNumber(SettingsRoot root, std::u16string_view key, std::u16string_view name,
-                     std::uint32_t value);
-    bool WriteString(SettingsRoot root, std::u16string_view key, std::u16string_view name,
-                     std::u16string_view value);
+    [[nodiscard]] bool WriteNumber(SettingsRoot root, std::u16string_view key,
+                                   std::u16string_view name, std::uint32_t value);
+    [[nodiscard]] bool WriteString(SettingsRoot root, std::u16string_view key,
+                                   std::u16string_view name, std::u16string_view value);
     bool DeleteValue(SettingsRoot root, std::u16string_view key, std::u16string_view name);
 
     // Runs `change`, which reads and writes this store, under the lock that
@@ -49,7 +49,7 @@ class SettingsStore {
     // read afresh first: a read-modify-write of several values (a list kept
     // as numbered values) that no other copy's write can come between. False
     // when the profile folder cannot be made.
-    bool Transaction(const std::function<void()>& change);
+    [[nodiscard]] bool Transaction(const std::function<void()>& change);
 
     const std::string& FilePath() const;
     // Where a damaged file was moved on load, empty when it was sound.

@@ -93,6 +93,29 @@ void Session::Fail(const Step& step, const std::string& error) {
     failedInRun_ = true;
 }
 
+bool Session::RunScript(std::string_view script) {
+    std::vector<Step> steps;
+    std::string error;
+    if (!ParseScript(script, steps, error)) {
+        failures_.push_back(error);
+        return false;
+    }
+    return Run(steps);
+}
+
+bool Session::RunWhile(std::function<void()> action, std::string_view script) {
+    App().PostCall(std::move(action));
+    return RunScript(script);
+}
+
+std::string Session::FailureText() const {
+    std::string all;
+    for (const std::string& f : failures_) {
+        all += f + "\n";
+    }
+    return all;
+}
+
 bool Session::Run(const std::vector<Step>& steps, bool stopAtFailure) {
     // Steps queued before the program started belong to this run, and so
     // does a failure among those that ran while it started.

@@ -64,6 +64,11 @@ public:
     using StepSource = std::function<bool(std::vector<Step>& steps)>;
     void SetStepSource(StepSource source) { source_ = std::move(source); }
     bool Run(const Step& step) { return Run(std::vector<Step>{step}); }
+    // The steps of a script text; one that does not parse is a failure.
+    bool RunScript(std::string_view script);
+    // Posts `action` (code that opens a modal dialog, say) and runs the
+    // script's steps while it waits for them.
+    bool RunWhile(std::function<void()> action, std::string_view script);
     // Lets the program handle what it has, paint, and reach its idle point.
     void Settle();
 
@@ -97,6 +102,8 @@ public:
 
     // --- results
     const std::vector<std::string>& Failures() const { return failures_; }
+    // The failures one a line, for a test's message.
+    std::string FailureText() const;
     const std::string& LastError() const { return lastError_; }
     bool ProgramEnded() const { return app_->QuitRequested(); }
     void ClearFailures() { failures_.clear(); }

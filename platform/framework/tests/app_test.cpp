@@ -137,13 +137,6 @@ class TestApp : public CWinApp {
     TestView* View() const { return static_cast<TestView*>(Frame()->ActiveView()); }
 };
 
-std::vector<headless::Step> Steps(std::string_view text) {
-    std::vector<headless::Step> steps;
-    std::string error;
-    EXPECT_TRUE(headless::ParseScript(text, steps, error)) << error;
-    return steps;
-}
-
 struct Fixture {
     std::string folder;
     headless::Session session;
@@ -175,17 +168,11 @@ struct Fixture {
         std::ofstream(host) << text;
         return HostToDevice(host);
     }
-    bool Run(std::string_view script) { return session.Run(Steps(script)); }
+    bool Run(std::string_view script) { return session.RunScript(script); }
     bool RunWith(std::function<void()> action, std::string_view script) {
-        session.App().PostCall(std::move(action));
-        return session.Run(Steps(script));
+        return session.RunWhile(std::move(action), script);
     }
-    std::string Failures() const {
-        std::string all;
-        for (const auto& f : session.Failures())
-            all += f + "\n";
-        return all;
-    }
+    std::string Failures() const { return session.FailureText(); }
 };
 
 }  // namespace

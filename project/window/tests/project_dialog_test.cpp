@@ -165,12 +165,7 @@ struct Fixture {
         session.Settle();
         return result;
     }
-    std::string Failures() const {
-        std::string all;
-        for (const auto& f : session.Failures())
-            all += f + "\n";
-        return all;
-    }
+    std::string Failures() const { return session.FailureText(); }
 };
 
 // A Visual C++ project: two groups, files in them and one outside.

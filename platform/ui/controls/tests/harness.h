@@ -35,15 +35,9 @@ struct Harness {
 
     // Runs `action` from the message loop while `script` is fed to it.
     bool Run(std::function<void()> action, std::string_view script) {
-        session.App().PostCall(std::move(action));
-        return session.Run(Steps(script));
+        return session.RunWhile(std::move(action), script);
     }
-    std::string Failures() const {
-        std::string all;
-        for (const auto& f : session.Failures())
-            all += f + "\n";
-        return all;
-    }
+    std::string Failures() const { return session.FailureText(); }
 };
 
 }  // namespace controls_test
