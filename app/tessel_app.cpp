@@ -28,24 +28,6 @@ constexpr std::u16string_view kNoWorkingFolderText =
     u"\r\nThe folder Tessel was started in has been deleted or has too long a path, so this "
     u"name does not say where the file is. Give its whole path.";
 
-struct FilterRow {
-    std::u16string_view description;
-    std::u16string_view pattern;
-};
-
-constexpr FilterRow kFilters[] = {
-    {u"All Files", u"*.*"},
-    {u"Source Files", kSourceFilesFilter},
-    {u"Project Files", kProjectFilesFilter},
-    {u"Visual Basic Files", u"*.bas; *.frm"},
-    {u"C# Source Files", u"*.cs"},
-    {u"C++ Source Files", u"*.cpp;*.h"},
-    {u"Internet Files", u"*.htm; *.html;*.asp;*.aspx;*.jsp;*.js;*.xml;*.php"},
-    {u"Java Class Files", u"*.java"},
-    {u"Text Files", u"*.txt"},
-    {u"XML Files", u"*.xml;*.xsd;*.wsdl"},
-};
-
 }  // namespace
 
 CTesselApp::CTesselApp() = default;
@@ -374,7 +356,7 @@ void CTesselApp::RefreshCaption() {
 bool CTesselApp::ShowFileDialog(std::u16string& path, std::u16string& filter,
                                 std::u16string_view title, const std::u16string* saveName) {
     CFileBrowserDialog dialog;
-    for (const FilterRow& row : kFilters)
+    for (const FileDialogFilter& row : kFileDialogFilters)
         dialog.AddFilter(row.description, row.pattern);
     dialog.SetInitialFolder(path);
     dialog.SetInitialFilter(filter);

@@ -34,6 +34,25 @@ inline constexpr std::u16string_view kSourceFilesFilter =
     u"*.yaml;*.toml;*.json;*.sql;*.md;*.markdown;*.scala;*.lua;*.tex;*.r;*.php;*.ini;*.diff;"
     u"*.patch;Makefile;GNUmakefile;Dockerfile;Containerfile;meson.build";
 
+struct FileDialogFilter {
+    std::u16string_view description;
+    std::u16string_view pattern;
+};
+
+// The file dialog's filters, in the order it lists them.
+inline constexpr FileDialogFilter kFileDialogFilters[] = {
+    {u"All Files", u"*.*"},
+    {u"Source Files", kSourceFilesFilter},
+    {u"Project Files", kProjectFilesFilter},
+    {u"Visual Basic Files", u"*.bas; *.frm"},
+    {u"C# Source Files", u"*.cs"},
+    {u"C++ Source Files", u"*.cpp;*.h"},
+    {u"Internet Files", u"*.htm; *.html;*.asp;*.aspx;*.jsp;*.js;*.xml;*.php"},
+    {u"Java Class Files", u"*.java"},
+    {u"Text Files", u"*.txt"},
+    {u"XML Files", u"*.xml;*.xsd;*.wsdl"},
+};
+
 class CTesselApp : public platform::CWinApp, public FileDialogs, public FrameHost {
   public:
     CTesselApp();

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/setup.sh
+
 base=${TESSEL_FORMAT_BASE:-HEAD~1}
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
   echo "format: no commit $base to compare with; nothing to check"

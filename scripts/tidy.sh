@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/setup.sh
+
 bad=$(git ls-files '*.h' '*.cpp' ':!scripts/tests' | xargs -n1 basename |
   grep -vE '^[a-z0-9_]+\.(h|cpp)$' || true)
 if [[ -n $bad ]]; then

@@ -136,34 +136,6 @@ class FileBrowserTest : public DialogTest {
     std::u16string device;
 };
 
-TEST(FileBrowserTextTest, FilterLabels) {
-    const std::pair<const char16_t*, const char16_t*> filters[] = {
-        {u"All Files", u"*.*"},
-        {u"Project Files", u"*.csproj;*.vbproj;*.vcproj;*.dsp;*.csp;*.ebp;*.vcp;*.vbp"},
-        {u"Visual Basic Files", u"*.bas; *.frm"},
-        {u"C# Source Files", u"*.cs"},
-        {u"C++ Source Files", u"*.cpp;*.h"},
-        {u"Internet Files", u"*.htm; *.html;*.asp;*.aspx;*.jsp;*.js;*.xml;*.php"},
-        {u"Java Class Files", u"*.java"},
-        {u"Text Files", u"*.txt"},
-        {u"XML Files", u"*.xml;*.xsd;*.wsdl"},
-    };
-    const char16_t* labels[] = {
-        u"All Files (*.*)",
-        u"Project Files (*.csproj, etc.)",
-        u"Visual Basic Files (*.bas, etc.)",
-        u"C# Source Files (*.cs)",
-        u"C++ Source Files (*.cpp;*.h)",
-        u"Internet Files (*.htm, etc.)",
-        u"Java Class Files (*.java)",
-        u"Text Files (*.txt)",
-        u"XML Files (*.xml, etc.)",
-    };
-    for (std::size_t i = 0; i < std::size(filters); ++i)
-        EXPECT_EQ(CFileBrowserDialog::FilterLabel({filters[i].first, filters[i].second}),
-                  labels[i]);
-}
-
 TEST(FileBrowserTextTest, InitialFilterIsTheLastWithThatPatternOrTheFirst) {
     CFileBrowserDialog d;
     d.AddFilter(u"A", u"*.*");

@@ -1,6 +1,6 @@
 #pragma once
-// A text view on a headless screen: the view is a top-level window over the
-// whole 480x640 screen with both scroll bars, in the editor's 8-point font.
+// A text view on a headless screen (the test kit's), with its state opened to
+// the tests and its parser calls counted.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "resources/resources.h"
 #include "view/bare_frame.h"
 #include "view/source_text_view.h"
+#include "view/tests/text_view_kit.h"
 
 // Opens the view's state to the tests.
 class TestView : public CSourceTextView {
@@ -66,70 +67,7 @@ class TestView : public CSourceTextView {
     int stateCalls = 0;
 };
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public TextViewKit<TestView> {
   protected:
-    ViewTest() {
-        RegisterResources();
-        SourceLanguage = CFamily;
-        buffer.InitEmpty(LINEEND_CRLF);
-        view.CreateView(nullptr, {0, 0, 480, 640});
-        view.SetBaseFont(BareFrameEditorFont());
-        view.AttachBuffer(&buffer);
-        view.SetFocus();
-        session.Settle();
-    }
-    ~ViewTest() override {
-        view.Destroy();
-        buffer.ReleaseAll();
-    }
-
-    // Replaces the text; lines separated by "\n".
-    void SetText(std::u16string_view text) {
-        buffer.ReleaseAll();
-        buffer.InitEmpty(LINEEND_CRLF);
-        std::u16string crlf;
-        for (char16_t c : text) {
-            if (c == u'\n')
-                crlf += u"\r\n";
-            else
-                crlf.push_back(c);
-        }
-        int endLine = 0;
-        int endChar = 0;
-        buffer.InsertRaw(nullptr, 0, 0, crlf, endLine, endChar);
-        view.AttachBuffer(&buffer);
-        session.Settle();
-    }
-
-    // The client point of the middle of a position's cell.
-    platform::Point CellCentre(TextPos pos) {
-        const platform::Point p = view.PosToPoint(pos);
-        return {p.x + view.CharWidth() / 2, p.y + view.LineHeight() / 2};
-    }
-
-    void Command(std::uint32_t id) {
-        view.SendCommand(static_cast<int>(id));
-        session.Settle();
-    }
-
-    void ExpectCaret(TextPos pos) {
-        EXPECT_EQ(view.CaretPosition().x, pos.x);
-        EXPECT_EQ(view.CaretPosition().y, pos.y);
-    }
-    void ExpectSelection(TextPos from, TextPos to) {
-        TextPos b, e;
-        view.SelectedRange(b, e);
-        EXPECT_EQ(b.x, from.x) << "selection begin x";
-        EXPECT_EQ(b.y, from.y) << "selection begin y";
-        EXPECT_EQ(e.x, to.x) << "selection end x";
-        EXPECT_EQ(e.y, to.y) << "selection end y";
-    }
-
-    platform::headless::Session session;
-    CTextBuffer buffer;
-    TestView view;
+    ViewTest() : TextViewKit([] { SourceLanguage = CFamily; }) {}
 };
-
-inline std::ostream& operator<<(std::ostream& os, const TextPos& p) {
-    return os << "(" << p.x << ", " << p.y << ")";
-}
