@@ -59,14 +59,15 @@ void RecentPlaces::Remember(std::u16string_view path, const Place& place) {
     platform::CWinApp* app = platform::CWinApp::Current();
     if (app == nullptr || path.empty() || path.find(u'|') != std::u16string_view::npos)
         return;
-    platform::SettingsStore::Instance().Transaction([&] {
+    // A place that cannot be stored only means the file opens at its top next time.
+    (void)platform::SettingsStore::Instance().Transaction([&] {
         std::vector<Entry> entries = Load(*app);
         std::erase_if(entries, [&](const Entry& e) { return platform::EqualNoCase(e.path, path); });
         entries.insert(entries.begin(), Entry{std::u16string(path), place});
         if (entries.size() > kCapacity)
             entries.resize(kCapacity);
         for (std::size_t i = 0; i < entries.size(); ++i)
-            app->WriteProfileString(kSection, EntryName(i), Format(entries[i]));
+            (void)app->WriteProfileString(kSection, EntryName(i), Format(entries[i]));  // as above
     });
 }
 
