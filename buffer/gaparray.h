@@ -62,6 +62,15 @@ class GapArray {
 
     void PushBack(const T& value) { *Insert(size_, 1) = value; }
 
+    // Copies the elements, in order, to `out` (room for Size() of them).
+    void CopyTo(T* out) const {
+        if (gapStart_ > 0)
+            std::memcpy(out, data_, gapStart_ * sizeof(T));
+        if (size_ > gapStart_)
+            std::memcpy(out + gapStart_, data_ + gapStart_ + GapLength(),
+                        (size_ - gapStart_) * sizeof(T));
+    }
+
     // Makes the size `count`: new elements at the end are `fill`.
     void Resize(std::size_t count, const T& fill) {
         if (count < size_) {

@@ -141,7 +141,7 @@ char16_t* LineArray::PoolSpace(std::size_t units) {
         // step by step below.
         poolReady_ = poolChunk_ < kPrefaultUnits ? poolNext_ + poolLeft_ : poolNext_;
     }
-    while (poolNext_ + units > poolReady_) {
+    while (prefault_ && poolNext_ + units > poolReady_) {
         const std::size_t step =
             std::min(kPrefaultUnits, static_cast<std::size_t>(poolNext_ + poolLeft_ - poolReady_));
         platform::PrefaultPages(poolReady_, step * sizeof(char16_t));
@@ -161,4 +161,20 @@ void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
         poolNext_ += length;
         poolLeft_ -= static_cast<std::size_t>(length);
     }
+}
+
+LineRecord* LineArray::OpenLines(std::size_t count) {
+    return records_.Insert(records_.Size(), count);
+}
+
+void LineArray::MoveRecordsTo(LineRecord* slots) {
+    records_.CopyTo(slots);
+    records_.Clear();  // the texts belong to the new records now
+}
+
+void LineArray::TakeStorage(LineArray& other) {
+    for (auto& chunk : other.pool_) {
+        pool_.push_back(std::move(chunk));
+    }
+    other.Clear();
 }

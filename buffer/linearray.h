@@ -60,6 +60,19 @@ class LineArray {
     // then hands to AddPooledLine with the number of units it wrote.
     char16_t* PoolSpace(std::size_t units);
     void AddPooledLine(char16_t* text, std::int32_t length);
+    // Bulk storage is made present a step ahead of the lines by default.
+    // Threads that fill arrays of their own at once do better without: the
+    // system then makes the pages present on each thread in parallel.
+    void SetPrefault(bool prefault) { prefault_ = prefault; }
+
+    // Joining a load made in parts: OpenLines adds `count` uninitialised
+    // lines at the end and returns them (contiguous until the next change);
+    // each part moves its records there with MoveRecordsTo (parts may do so
+    // at once, on threads of their own), and then hands its bulk storage over
+    // with TakeStorage, one part at a time.
+    LineRecord* OpenLines(std::size_t count);
+    void MoveRecordsTo(LineRecord* slots);
+    void TakeStorage(LineArray& other);
 
   private:
     static void FreeText(LineRecord& line);
@@ -71,4 +84,5 @@ class LineArray {
     std::size_t poolLeft_ = 0;
     char16_t* poolReady_ = nullptr;  // the pages before this are present
     std::size_t poolChunk_ = 0;
+    bool prefault_ = true;
 };

@@ -108,6 +108,17 @@ class CTextBuffer {
                        std::u16string_view with);
 
     // --- Content ---
+    // How a big file is loaded on several threads: a file of at least
+    // minFileBytes in parts of partBytes, on `threads` threads (0: one a core).
+    // Below the threshold one thread was measured as fast: most of a load is
+    // the system making the storage's pages present, which gains little from
+    // more threads.
+    struct LoadSplit {
+        std::uint64_t minFileBytes = std::uint64_t{128} << 20;
+        std::uint64_t partBytes = std::uint64_t{8} << 20;
+        unsigned threads = 0;
+    };
+    void SetLoadSplit(const LoadSplit& split);
     bool InitEmpty(int lineEndMode);
     void ReleaseAll();
     // path is a device path.
@@ -167,6 +178,7 @@ class CTextBuffer {
     bool readAsciiFresh_ = false;  // the load's own announcement keeps them
     std::vector<CTextBufferView*> views_;
     std::uint64_t changeCount_ = 0;
+    LoadSplit loadSplit_;
 
     std::vector<UndoRecord> undoRecords_;
     int undoPosition_ = 0;

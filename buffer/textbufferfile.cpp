@@ -1,8 +1,11 @@
 // Loading and saving the lines of a CTextBuffer.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,7 +83,338 @@ std::size_t RunBefore(const char* begin, const char* end, char c) {
     return static_cast<std::size_t>(end - p);
 }
 
+// Cuts bytes into lines at a separator, block by block: a line and a
+// separator may span blocks. Every byte that is not part of a separator stays
+// in its line: a zero byte becomes U+0000, a stray CR or LF an ordinary
+// character.
+class LineSplitter {
+  public:
+    explicit LineSplitter(Separator sep) : sep_(sep) {}
+
+    // Hands each line the block completes to store(bytes, count); false once
+    // the line still open is longer than a line may be.
+    template <typename Store>
+    bool Feed(const char* data, std::size_t size, Store& store) {
+        const char first = sep_.bytes[0];
+        const char last = sep_.bytes[sep_.size - 1];
+        const char* end = data + size;
+        const char* lineStart = data;
+        const char* scan = data;
+        if (matched_ && scan < end) {
+            matched_ = false;
+            if (*scan == last) {
+                // The separator spans the blocks; its first byte ends `pending_`.
+                pending_.pop_back();
+                store(pending_.data(), pending_.size());
+                pending_.clear();
+                lineStart = scan = data + 1;
+            } else if (*scan == first) {
+                ++scan;  // a mismatching byte is not compared with the first again
+            }
+        }
+        while (scan < end) {
+            const void* hit = std::memchr(scan, last, static_cast<std::size_t>(end - scan));
+            if (hit == nullptr) {
+                break;
+            }
+            const char* at = static_cast<const char*>(hit);
+            // For CR LF: a LF ends a line only after an odd run of CRs, since a
+            // CR that follows a matched CR resets the match (CR CR LF ends
+            // nothing). LF CR works the same way with the roles swapped.
+            const bool ends = sep_.size == 1 || RunBefore(scan, at, first) % 2 == 1;
+            scan = at + 1;
+            if (!ends) {
+                continue;
+            }
+            if (pending_.empty()) {
+                store(lineStart, static_cast<std::size_t>(at + 1 - sep_.size - lineStart));
+            } else {
+                pending_.append(lineStart, at + 1);
+                pending_.resize(pending_.size() - sep_.size);
+                store(pending_.data(), pending_.size());
+                pending_.clear();
+            }
+            lineStart = scan;
+        }
+        if (sep_.size == 2) {
+            matched_ = RunBefore(scan, end, first) % 2 == 1;
+        }
+        pending_.append(lineStart, end);
+        // Line lengths are 32-bit; a longer line is refused rather than wrapped.
+        return pending_.size() <= kMaxLineBytes;
+    }
+
+    bool HasPending() const { return !pending_.empty(); }
+
+    // The last line, ended by the end of the bytes.
+    template <typename Store>
+    void Finish(Store& store) {
+        store(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+
+  private:
+    Separator sep_;
+    std::string pending_;  // the bytes of a line that began in an earlier block
+    // With a two-byte separator: the previous block ended with a matched
+    // first separator byte.
+    bool matched_ = false;
+};
+
+void StoreLine(LineArray& lines, std::vector<bool>& ascii, platform::CodePage page,
+               const char* bytes, std::size_t count) {
+    char16_t* units = lines.PoolSpace(count);  // never more units than bytes
+    const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
+    lines.AddPooledLine(units, static_cast<std::int32_t>(n));
+    // The bytes are in the cache now; the views would read the units again.
+    ascii.push_back(AsciiWithoutTab(bytes, count));
+}
+
+// The lines of one part of a load, in storage of their own.
+struct DecodedLines {
+    LineArray lines;
+    std::vector<bool> ascii;
+};
+
+constexpr std::size_t kPartBlockSize = std::size_t{1} << 20;
+
+// Where the first line that starts at or after `from` (and before `limit`)
+// starts, or -1 for none. A separator ends where the serial split says it
+// does: for two bytes, after an odd run of first bytes, however far back
+// that run reaches.
+std::int64_t FirstLineStart(const platform::File& file, Separator sep, std::int64_t from,
+                            std::int64_t limit, std::uint32_t& error) {
+    const char first = sep.bytes[0];
+    const char last = sep.bytes[sep.size - 1];
+    std::vector<char> block(static_cast<std::size_t>(
+        std::min<std::int64_t>(kBlockSize, std::max<std::int64_t>(limit - from + 1, 1))));
+    // A separator's last byte at from - 1 ends a line just before `from`.
+    for (std::int64_t at = std::max<std::int64_t>(from - 1, 0); at < limit;) {
+        std::size_t got = 0;
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), limit - at));
+        if (!file.ReadAt(at, block.data(), want, got)) {
+            error = platform::LastError();
+            return -1;
+        }
+        if (got == 0) {
+            return -1;
+        }
+        for (const char* hit = block.data();
+             (hit = static_cast<const char*>(std::memchr(hit, last, block.data() + got - hit))) !=
+             nullptr;
+             ++hit) {
+            const auto i = static_cast<std::size_t>(hit - block.data());
+            const std::int64_t end = at + static_cast<std::int64_t>(i) + 1;
+            if (end < from) {
+                continue;
+            }
+            bool ends = sep.size == 1;
+            if (!ends) {
+                std::size_t run = RunBefore(block.data(), block.data() + i, first);
+                if (run == i) {
+                    // The run may go on before this block.
+                    std::int64_t back = at;
+                    char c = 0;
+                    while (back > 0) {
+                        std::size_t one = 0;
+                        if (!file.ReadAt(back - 1, &c, 1, one)) {
+                            error = platform::LastError();
+                            return -1;
+                        }
+                        if (one == 0 || c != first) {
+                            break;
+                        }
+                        ++run;
+                        --back;
+                    }
+                }
+                ends = run % 2 == 1;
+            }
+            if (ends) {
+                return end < limit ? end : -1;
+            }
+        }
+        at += static_cast<std::int64_t>(got);
+    }
+    return -1;
+}
+
+// Runs job(i) for every i in [0, count) on up to `threads` threads.
+template <typename Job>
+void RunInParallel(unsigned threads, std::size_t count, const Job& job) {
+    if (count == 0) {
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&]() {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            job(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1U), count) - 1;
+    for (std::size_t t = 0; t < helpers; ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+}
+
+bool LoadInOrder(platform::File& file, std::int64_t fileSize, Separator sep,
+                 platform::CodePage page, const std::string& head, char* block, std::size_t got,
+                 LineArray& lines, std::vector<bool>& ascii) {
+    // Source averages well over 16 bytes a line, so this reservation rarely
+    // grows; capacity that is never written costs no memory.
+    lines.Reserve(std::max<std::size_t>(4096, static_cast<std::size_t>(fileSize / 16)));
+    auto store = [&](const char* bytes, std::size_t count) {
+        StoreLine(lines, ascii, page, bytes, count);
+    };
+    LineSplitter splitter(sep);
+    bool ok = true;
+    for (bool fromHead = !head.empty();; fromHead = false) {
+        // Line counts are 32-bit as well; checked once a block.
+        if (!splitter.Feed(fromHead ? head.data() : block, fromHead ? head.size() : got, store) ||
+            lines.Size() > kMaxLines) {
+            platform::SetLastError(platform::ErrNotEnoughMemory);
+            ok = false;
+            break;
+        }
+        if (got < kBlockSize) {
+            break;
+        }
+        if (!file.Read(block, kBlockSize, got)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        splitter.Finish(store);
+    }
+    return ok;
+}
+
+// A big file is cut into parts of about split.partBytes, each moved on
+// to the start of a line, and the parts are split and decoded at once, one a
+// thread; the lines are then joined in order. Every part starts right after
+// a separator, so each splits exactly as it would within the whole file.
+bool LoadInParts(const platform::File& file, std::int64_t fileSize, Separator sep,
+                 platform::CodePage page, const CTextBuffer::LoadSplit& split, LineArray& lines,
+                 std::vector<bool>& ascii) {
+    const std::int64_t partBytes =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(split.partBytes));
+    const auto parts = static_cast<std::size_t>((fileSize + partBytes - 1) / partBytes);
+    unsigned threads =
+        split.threads != 0 ? split.threads : std::max(1U, std::thread::hardware_concurrency());
+    std::vector<std::int64_t> starts(parts + 1, -1);
+    std::vector<std::uint32_t> errors(parts, platform::ErrNone);
+    starts[0] = 0;
+    RunInParallel(threads, parts - 1, [&](std::size_t i) {
+        const std::int64_t from = static_cast<std::int64_t>(i + 1) * partBytes;
+        starts[i + 1] =
+            FirstLineStart(file, sep, from, std::min(from + partBytes, fileSize), errors[i + 1]);
+    });
+    for (std::uint32_t error : errors) {
+        if (error != platform::ErrNone) {
+            platform::SetLastError(error);
+            return false;
+        }
+    }
+    // A part whose bytes are all inside one long line has no start: the part
+    // before it reaches on to the next start.
+    std::vector<std::int64_t> ends(parts, -1);
+    for (std::size_t i = parts, next = parts; i-- > 0;) {
+        if (starts[i] >= 0) {
+            ends[i] = next == parts ? -1 : starts[next];
+            next = i;
+        }
+    }
+    std::vector<DecodedLines> decoded(parts);
+    std::vector<char> tooLong(parts, 0);
+    RunInParallel(threads, parts, [&](std::size_t i) {
+        if (starts[i] < 0) {
+            return;
+        }
+        DecodedLines& out = decoded[i];
+        out.lines.SetPrefault(false);
+        auto store = [&](const char* bytes, std::size_t count) {
+            StoreLine(out.lines, out.ascii, page, bytes, count);
+        };
+        LineSplitter splitter(sep);
+        // The last part reads to the end of the file, however long it is by now.
+        const std::int64_t end = ends[i];
+        const std::size_t blockSize =
+            end < 0
+                ? kPartBlockSize
+                : static_cast<std::size_t>(std::min<std::int64_t>(kPartBlockSize, end - starts[i]));
+        auto buffer = std::make_unique_for_overwrite<char[]>(blockSize);
+        for (std::int64_t at = starts[i]; end < 0 || at < end;) {
+            const std::size_t want =
+                end < 0
+                    ? kPartBlockSize
+                    : static_cast<std::size_t>(std::min<std::int64_t>(kPartBlockSize, end - at));
+            std::size_t got = 0;
+            if (!file.ReadAt(at, buffer.get(), want, got)) {
+                errors[i] = platform::LastError();
+                return;
+            }
+            if (!splitter.Feed(buffer.get(), got, store) || out.lines.Size() > kMaxLines) {
+                tooLong[i] = 1;
+                return;
+            }
+            if (got < want) {
+                break;
+            }
+            at += static_cast<std::int64_t>(got);
+        }
+        // Only the last part ends without a separator; another has bytes
+        // left only when the file changed as it was read, and they are kept
+        // as a line rather than lost.
+        if (end < 0 || splitter.HasPending()) {
+            splitter.Finish(store);
+        }
+    });
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (errors[i] != platform::ErrNone) {
+            platform::SetLastError(errors[i]);
+            return false;
+        }
+        if (tooLong[i]) {
+            platform::SetLastError(platform::ErrNotEnoughMemory);
+            return false;
+        }
+        total += static_cast<std::size_t>(decoded[i].lines.Size());
+    }
+    if (total > static_cast<std::size_t>(kMaxLines)) {
+        platform::SetLastError(platform::ErrNotEnoughMemory);
+        return false;
+    }
+    // The records go to their places on every thread (their pages are made
+    // present in parallel); the storage and the notes follow in order.
+    LineRecord* slots = lines.OpenLines(total);
+    std::vector<std::size_t> firsts(parts + 1, 0);
+    for (std::size_t i = 0; i < parts; ++i) {
+        firsts[i + 1] = firsts[i] + static_cast<std::size_t>(decoded[i].lines.Size());
+    }
+    RunInParallel(threads, parts,
+                  [&](std::size_t i) { decoded[i].lines.MoveRecordsTo(slots + firsts[i]); });
+    ascii.reserve(total);
+    for (DecodedLines& part : decoded) {
+        lines.TakeStorage(part.lines);
+        ascii.insert(ascii.end(), part.ascii.begin(), part.ascii.end());
+        part.ascii = {};
+    }
+    return true;
+}
+
 }  // namespace
+
+void CTextBuffer::SetLoadSplit(const LoadSplit& split) {
+    loadSplit_ = split;
+}
 
 bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     platform::FileAttributes attributes;
@@ -133,91 +467,20 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     }
     mode = ValidMode(mode);
     const Separator sep = kSeparators[mode];
-    const char first = sep.bytes[0];
-    const char last = sep.bytes[sep.size - 1];
     const platform::CodePage page = platform::ActiveCodePage();
-
-    // Source averages well over 16 bytes a line, so this reservation rarely
-    // grows; capacity that is never written costs no memory.
     const std::int64_t fileSize = std::max<std::int64_t>(file.Size(), 0);
-    lines_.Reserve(std::max<std::size_t>(4096, static_cast<std::size_t>(fileSize / 16)));
-    // Every byte that is not part of a separator stays in its line: a zero
-    // byte becomes U+0000, a stray CR or LF an ordinary character.
     readAscii_.clear();
-    auto storeLine = [&](const char* bytes, std::size_t count) {
-        char16_t* units = lines_.PoolSpace(count);  // never more units than bytes
-        const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
-        lines_.AddPooledLine(units, static_cast<std::int32_t>(n));
-        // The bytes are in the cache now; the views would read the units again.
-        readAscii_.push_back(AsciiWithoutTab(bytes, count));
-    };
 
-    // The bytes of a line that began in an earlier block.
-    std::string pending;
-    // With a two-byte separator: the previous block ended with a matched first
-    // separator byte.
-    bool matched = false;
-    for (bool fromHead = !head.empty();; fromHead = false) {
-        const char* data = fromHead ? head.data() : block.get();
-        const char* end = data + (fromHead ? head.size() : got);
-        const char* lineStart = data;
-        const char* scan = data;
-        if (matched && scan < end) {
-            matched = false;
-            if (*scan == last) {
-                // The separator spans the blocks; its first byte ends `pending`.
-                pending.pop_back();
-                storeLine(pending.data(), pending.size());
-                pending.clear();
-                lineStart = scan = data + 1;
-            } else if (*scan == first) {
-                ++scan;  // a mismatching byte is not compared with the first again
-            }
-        }
-        while (scan < end) {
-            const void* hit = std::memchr(scan, last, static_cast<std::size_t>(end - scan));
-            if (hit == nullptr) {
-                break;
-            }
-            const char* at = static_cast<const char*>(hit);
-            // For CR LF: a LF ends a line only after an odd run of CRs, since a
-            // CR that follows a matched CR resets the match (CR CR LF ends
-            // nothing). LF CR works the same way with the roles swapped.
-            const bool ends = sep.size == 1 || RunBefore(scan, at, first) % 2 == 1;
-            scan = at + 1;
-            if (!ends) {
-                continue;
-            }
-            if (pending.empty()) {
-                storeLine(lineStart, static_cast<std::size_t>(at + 1 - sep.size - lineStart));
-            } else {
-                pending.append(lineStart, at + 1);
-                pending.resize(pending.size() - sep.size);
-                storeLine(pending.data(), pending.size());
-                pending.clear();
-            }
-            lineStart = scan;
-        }
-        if (sep.size == 2) {
-            matched = RunBefore(scan, end, first) % 2 == 1;
-        }
-        pending.append(lineStart, end);
-        // Line lengths and counts are 32-bit; a file beyond them is refused
-        // rather than wrapped.
-        if (pending.size() > kMaxLineBytes || lines_.Size() > kMaxLines) {
-            ReleaseAll();
-            platform::SetLastError(platform::ErrNotEnoughMemory);
-            return false;
-        }
-        if (got < kBlockSize) {
-            break;
-        }
-        if (!file.Read(block.get(), kBlockSize, got)) {
-            ReleaseAll();
-            return false;
-        }
+    const bool loaded =
+        got == kBlockSize && static_cast<std::uint64_t>(fileSize) >= loadSplit_.minFileBytes
+            ? LoadInParts(file, fileSize, sep, page, loadSplit_, lines_, readAscii_)
+            : LoadInOrder(file, fileSize, sep, page, head, block.get(), got, lines_, readAscii_);
+    if (!loaded) {
+        const std::uint32_t error = platform::LastError();
+        ReleaseAll();
+        platform::SetLastError(error);
+        return false;
     }
-    storeLine(pending.data(), pending.size());
 
     ResetContentState(mode);
     readOnly_ = attributes.readOnly;

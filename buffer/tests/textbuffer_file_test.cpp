@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -259,6 +260,65 @@ TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
     EXPECT_EQ(buffer.Line(2).Capacity, 32);
     const std::u16string first = std::u16string(u"d").append(15, u'a').append(u"c");
     EXPECT_EQ(Lines(buffer), (Strings{first, u"e", u"bbbbbbfg"}));
+}
+
+// A big file is loaded in parts on several threads. With parts of a few
+// bytes the cuts fall everywhere: inside CR LF and LF CR pairs and runs of
+// them, inside UTF-8 sequences, next to invalid bytes, and within lines longer
+// than a part (which then has no line start of its own). Every mode and code
+// page must give the lines, the mode and the ASCII notes of the load in one
+// piece, and save back byte for byte.
+TEST_F(FileTest, LoadInPartsMatchesTheLoadInOneThread) {
+    std::mt19937 rng(21);
+    const std::string pieces[] = {"\r\n",         "\r\r\n",
+                                  "\r\r\r\n",     "\n\r",
+                                  "\n\n\r",       "\xc3\xa9",
+                                  "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                  "\xff",         "\xc3",
+                                  "\xe2\x82",     "\t",
+                                  "plain ascii",  std::string(1, '\0')};
+    std::string body;
+    while (body.size() < 36000) {
+        body += pieces[rng() % std::size(pieces)];
+        if (rng() % 200 == 0) {
+            body += std::string(2500, 'L');  // longer than most parts
+        }
+    }
+    const std::string files[] = {
+        body,
+        // The first LF decides the mode only beyond the first block.
+        std::string(40000, 'h') + "\n\r" + body,
+        body + "\r\n",
+        // A part boundary, wherever it falls, is inside this one line.
+        "a\r\n" + std::string(70000, 'x') + "\r\nz",
+    };
+    CTextBuffer serial;
+    serial.SetLoadSplit({std::numeric_limits<std::uint64_t>::max(), 1, 1});
+    for (platform::CodePage page : {platform::CodePage::Utf8, platform::CodePage::Windows1252}) {
+        platform::SetActiveCodePage(page);
+        for (std::size_t f = 0; f < std::size(files); ++f) {
+            Write("p.bin", files[f]);
+            for (int mode : {LINEEND_DETECT, LINEEND_CRLF, LINEEND_LFCR, LINEEND_LF}) {
+                ASSERT_TRUE(serial.LoadTextFile(Device("p.bin"), mode));
+                const Strings expected = Lines(serial);
+                for (std::uint64_t part : {1, 3, 7, 4099, 30000}) {
+                    SCOPED_TRACE(testing::Message() << "file " << f << " page " << int(page)
+                                                    << " mode " << mode << " part " << part);
+                    buffer.SetLoadSplit({0, part, 4});
+                    ASSERT_TRUE(buffer.LoadTextFile(Device("p.bin"), mode));
+                    EXPECT_EQ(buffer.LineEndMode(), serial.LineEndMode());
+                    ASSERT_EQ(Lines(buffer), expected);
+                    for (int i = 0; i < buffer.LineCount(); ++i) {
+                        ASSERT_EQ(buffer.LineReadAsAsciiWithoutTab(i),
+                                  serial.LineReadAsAsciiWithoutTab(i))
+                            << i;
+                    }
+                    ASSERT_TRUE(buffer.StoreTextFile(Device("p.out"), LINEEND_DETECT, true));
+                    ASSERT_EQ(Read("p.out"), files[f]);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FileTest, LongFirstLinesOpenAndSaveBackByteForByte) {

@@ -300,6 +300,14 @@ File File::Open(std::u16string_view path, FileAccess access, FileShare share, Fi
 }
 
 bool File::Read(void* data, std::size_t size, std::size_t& got) {
+    return ReadFrom(-1, data, size, got);
+}
+
+bool File::ReadAt(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const {
+    return ReadFrom(offset < 0 ? 0 : offset, data, size, got);
+}
+
+bool File::ReadFrom(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const {
     got = 0;
     if (!fd_) {
         SetLastError(ErrInvalidHandle);
@@ -307,7 +315,10 @@ bool File::Read(void* data, std::size_t size, std::size_t& got) {
     }
     auto* p = static_cast<char*>(data);
     while (got < size) {
-        ssize_t n = ::read(fd_.Get(), p + got, size - got);
+        ssize_t n = offset < 0
+                        ? ::read(fd_.Get(), p + got, size - got)
+                        : ::pread(fd_.Get(), p + got, size - got,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -41,6 +41,9 @@ class File {
     bool IsOpen() const { return fd_.Valid(); }
     // Reads up to `size` bytes; `got` < size only at the end of the file.
     bool Read(void* data, std::size_t size, std::size_t& got);
+    // The same from byte `offset`, leaving the file position alone; several
+    // threads may read one file this way at once.
+    bool ReadAt(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const;
     // Writes all `size` bytes; a short write fails with LastError 112 (disk full).
     bool Write(const void* data, std::size_t size, std::size_t& written);
     // Flushes the file's data to the disk (fsync).
@@ -51,6 +54,8 @@ class File {
 
   private:
     friend class ReplacingFile;
+    // From the file position when `offset` < 0.
+    bool ReadFrom(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const;
     UniqueFd fd_;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };
