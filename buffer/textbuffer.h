@@ -127,7 +127,7 @@ class CTextBuffer {
 
     // --- Undo ---
     void OpenUndoGroup(bool merge);
-    void CloseUndoGroup() { inUndoGroup_ = false; }
+    void CloseUndoGroup();
     // The group just closed is never joined by a merging one: typing after
     // a Replace All is its own step, not part of thousands of replacements.
     void KeepGroupApart() { groupApart_ = true; }
@@ -165,6 +165,12 @@ class CTextBuffer {
                                        std::size_t textSize);
     void RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
                       std::vector<std::int32_t> breaks);
+    // Records the replacement of the ranges of one line, joining the
+    // replacement record the group already ends with where it can.
+    void RecordReplacement(int line, const std::vector<std::int32_t>& starts, std::int32_t length,
+                           std::u16string_view with, const char16_t* chars);
+    // Takes back (undo) or makes again the replacements of a record.
+    void ApplyReplacement(const UndoRecord& r, bool undo, TextPos& caret);
     void ResetContentState(int lineEndMode);
     void ApplyModifiedRule();
 

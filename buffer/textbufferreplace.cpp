@@ -1,6 +1,7 @@
 // CTextBuffer: many replacements within one line as one change.
 
 #include <algorithm>
+#include <limits>
 
 #include "buffer/textbuffer.h"
 
@@ -38,19 +39,14 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
         if (i + 1 < starts.size())
             rebuilt.append(chars + end, chars + starts[i + 1]);
     }
-    // One deletion and one insertion for the line, from the first range to
-    // the end of the last: undo and redo then cost one pass over the line,
-    // however many ranges it had. The insertion goes back exactly as one
-    // piece of the line, so CR characters between the ranges stay characters.
+    // Recorded as what was replaced where: undo and redo then cost one pass
+    // over each line, however many ranges it had, and a Replace All's
+    // history costs about what it changed.
     const bool ownGroup = !inUndoGroup_;
     if (ownGroup) {
         OpenUndoGroup(false);
     }
-    RecordChange(false, {first, line}, {lastEnd, line},
-                 std::u16string(chars + first, chars + lastEnd), {});
-    RecordChange(true, {first, line}, {first + static_cast<std::int32_t>(rebuilt.size()), line},
-                 rebuilt, {});
-    undoRecords_.back().Kind |= UNDO_KEEPS_BREAKS;
+    RecordReplacement(line, starts, length, with, chars);
     if (ownGroup) {
         CloseUndoGroup();
     }
@@ -67,4 +63,135 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
         SetModifiedState(true);
     }
     return true;
+}
+
+namespace {
+
+// Where the header of a replacement record's Breaks ends; see UNDO_REPLACEMENT.
+constexpr std::size_t kReplacedLength = 0;
+constexpr std::size_t kNewLength = 1;
+constexpr std::size_t kEachKept = 2;
+constexpr std::size_t kRanges = 3;
+constexpr std::size_t kHeader = 4;
+
+}  // namespace
+
+void CTextBuffer::RecordReplacement(int line, const std::vector<std::int32_t>& starts,
+                                    std::int32_t length, std::u16string_view with,
+                                    const char16_t* chars) {
+    const auto count = static_cast<std::int32_t>(starts.size());
+    const std::u16string_view firstText(chars + starts.front(), static_cast<std::size_t>(length));
+    bool allSame = true;
+    for (std::int32_t s : starts) {
+        allSame = allSame && std::u16string_view(chars + s, firstText.size()) == firstText;
+    }
+    UndoRecord* record = nullptr;
+    if (inUndoGroup_ && !groupStartPending_ && !undoRecords_.empty() &&
+        undoPosition_ == static_cast<int>(undoRecords_.size()) && savedPosition_ != undoPosition_) {
+        UndoRecord& last = undoRecords_.back();
+        if ((last.Kind & UNDO_REPLACEMENT) != 0 && last.Breaks[kReplacedLength] == length &&
+            std::u16string_view(last.Text).substr(0, with.size()) == with &&
+            last.Breaks[kNewLength] == static_cast<std::int32_t>(with.size()) &&
+            last.Breaks[kRanges] <= std::numeric_limits<std::int32_t>::max() - count) {
+            record = &last;
+        }
+    }
+    if (record == nullptr) {
+        std::u16string text(with);
+        text += firstText;
+        RecordChange(false, {starts.front(), line}, {starts.back() + length, line}, std::move(text),
+                     {length, static_cast<std::int32_t>(with.size()), 0, 0});
+        record = &undoRecords_.back();
+        record->Kind |= UNDO_REPLACEMENT;
+    }
+    std::vector<std::int32_t>& data = record->Breaks;
+    std::u16string& text = record->Text;
+    if (data[kEachKept] == 0 &&
+        !(allSame && std::u16string_view(text).substr(with.size()) == firstText)) {
+        // From now on every replaced text is kept, the earlier ones too.
+        const std::u16string once = text.substr(with.size());
+        text.resize(with.size());
+        text.reserve(with.size() + (static_cast<std::size_t>(data[kRanges]) + starts.size()) *
+                                       static_cast<std::size_t>(length));
+        for (std::int32_t i = 0; i < data[kRanges]; ++i) {
+            text += once;
+        }
+        data[kEachKept] = 1;
+    }
+    if (data[kEachKept] != 0) {
+        for (std::int32_t s : starts) {
+            text.append(chars + s, static_cast<std::size_t>(length));
+        }
+    }
+    data.push_back(count);
+    data.push_back(line);
+    data.insert(data.end(), starts.begin(), starts.end());
+    data.push_back(count);
+    data[kRanges] += count;
+}
+
+void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& caret) {
+    const std::vector<std::int32_t>& data = r.Breaks;
+    const std::int32_t length = data[kReplacedLength];
+    const std::int32_t newLength = data[kNewLength];
+    const bool eachKept = data[kEachKept] != 0;
+    const std::u16string_view with = std::u16string_view(r.Text).substr(0, newLength);
+    const std::int32_t delta = newLength - length;
+    // The ranges as they stand in the line now, and the texts they become.
+    const std::int32_t nowLength = undo ? newLength : length;
+    std::u16string rebuilt;
+    // The line whose count stands at data[at], its first range being range
+    // number `first` of the record.
+    auto applyLine = [&](std::size_t at, std::int32_t first) {
+        const std::int32_t count = data[at];
+        const int line = data[at + 1];
+        const std::int32_t* starts = data.data() + at + 2;
+        auto now = [&](std::int32_t i) { return undo ? starts[i] + i * delta : starts[i]; };
+        const char16_t* chars = lines_[line].Text;
+        rebuilt.clear();
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!undo) {
+                rebuilt.append(with);
+            } else {
+                const std::size_t k = eachKept ? static_cast<std::size_t>(first + i) : 0;
+                rebuilt.append(
+                    r.Text,
+                    static_cast<std::size_t>(newLength) + k * static_cast<std::size_t>(length),
+                    static_cast<std::size_t>(length));
+            }
+            if (i + 1 < count) {
+                rebuilt.append(chars + now(i) + nowLength, chars + now(i + 1));
+            }
+        }
+        const std::int32_t from = now(0);
+        DeleteRaw(nullptr, line, from, line, now(count - 1) + nowLength);
+        int endLine = 0;
+        int endChar = 0;
+        InsertPieces(nullptr, line, from, rebuilt, PiecesAt({}, rebuilt.size()), endLine, endChar);
+        // Where the caret went when each line was its own deletion and
+        // insertion: after the last old range of the first line (undo), after
+        // the last new range of the last line (redo).
+        caret = {undo ? starts[count - 1] + length : endChar, line};
+    };
+    if (undo) {
+        std::int32_t first = data[kRanges];
+        for (std::size_t end = data.size(); end > kHeader;) {
+            const std::int32_t count = data[end - 1];
+            const std::size_t at = end - 1 - static_cast<std::size_t>(count) - 2;
+            first -= count;
+            applyLine(at, first);
+            end = at;
+        }
+    } else {
+        std::int32_t first = 0;
+        for (std::size_t at = kHeader; at < data.size();) {
+            const std::int32_t count = data[at];
+            applyLine(at, first);
+            first += count;
+            at += static_cast<std::size_t>(count) + 3;
+        }
+    }
+    if (rebuilt.capacity() > (std::size_t{1} << 20)) {
+        std::u16string().swap(rebuilt);
+    }
 }

@@ -7,6 +7,16 @@ void CTextBuffer::OpenUndoGroup(bool merge) {
     groupStartPending_ = !(merge && undoPosition_ > 0 && !groupApart_);
 }
 
+void CTextBuffer::CloseUndoGroup() {
+    inUndoGroup_ = false;
+    // A replacement record grows by doubling while its group is open; the
+    // history keeps only what it holds.
+    if (!undoRecords_.empty() && (undoRecords_.back().Kind & UNDO_REPLACEMENT) != 0) {
+        undoRecords_.back().Breaks.shrink_to_fit();
+        undoRecords_.back().Text.shrink_to_fit();
+    }
+}
+
 void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::u16string text,
                                std::vector<std::int32_t> breaks) {
     // Discard redo. A saved state that was only reachable by redo is gone.
@@ -93,7 +103,9 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
     do {
         --undoPosition_;
         const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
-        if (r.Kind & UNDO_INSERTION) {
+        if (r.Kind & UNDO_REPLACEMENT) {
+            ApplyReplacement(r, true, caret);
+        } else if (r.Kind & UNDO_INSERTION) {
             DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
             caret = r.Start;
         } else {
@@ -118,7 +130,9 @@ bool CTextBuffer::RedoStep(TextPos& caret) {
     }
     do {
         const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
-        if (r.Kind & UNDO_INSERTION) {
+        if (r.Kind & UNDO_REPLACEMENT) {
+            ApplyReplacement(r, false, caret);
+        } else if (r.Kind & UNDO_INSERTION) {
             int endLine = 0;
             int endChar = 0;
             if (r.Kind & UNDO_KEEPS_BREAKS) {

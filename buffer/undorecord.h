@@ -14,6 +14,15 @@ inline constexpr std::uint32_t UNDO_KEEPS_BREAKS = 0x0200;
 // A deletion made forward from the caret (the Delete key): its undo puts the
 // caret back before the restored text, where it stood.
 inline constexpr std::uint32_t UNDO_CARET_BEFORE = 0x0400;
+// Replacements in whole lines (a Replace All), kept as what was replaced
+// where rather than as the old and new text of each line: Breaks holds the
+// length of the replaced ranges, the length of the new text, whether each
+// replaced text is kept (1) or all were the same (0), and the number of
+// ranges; then for each line the count n of its ranges, the line, its n
+// range starts before the replacement, and n again (so the lines can be
+// walked both ways). Text holds the new text, then the replaced text once or
+// each replaced text in order.
+inline constexpr std::uint32_t UNDO_REPLACEMENT = 0x0800;
 
 struct UndoRecord {
     std::uint32_t Kind = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "buffer/tests/recordingview.h"
 
 namespace {
@@ -380,7 +383,8 @@ TEST_F(UndoTest, ManyReplacedLinesAreOneGroupBeyondTheLimit) {
         ASSERT_TRUE(buffer.ReplaceInLine(nullptr, i, {2, 7}, 2, u"count"));
     }
     buffer.CloseUndoGroup();
-    EXPECT_EQ(buffer.UndoRecords().size(), 3000u);
+    // Kept as one record of what was replaced where, not two per line.
+    EXPECT_EQ(buffer.UndoRecords().size(), 1u);
     EXPECT_EQ(Lines(buffer)[1499], u"a count b count");
     TextPos caret;
     ASSERT_TRUE(buffer.UndoStep(caret));
@@ -388,4 +392,142 @@ TEST_F(UndoTest, ManyReplacedLinesAreOneGroupBeyondTheLimit) {
     EXPECT_EQ(Lines(buffer), lines);
     ASSERT_TRUE(buffer.RedoStep(caret));
     EXPECT_EQ(Lines(buffer)[0], u"a count b count");
+}
+
+namespace {
+
+// Non-overlapping matches of `what` from the left, letters compared without
+// case when asked, as Replace All finds them.
+std::vector<std::int32_t> MatchesIn(std::u16string_view line, std::u16string_view what,
+                                    bool ignoreCase) {
+    auto same = [&](char16_t a, char16_t b) {
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        return ignoreCase ? lower(a) == lower(b) : a == b;
+    };
+    std::vector<std::int32_t> starts;
+    for (std::size_t i = 0; i + what.size() <= line.size();) {
+        std::size_t k = 0;
+        while (k < what.size() && same(line[i + k], what[k])) {
+            ++k;
+        }
+        if (k == what.size()) {
+            starts.push_back(static_cast<std::int32_t>(i));
+            i += what.size();
+        } else {
+            ++i;
+        }
+    }
+    return starts;
+}
+
+}  // namespace
+
+// Replace All over random lines (matches of one case and of mixed case, new
+// texts longer, shorter and empty, CR characters inside lines, typing and
+// two replacements with different texts in one group), checked against a
+// model after each step; then the whole history is undone and redone,
+// checking every state and where the caret goes.
+TEST_F(UndoTest, ReplaceAllUndoAndRedoMatchAModel) {
+    std::mt19937 rng(5);
+    const char16_t alphabet[] = u"abAB \r";
+    Strings model;
+    for (int i = 0; i < 300; ++i) {
+        std::u16string line;
+        const int n = static_cast<int>(rng() % 30);
+        for (int k = 0; k < n; ++k) {
+            line += alphabet[rng() % 6];
+        }
+        model.push_back(line);
+    }
+    // Fill breaks lines at CR: the CR characters go in afterwards.
+    Strings filled = model;
+    for (std::u16string& line : filled) {
+        std::replace(line.begin(), line.end(), u'\r', u'#');
+    }
+    Fill(buffer, filled);
+    for (int y = 0; y < static_cast<int>(model.size()); ++y) {
+        std::copy(model[y].begin(), model[y].end(), buffer.WritableLineText(y));
+    }
+    ASSERT_EQ(Lines(buffer), model);
+    const struct {
+        std::u16string what;
+        std::u16string with;
+        bool ignoreCase;
+        bool typeFirst;  // an insertion opens the group
+    } steps[] = {
+        {u"ab", u"xyz", false, false}, {u"ab", u"q", true, false},   {u"a", u"", true, true},
+        {u"b b", u"BB", true, false},  {u"b", u"q\n", false, false}, {u"B", u"b", false, true},
+    };
+    std::vector<Strings> states = {model};
+    struct Carets {
+        TextPos undo, redo;
+        bool known;
+    };
+    std::vector<Carets> carets;
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        const auto& c = steps[step];
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        const std::size_t recordsBefore = buffer.UndoRecords().size();
+        buffer.OpenUndoGroup(false);
+        if (c.typeFirst) {
+            int endLine = 0;
+            int endChar = 0;
+            ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 0, u"Ab", endLine, endChar));
+            model[0].insert(0, u"Ab");
+        }
+        Carets caret{{}, {}, !c.typeFirst};
+        bool firstLine = true;
+        for (int pass = 0; pass < 2; ++pass) {
+            // The second pass puts the upper-case form back in the same group:
+            // one record cannot hold both new texts.
+            const std::u16string with = pass == 0 ? c.with : c.what;
+            const std::u16string what = pass == 0 ? c.what : c.with;
+            if (pass == 1 && (what.empty() || step % 2 == 0)) {
+                continue;
+            }
+            for (int y = 0; y < static_cast<int>(model.size()); ++y) {
+                const auto starts = MatchesIn(model[y], what, c.ignoreCase && pass == 0);
+                if (starts.empty()) {
+                    continue;
+                }
+                ASSERT_TRUE(buffer.ReplaceInLine(nullptr, y, starts,
+                                                 static_cast<std::int32_t>(what.size()), with));
+                for (std::size_t i = starts.size(); i-- > 0;) {
+                    model[y].replace(static_cast<std::size_t>(starts[i]), what.size(), with);
+                }
+                if (firstLine) {
+                    caret.undo = {starts.back() + static_cast<int>(what.size()), y};
+                    firstLine = false;
+                }
+                caret.redo = {starts.back() +
+                                  static_cast<int>(starts.size() - 1) *
+                                      static_cast<int>(with.size() - what.size()) +
+                                  static_cast<int>(with.size()),
+                              y};
+            }
+        }
+        buffer.CloseUndoGroup();
+        ASSERT_GT(buffer.UndoRecords().size(), recordsBefore);  // every step changes something
+        ASSERT_EQ(Lines(buffer), model);
+        states.push_back(model);
+        carets.push_back(caret);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = carets.size(); i-- > 0;) {
+            TextPos caret;
+            ASSERT_TRUE(buffer.UndoStep(caret));
+            ASSERT_EQ(Lines(buffer), states[i]) << "undo to " << i;
+            if (carets[i].known) {
+                EXPECT_EQ(caret, carets[i].undo) << "undo to " << i;
+            }
+        }
+        EXPECT_FALSE(buffer.HasUndo());
+        for (std::size_t i = 0; i < carets.size(); ++i) {
+            TextPos caret;
+            ASSERT_TRUE(buffer.RedoStep(caret));
+            ASSERT_EQ(Lines(buffer), states[i + 1]) << "redo to " << i + 1;
+            EXPECT_EQ(caret, carets[i].redo) << "redo to " << i + 1;
+        }
+        EXPECT_FALSE(buffer.HasRedo());
+    }
 }
