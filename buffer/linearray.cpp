@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 24;
 constexpr std::size_t kPrefaultUnits = std::size_t{1} << 20;
 constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
+// More lines than a file typed by hand has.
+constexpr std::size_t kBigLineCount = std::size_t{1} << 16;
 
 void* CheckedAlloc(void* p) {
     if (p == nullptr) {
@@ -50,6 +52,8 @@ void LineArray::FreeText(LineRecord& line) {
 }
 
 void LineArray::Clear() {
+    // The lines of a big file, gone: their memory goes back to the system.
+    const bool big = records_.Size() > kBigLineCount;
     for (std::size_t i = 0; i < records_.Size(); ++i) {
         FreeText(records_[i]);
     }
@@ -58,6 +62,9 @@ void LineArray::Clear() {
     poolNext_ = poolReady_ = nullptr;
     poolLeft_ = 0;
     poolChunk_ = 0;
+    if (big) {
+        platform::ReturnFreedMemory();
+    }
 }
 
 void LineArray::Reserve(std::size_t count) {
@@ -161,6 +168,14 @@ void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
         poolNext_ += length;
         poolLeft_ -= static_cast<std::size_t>(length);
     }
+}
+
+void LineArray::PrepareForParallelFill(std::size_t bytes) {
+    prefault_ = false;
+    // A part never needs more units than it has bytes.
+    poolChunk_ = std::max<std::size_t>(1, std::min(kPoolChunkUnits, bytes + 1) / 4);
+    // Room for the records of lines of 16 bytes on average, taken at once.
+    records_.Reserve(std::max<std::size_t>(16, bytes / 16));
 }
 
 LineRecord* LineArray::OpenLines(std::size_t count) {

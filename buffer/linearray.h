@@ -60,10 +60,13 @@ class LineArray {
     // then hands to AddPooledLine with the number of units it wrote.
     char16_t* PoolSpace(std::size_t units);
     void AddPooledLine(char16_t* text, std::int32_t length);
-    // Bulk storage is made present a step ahead of the lines by default.
-    // Threads that fill arrays of their own at once do better without: the
-    // system then makes the pages present on each thread in parallel.
-    void SetPrefault(bool prefault) { prefault_ = prefault; }
+    // For an array that one of several threads fills at once with the
+    // lines of about `bytes` bytes. Its pages are not asked for ahead of the
+    // lines (the system then makes them present on each thread in parallel),
+    // and its storage comes in full-size blocks from the start, which the
+    // system takes back whole when they are freed (small ones would stay in
+    // the thread's heap).
+    void PrepareForParallelFill(std::size_t bytes);
 
     // Joining a load made in parts: OpenLines adds `count` uninitialised
     // lines at the end and returns them (contiguous until the next change);

@@ -367,10 +367,10 @@ bool CTextBuffer::InitEmpty(int lineEndMode) {
 }
 
 void CTextBuffer::ReleaseAll() {
-    lines_.Clear();
-    readAscii_.clear();
+    std::vector<bool>().swap(readAscii_);
     undoRecords_.clear();
     undoRecords_.shrink_to_fit();
+    lines_.Clear();  // last: it gives what was freed back to the system
     undoPosition_ = 0;
     savedPosition_ = 0;
     ready_ = false;

@@ -338,7 +338,8 @@ bool LoadInParts(const platform::File& file, std::int64_t fileSize, Separator se
             return;
         }
         DecodedLines& out = decoded[i];
-        out.lines.SetPrefault(false);
+        out.lines.PrepareForParallelFill(
+            static_cast<std::size_t>((ends[i] < 0 ? fileSize : ends[i]) - starts[i]));
         auto store = [&](const char* bytes, std::size_t count) {
             StoreLine(out.lines, out.ascii, page, bytes, count);
         };

@@ -1,6 +1,9 @@
 #include "platform/system/page_advice.h"
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 
@@ -18,6 +21,12 @@ void PrefaultPages(void* block, std::size_t bytes) {
     const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
     if (block != nullptr && last > first)
         madvise(reinterpret_cast<void*>(first), last - first, kPopulateWrite);  // advice only
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace platform

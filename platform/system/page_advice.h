@@ -12,4 +12,10 @@ namespace platform {
 // without it the pages come one by one as they are written.
 void PrefaultPages(void* block, std::size_t bytes);
 
+// Gives the memory the program has freed back to the system. The C library
+// keeps freed blocks of its heaps for later use, and the lines of a big file
+// come from many of them (one a loading thread): without this, most of a
+// closed file would stay resident.
+void ReturnFreedMemory();
+
 }  // namespace platform
