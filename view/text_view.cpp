@@ -270,7 +270,8 @@ int CTextView::MaxLineColumns() {
 }
 
 void CTextView::ResetLineCaches() {
-    LineStates.clear();
+    // Given back, not kept: the file before may have had millions of lines.
+    std::vector<int>().swap(LineStates);
     LineStatesKnown = 0;
     Widths.Clear();
 }
