@@ -42,3 +42,21 @@ function(tessel_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tessel_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# tessel_shell_test(NAME SCRIPT TIMEOUT seconds [WINDOW] [PROGRAM target] [ARGS ...]): a bash script
+# beside the calling CMakeLists.txt, run with the program (the tessel target unless PROGRAM or ARGS
+# say otherwise). WINDOW: it needs a virtual X display and exits 77 (skipped) where Xvfb cannot start.
+function(tessel_shell_test name script)
+  cmake_parse_arguments(ARG "WINDOW" "TIMEOUT;PROGRAM" "ARGS" ${ARGN})
+  if(NOT ARG_PROGRAM)
+    set(ARG_PROGRAM tessel)
+  endif()
+  if(NOT ARG_ARGS)
+    set(ARG_ARGS $<TARGET_FILE:${ARG_PROGRAM}>)
+  endif()
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_WINDOW)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
