@@ -8,18 +8,9 @@
 #
 # BUILD_DIR defaults to build-rel (configured with -DCMAKE_BUILD_TYPE=Release
 # when missing); RUNS (default 5) runs of each row, A B A B, the median printed
-# with min and max, and the ratio of the medians (regex / plain).
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${1:-build-rel}
-runs=${2:-5}
-if [[ ! -x $build/app/tessel ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tessel >/dev/null
-tessel=$(realpath "$build/app/tessel")
-work=$(mktemp -d /tmp/tessel-regex-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# with min and max, and the ratio of the medians (regex / plain). Needs GNU time.
+bench=regex_replace_all
+source "$(dirname "$0")/replace_harness.sh" "$@"
 
 python3 - "$work" <<'PY'
 import sys
@@ -44,22 +35,6 @@ while size < 100_000_000:
 write("big.c", "".join(lines))
 PY
 
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f %.3f %.3f", m, a[1], a[NR]}'; }
-seconds() {
-  local s e
-  s=$(date +%s.%N)
-  "$@" >"$work/out" 2>&1 || { echo "regex_replace_all: failed: $*" >&2; cat "$work/out" >&2; exit 1; }
-  e=$(date +%s.%N)
-  echo "$e - $s" | bc
-}
-# The Replace dialog: find, replace, match case, regular expression (0/1),
-# Replace All, the count's message, close, save.
-# Backslashes are doubled for the script.
-script() {
-  printf 'key Ctrl+H\nset 8605 %s\nset 8609 %s\nset 8604 1\nset 8613 %s\nanswer Replace All\nanswer OK\nkey Ctrl+S\n' \
-    "${1//\\/\\\\}" "${2//\\/\\\\}" "$3" >"$4"
-}
-
 printf '%-8s %10s %8s | %-26s | %-26s | %s\n' input bytes matches "plain s median (min-max)" "regex s median (min-max)" "regex / plain"
 for row in "line.c foo barbaz f(o)o bar\\1baz" "big.c rx_count rx_total rx_(c)ount rx_total" ; do
   read -r name what with rwhat rwith <<<"$row"
@@ -69,16 +44,12 @@ for row in "line.c foo barbaz f(o)o bar\\1baz" "big.c rx_count rx_total rx_(c)ou
   rexpected=$work/rexpected-$name
   sed -E "s/$rwhat/$rwith/g" "$src" >"$rexpected"
   matches=$(grep -o "$what" "$src" | wc -l)
-  script "$what" "$with" 0 "$work/plain.txt"
-  script "$rwhat" "$rwith" 1 "$work/regex.txt"
+  replace_script "$what" "$with" 0 "$work/plain.txt"
+  replace_script "$rwhat" "$rwith" 1 "$work/regex.txt"
   pt=() rt=()
   for ((r = 0; r < runs; ++r)); do
-    cp "$src" "$work/p-$name"
-    pt+=("$(seconds "$tessel" --profile "$work/profile" --script "$work/plain.txt" "$work/p-$name")")
-    cmp -s "$work/p-$name" "$expected" || { echo "regex_replace_all: plain $name differs from sed's"; exit 1; }
-    cp "$src" "$work/r-$name"
-    rt+=("$(seconds "$tessel" --profile "$work/profile" --script "$work/regex.txt" "$work/r-$name")")
-    cmp -s "$work/r-$name" "$rexpected" || { echo "regex_replace_all: regex $name differs from sed's"; exit 1; }
+    pt+=("$(run_tessel "$work/plain.txt" "$src" "$work/p-$name" "$expected")")
+    rt+=("$(run_tessel "$work/regex.txt" "$src" "$work/r-$name" "$rexpected")")
   done
   read -r pm pmin pmax <<<"$(printf '%s\n' "${pt[@]}" | median)"
   read -r rm rmin rmax <<<"$(printf '%s\n' "${rt[@]}" | median)"

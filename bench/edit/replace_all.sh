@@ -9,18 +9,9 @@
 # when missing); RUNS (default 5) runs of each row, the median printed with
 # min and max, and each program's peak resident memory (largest of the runs).
 # Needs python3 (to write the inputs), GNU time and vim (apt-get install vim).
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-build=${1:-build-rel}
-runs=${2:-5}
-if [[ ! -x $build/app/tessel ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target tessel >/dev/null
-fi
-tessel=$(realpath "$build/app/tessel")
+bench=replace_all
+source "$(dirname "$0")/replace_harness.sh" "$@"
 command -v vim >/dev/null || { echo "replace_all: vim is not installed"; exit 1; }
-work=$(mktemp -d /tmp/tessel-replace-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 # Inputs: name, search text, replacement.
 python3 - "$work" <<'PY'
@@ -60,16 +51,6 @@ for mb in (1, 10, 100):
     write(f"gen{mb}.c", "".join(parts))
 PY
 
-median() { sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.3f %.3f %.3f", m, a[1], a[NR]}'; }
-# Wall-clock seconds of one run, its peak resident memory in KB into $work/rss.
-seconds() {
-  local s e
-  s=$(date +%s.%N)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out" 2>&1 || { echo "replace_all: failed: $*" >&2; cat "$work/out" >&2; exit 1; }
-  e=$(date +%s.%N)
-  echo "$e - $s" | bc
-}
-
 printf '%-10s %9s %8s | %-24s | %-24s | %-6s | %s\n' input bytes matches "tessel s median (min-max)" "vim s median (min-max)" ratio "peak MB tessel / vim"
 for row in "foo.c foo barbaz" "line.c foo barbaz" "gen1.c rx_count rx_total" "gen10.c rx_count rx_total" "gen100.c rx_count rx_total"; do
   read -r name what with <<<"$row"
@@ -79,14 +60,11 @@ for row in "foo.c foo barbaz" "line.c foo barbaz" "gen1.c rx_count rx_total" "ge
   matches=$(grep -o "$what" "$src" | wc -l)
   script=$work/replace.txt
   # Match case, as sed and vim compare.
-  printf 'key Ctrl+H\nset 8605 %s\nset 8609 %s\nset 8604 1\nanswer Replace All\nanswer OK\nkey Ctrl+S\n' \
-    "$what" "$with" >"$script"
+  replace_script "$what" "$with" 0 "$script"
   tt=() vt=() trss=0 vrss=0
   for ((r = 0; r < runs; ++r)); do
-    cp "$src" "$work/t-$name"
-    tt+=("$(seconds "$tessel" --profile "$work/profile" --script "$script" "$work/t-$name")")
+    tt+=("$(run_tessel "$script" "$src" "$work/t-$name" "$expected")")
     trss=$(( $(cat "$work/rss") > trss ? $(cat "$work/rss") : trss ))
-    cmp -s "$work/t-$name" "$expected" || { echo "replace_all: tessel's $name differs from sed's"; exit 1; }
     cp "$src" "$work/v-$name"
     vt+=("$(seconds vim -u NONE -i NONE -N -n -es -c "set nofixeol" -c "%s/$what/$with/g" -c wq "$work/v-$name")")
     vrss=$(( $(cat "$work/rss") > vrss ? $(cat "$work/rss") : vrss ))
