@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,55 @@
 #include "platform/system/codepage.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/settings.h"
+
+// Every fixture of one test shares its folder (a later fixture is the program's next start), so
+// the folder lives as long as the test: it goes when the test ends, and whatever an earlier
+// program with the same pid left under its name goes before the test takes it.
+class TestFolders : public testing::EmptyTestEventListener {
+  public:
+    // Makes `folder` for the running test, unless an earlier fixture of this test made it.
+    static void Claim(const std::string& folder) {
+        static TestFolders* const folders = [] {
+            auto* listener = new TestFolders;  // the listener list owns it
+            testing::UnitTest::GetInstance()->listeners().Append(listener);
+            return listener;
+        }();
+        if (folders->current_ == folder)
+            return;
+        const std::error_code ec = Remove(folder);
+        EXPECT_FALSE(ec) << folder << ": " << ec.message();
+        EXPECT_EQ(::mkdir(folder.c_str(), 0777), 0) << folder;
+        folders->current_ = folder;
+        folders->made_.push_back(folder);
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override {
+        Report(Remove(current_), current_);
+        current_.clear();
+    }
+    // The settings store keeps the path of the profile it was first opened in and makes it
+    // again when it writes.
+    void OnTestProgramEnd(const testing::UnitTest&) override {
+        for (const std::string& folder : made_)
+            Report(Remove(folder), folder);
+    }
+
+  private:
+    static std::error_code Remove(const std::string& folder) {
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+        return ec;
+    }
+    // A test's result is settled by now: a folder that stays is said, not failed.
+    static void Report(const std::error_code& ec, const std::string& folder) {
+        if (ec)
+            std::cerr << "test folder " << folder << " left: " << ec.message() << "\n";
+    }
+
+    std::string current_;
+    std::vector<std::string> made_;
+};
 
 struct AppFixture {
     std::string folder;
@@ -39,7 +90,7 @@ struct AppFixture {
             temp.pop_back();
         folder = temp + "/tessel-app-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
                  "-" + info->name();
-        mkdir(folder.c_str(), 0777);
+        TestFolders::Claim(folder);
         chmod(folder.c_str(), 0777);
         // A profile of its own: tests run side by side and look for each other.
         profile = folder + "/profile";
