@@ -1,10 +1,8 @@
 // The desktop project importers: the text formats are scanned line by line
 // for a few markers; the XML formats are read by XmlProjectImporter.
 
-#include <algorithm>
 #include <string>
 
-#include "platform/system/codepage.h"
 #include "platform/system/debug.h"
 #include "platform/system/splitpath.h"
 #include "project/projectlinereader.h"
@@ -61,40 +59,6 @@ bool TakeOtherVbFile(std::u16string_view line, std::u16string_view& path,
 }
 
 }  // namespace
-
-bool IsPictureResource(std::u16string_view text) {
-    return Contains(text, u".bmp") || Contains(text, u".ico") || Contains(text, u".cur");
-}
-
-void ProjectManager::AddGroup(std::u16string_view key, std::u16string_view name,
-                              std::u16string_view parent) {
-    groupItems_.SetAt(key, nullptr);
-    groupStates_.SetAt(key, u"0");
-    groupPlaces_.SetAt(key, {std::u16string(name), std::u16string(parent)});
-}
-
-std::u16string ProjectManager::OpenGroup(std::u16string_view name, std::u16string_view parent) {
-    std::u16string key(name);
-    GroupPlace place;
-    if (groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name)) {
-        // Named after the parent, "Header Files\\Win32"; the parent's name
-        // rather than its key, so deep nesting does not make ever longer keys.
-        GroupPlace parentPlace;
-        groupPlaces_.Lookup(parent, parentPlace);
-        const std::u16string base = parentPlace.name + u'\\' + std::u16string(name);
-        key = base;
-        // Further groups of the same names take the next free number.
-        for (unsigned& next = groupNumbers_[base];
-             groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name);) {
-            next = std::max(next, 1u) + 1;
-            key = base + u" (" + platform::FromUtf8(std::to_string(next)) + u")";
-        }
-    }
-    if (!groupPlaces_.Contains(key)) {
-        AddGroup(key, name, parent);
-    }
-    return key;
-}
 
 void ProjectManager::ShowGroupsAtTopLevel() {
     // Nesting is known only while reading, to keep same-named groups of

@@ -1,5 +1,9 @@
 #include "project/projectmanager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/system/codepage.h"
 #include "platform/system/errors.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
@@ -35,6 +39,15 @@ std::u16string ProjectFolderOf(std::u16string_view path) {
     std::u16string folder;
     platform::SplitPath(path, &folder, nullptr, nullptr);
     return folder;
+}
+
+bool IsPictureResource(std::u16string_view text) {
+    for (std::u16string_view kind : {u".bmp", u".ico", u".cur"}) {
+        if (text.find(kind) != std::u16string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const CRuntimeClass* ProjectManager::Class() {
@@ -97,6 +110,36 @@ std::optional<std::size_t> ProjectManager::ParentItemOf(std::size_t item) const 
         return std::nullopt;
     }
     return parentItems_[item];
+}
+
+void ProjectManager::AddGroup(std::u16string_view key, std::u16string_view name,
+                              std::u16string_view parent) {
+    groupItems_.SetAt(key, nullptr);
+    groupStates_.SetAt(key, u"0");
+    groupPlaces_.SetAt(key, {std::u16string(name), std::u16string(parent)});
+}
+
+std::u16string ProjectManager::OpenGroup(std::u16string_view name, std::u16string_view parent) {
+    std::u16string key(name);
+    GroupPlace place;
+    if (groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name)) {
+        // Named after the parent, "Header Files\\Win32"; the parent's name
+        // rather than its key, so deep nesting does not make ever longer keys.
+        GroupPlace parentPlace;
+        groupPlaces_.Lookup(parent, parentPlace);
+        const std::u16string base = parentPlace.name + u'\\' + std::u16string(name);
+        key = base;
+        // Further groups of the same names take the next free number.
+        for (unsigned& next = groupNumbers_[base];
+             groupPlaces_.Lookup(key, place) && (place.parent != parent || place.name != name);) {
+            next = std::max(next, 1u) + 1;
+            key = base + u" (" + platform::FromUtf8(std::to_string(next)) + u")";
+        }
+    }
+    if (!groupPlaces_.Contains(key)) {
+        AddGroup(key, name, parent);
+    }
+    return key;
 }
 
 void ProjectManager::AddItem(std::u16string_view path, std::u16string_view group) {
