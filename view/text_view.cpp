@@ -297,6 +297,23 @@ void CTextView::ReplaceCachedLines(int line, int removed, int added) {
     }
 }
 
+// An edit within `line`: its caches follow, and when the line ends in the
+// parse state it ended in before, the states of the lines after it still
+// hold, so they stay known and those lines look as they did.
+bool CTextView::EditKeepsLaterStates(int line) {
+    const int known = LineStatesKnown;
+    const bool wasKnown = line < known && line < static_cast<int>(LineStates.size());
+    const int before = wasKnown ? LineStates[static_cast<std::size_t>(line)] : -1;
+    ReplaceCachedLines(line, 1, 1);
+    // A very long line is parsed in windows when painted, not here.
+    if (!wasKnown || LineLength(line) >= kLongLineChars)
+        return false;
+    if (static_cast<int>(LineEndState(line)) != before)
+        return false;
+    LineStatesKnown = std::max(LineStatesKnown, known);
+    return true;
+}
+
 int CTextView::ColumnOfChar(int line, int ch) const {
     const int length = LineLength(line);
     return AdvanceColumns(LineText(line), std::clamp(ch, 0, length), 0, TabWidth_);
@@ -484,9 +501,20 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         return;
     }
     MoveLongLines(context, hints, line);
+    // The rows to repaint: the changed line alone, when nothing below it can
+    // look different; else every row from it down.
+    int lastRedrawn = -1;
     if (hints & HINT_SINGLELINE) {
-        if (line >= 0 && line < LineCount())
-            ReplaceCachedLines(line, 1, 1);
+        if (hints & HINT_LINEFLAGS) {
+            lastRedrawn = line;  // flags change the line's icons only
+        } else if (line >= 0 && line < LineCount()) {
+            // Without a context (the colouring rules changed) the lines after
+            // it may be coloured differently.
+            if (context != nullptr && EditKeepsLaterStates(line))
+                lastRedrawn = line;
+            else
+                ReplaceCachedLines(line, 1, 1);
+        }
     } else {
         if (line == -1)
             line = 0;
@@ -505,7 +533,7 @@ void CTextView::OnTextChanged(CTextBufferView* /*sourceView*/, const ChangeConte
         else
             ResetLineCaches();
     }
-    RedrawLines(std::max(line, 0), -1);
+    RedrawLines(std::max(line, 0), lastRedrawn);
     if (context != nullptr) {
         context->AdjustPos(CaretPos);
         context->AdjustPos(SelectionFrom);

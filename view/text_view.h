@@ -343,6 +343,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int MeasureLineColumns(int line) const;
     void ResetLineCaches();
     void ReplaceCachedLines(int line, int removed, int added);
+    bool EditKeepsLaterStates(int line);
     void MeasureFont();
     // After a change of the line count: more digits widen the gutter.
     void UpdateGutter();

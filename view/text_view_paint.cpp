@@ -108,7 +108,7 @@ std::uint32_t CTextView::LineEndState(int line) {
     return static_cast<std::uint32_t>(LineStates[static_cast<std::size_t>(line)]);
 }
 
-void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/) {
+void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& invalid) {
     const platform::Rect client = ClientRect();
     const int lineCount = LineCount();
     const int height = LineHeight();
@@ -125,7 +125,11 @@ void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& /*invalid*/
     platform::Rect row{client.left, client.top, client.right, client.top + height};
     const platform::Rect margin{0, 0, MarginWidth(), height};
     const platform::Rect text{MarginWidth(), 0, client.Width(), height};
-    for (int line = FirstVisibleLine; row.top < client.bottom; ++line) {
+    // Only the rows that need it are drawn: a keystroke repaints a row or two.
+    const int skipped = std::max(0, (invalid.top - client.top) / std::max(height, 1));
+    row = row.Offset(0, skipped * height);
+    const int bottom = std::min(client.bottom, invalid.bottom);
+    for (int line = FirstVisibleLine + skipped; row.top < bottom; ++line) {
         const int painted = line < lineCount ? line : -1;
         PaintMargin(memory, margin, painted);
         PaintLine(memory, text, painted);
