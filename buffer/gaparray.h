@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 template <typename T>
@@ -102,7 +103,7 @@ class GapArray {
         // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the low-level container
         T* grown = static_cast<T*>(std::realloc(data_, capacity * sizeof(T)));
         if (grown == nullptr)
-            std::abort();  // out of memory is not recoverable here
+            throw std::bad_alloc();  // the array is as it was
         data_ = grown;
         if (tail > 0)
             std::memmove(data_ + capacity - tail, data_ + capacity_ - tail, tail * sizeof(T));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "platform/system/page_advice.h"
@@ -20,18 +21,16 @@ constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
 // More lines than a file typed by hand has.
 constexpr std::size_t kBigLineCount = std::size_t{1} << 16;
 
-void* CheckedAlloc(void* p) {
-    if (p == nullptr) {
-        std::abort();  // out of memory is not recoverable here
-    }
-    return p;
-}
-
+// Out of memory is std::bad_alloc, as for any other allocation: the editing
+// command that asked for it is taken back and said so, never an abort.
 char16_t* AllocText(std::int32_t capacity) {
     return static_cast<char16_t*>(
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): line texts are a low-level container
-        CheckedAlloc(std::malloc(static_cast<std::size_t>(capacity) * sizeof(char16_t))));
+        ::operator new(static_cast<std::size_t>(capacity) * sizeof(char16_t)));
 }
+
+struct TextDeleter {
+    void operator()(char16_t* text) const { ::operator delete(text); }
+};
 
 }  // namespace
 
@@ -45,8 +44,7 @@ std::int32_t LineArray::CapacityFor(std::int64_t n) {
 
 void LineArray::FreeText(LineRecord& line) {
     if (!line.Pooled) {
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): see AllocText
-        std::free(line.Text);
+        ::operator delete(line.Text);
     }
     line.Text = nullptr;
 }
@@ -87,13 +85,20 @@ void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
     if (count <= 0) {
         return;
     }
+    // Every allocation comes before the first record changes: out of memory
+    // leaves the lines as they were.
+    std::vector<std::unique_ptr<char16_t, TextDeleter>> storage;
+    storage.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        storage.emplace_back(AllocText(CapacityFor(lengths[i])));
+    }
     LineRecord* opened =
         records_.Insert(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         LineRecord& line = opened[i];
         line = LineRecord{};
         line.Capacity = CapacityFor(lengths[i]);
-        line.Text = AllocText(line.Capacity);
+        line.Text = storage[static_cast<std::size_t>(i)].release();
         if (lengths[i] > 0) {
             std::memcpy(line.Text, texts[i],
                         static_cast<std::size_t>(lengths[i]) * sizeof(char16_t));
@@ -112,22 +117,26 @@ void LineArray::EraseLines(int at, int count) {
     records_.Erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
 }
 
+void LineArray::ReserveText(LineRecord& line, std::int64_t units) {
+    if (units <= line.Capacity && !line.Pooled) {
+        return;
+    }
+    const std::int32_t capacity = units > line.Capacity ? CapacityFor(units) : line.Capacity;
+    char16_t* grown = AllocText(capacity);
+    if (line.Length > 0) {
+        std::memcpy(grown, line.Text, static_cast<std::size_t>(line.Length) * sizeof(char16_t));
+    }
+    FreeText(line);
+    line.Text = grown;
+    line.Capacity = capacity;
+    line.Pooled = 0;
+}
+
 void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t count) {
     if (count <= 0) {
         return;
     }
-    const std::int64_t needed = std::int64_t{line.Length} + count;
-    if (needed > line.Capacity || line.Pooled) {
-        const std::int32_t capacity = needed > line.Capacity ? CapacityFor(needed) : line.Capacity;
-        char16_t* grown = AllocText(capacity);
-        if (line.Length > 0) {
-            std::memcpy(grown, line.Text, static_cast<std::size_t>(line.Length) * sizeof(char16_t));
-        }
-        FreeText(line);
-        line.Text = grown;
-        line.Capacity = capacity;
-        line.Pooled = 0;
-    }
+    ReserveText(line, std::int64_t{line.Length} + count);
     std::memmove(line.Text + line.Length, text, static_cast<std::size_t>(count) * sizeof(char16_t));
     line.Length += count;
 }

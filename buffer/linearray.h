@@ -53,6 +53,9 @@ class LineArray {
     // Removes lines [at, at + count) and frees their texts.
     void EraseLines(int at, int count);
 
+    // Makes room for `units` units in a line (its own storage, not pooled),
+    // keeping its text; may throw std::bad_alloc, leaving the line as it was.
+    void ReserveText(LineRecord& line, std::int64_t units);
     // Appends units to a line, reallocating when Capacity is exceeded.
     void AppendText(LineRecord& line, const char16_t* text, std::int32_t count);
 

@@ -1,7 +1,9 @@
 #include "buffer/textbuffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 void CTextBuffer::SetModifiedState(bool modified) {
@@ -74,8 +76,24 @@ void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* 
     }
     // By index: a view may detach itself while being told.
     for (std::size_t i = 0; i < views_.size(); ++i) {
-        views_[i]->OnTextChanged(sourceView, context, hints, line);
+        try {
+            views_[i]->OnTextChanged(sourceView, context, hints, line);
+        } catch (const std::bad_alloc&) {
+            // The change stands and is recorded first; the editing call
+            // then reports the failure, and the views are reset.
+            notifyFailed_ = true;
+        }
     }
+}
+
+void CTextBuffer::ThrowIfNotifyFailed() {
+    if (std::exchange(notifyFailed_, false))
+        throw std::bad_alloc();
+}
+
+void CTextBuffer::ResetViewsIfNotifyFailed() {
+    if (std::exchange(notifyFailed_, false))
+        NotifyViews(nullptr, nullptr, HINT_RESET, -1);
 }
 
 int CTextBuffer::FirstLineWithFlag(std::uint32_t mask) const {
@@ -175,28 +193,53 @@ bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
     if (readOnly_) {
         return false;
     }
-    std::u16string tail;
-    {
-        LineRecord& target = lines_[line];
-        if (target.Length > pos) {
-            tail.assign(target.Text + pos, target.Text + target.Length);
-            target.Length = pos;
-        }
-        lines_.AppendText(target, text.data() + pieces[0].offset, pieces[0].length);
-    }
+    // Everything that allocates comes before the first change, so that out
+    // of memory (std::bad_alloc) leaves the lines as they were.
     const int added = static_cast<int>(pieces.size()) - 1;
-    if (added > 0) {
+    endLine = line + added;
+    if (added == 0) {
+        // Within the line: the tail moves up in place, so nothing but the
+        // line's room is asked for (none when it was made beforehand).
+        const auto count = static_cast<std::size_t>(pieces[0].length);
+        LineRecord& target = lines_[line];
+        if (count > 0) {
+            lines_.ReserveText(target, std::int64_t{target.Length} + pieces[0].length);
+            std::memmove(target.Text + pos + count, target.Text + pos,
+                         static_cast<std::size_t>(target.Length - pos) * sizeof(char16_t));
+            std::memcpy(target.Text + pos, text.data() + pieces[0].offset,
+                        count * sizeof(char16_t));
+            target.Length += pieces[0].length;
+        }
+        endChar = pos + pieces[0].length;
+    } else {
+        std::u16string tail;
+        {
+            const LineRecord& target = lines_[line];
+            if (target.Length > pos) {
+                tail.assign(target.Text + pos, target.Text + target.Length);
+            }
+        }
+        // The last new line with the tail on it.
+        const Piece& end = pieces.back();
+        std::u16string last;
+        last.reserve(static_cast<std::size_t>(end.length) + tail.size());
+        last.assign(text.data() + end.offset, static_cast<std::size_t>(end.length));
+        last += tail;
         std::vector<const char16_t*> texts(static_cast<std::size_t>(added));
         std::vector<std::int32_t> lengths(static_cast<std::size_t>(added));
         for (int i = 0; i < added; ++i) {
             texts[i] = text.data() + pieces[i + 1].offset;
             lengths[i] = pieces[i + 1].length;
         }
+        texts.back() = last.data();
+        lengths.back() = static_cast<std::int32_t>(last.size());
+        lines_.ReserveText(lines_[line], std::int64_t{pos} + pieces[0].length);
         lines_.InsertLines(line + 1, added, texts.data(), lengths.data());
+        LineRecord& target = lines_[line];
+        target.Length = pos;
+        lines_.AppendText(target, text.data() + pieces[0].offset, pieces[0].length);
+        endChar = end.length;
     }
-    endLine = line + added;
-    endChar = lines_[endLine].Length;
-    lines_.AppendText(lines_[endLine], tail.data(), static_cast<std::int32_t>(tail.size()));
 
     const InsertionContext context({pos, line}, {endChar, endLine});
     NotifyViews(sourceView, &context,
@@ -222,6 +265,8 @@ bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int star
     } else {
         const LineRecord& last = lines_[endLine];
         std::u16string tail(last.Text + endChar, last.Text + last.Length);
+        // Room first: out of memory leaves the lines as they were.
+        lines_.ReserveText(lines_[startLine], std::int64_t{startChar} + std::int64_t(tail.size()));
         lines_.EraseLines(startLine + 1, endLine - startLine);
         LineRecord& target = lines_[startLine];
         target.Length = startChar;
@@ -241,6 +286,7 @@ bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos, std::
     // Copied first: the record must hold the text as given, also when the
     // caller's text lives in the buffer and the insertion changes it.
     std::u16string owned(text);
+    ReserveUndoRecords(1);
     if (!InsertRaw(sourceView, line, pos, owned, endLine, endChar)) {
         return false;
     }
@@ -252,6 +298,7 @@ bool CTextBuffer::InsertAt(CTextBufferView* sourceView, int line, int pos, std::
     if (ownGroup) {
         CloseUndoGroup();
     }
+    ThrowIfNotifyFailed();
     return true;
 }
 
@@ -276,6 +323,7 @@ bool CTextBuffer::InsertLinesAt(CTextBufferView* sourceView, int line, int pos,
         }
         text += lines[i];
     }
+    ReserveUndoRecords(1);
     if (!InsertPieces(sourceView, line, pos, text, PiecesAt(breaks, text.size()), endLine,
                       endChar)) {
         return false;
@@ -289,6 +337,7 @@ bool CTextBuffer::InsertLinesAt(CTextBufferView* sourceView, int line, int pos,
     if (ownGroup) {
         CloseUndoGroup();
     }
+    ThrowIfNotifyFailed();
     return true;
 }
 
@@ -328,6 +377,7 @@ bool CTextBuffer::DeleteRange(CTextBufferView* sourceView, int startLine, int st
             breaks.push_back(offset);
         }
     }
+    ReserveUndoRecords(1);
     if (!DeleteRaw(sourceView, startLine, startChar, endLine, endChar)) {
         return false;
     }
@@ -340,6 +390,7 @@ bool CTextBuffer::DeleteRange(CTextBufferView* sourceView, int startLine, int st
     if (ownGroup) {
         CloseUndoGroup();
     }
+    ThrowIfNotifyFailed();
     return true;
 }
 

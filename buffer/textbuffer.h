@@ -134,6 +134,16 @@ class CTextBuffer {
     // The deletion just recorded was made forward from the caret: undoing it
     // puts the caret before the restored text.
     void MarkDeletionForward();
+    // Where the history stands, to take back to (for a command that ran out
+    // of memory half-way; each primitive either completes with its record
+    // or changes nothing): RollBackTo undoes and forgets every group
+    // recorded since, closes the open group, and is false when nothing was.
+    struct UndoMark {
+        int position = 0;
+        std::uint64_t trimmed = 0;
+    };
+    UndoMark Mark() const;
+    bool RollBackTo(UndoMark mark);
     bool HasUndo() const { return undoPosition_ > 0; }
     bool HasRedo() const { return undoPosition_ < static_cast<int>(undoRecords_.size()); }
     // Take back / apply again one whole group and report where the caret
@@ -172,6 +182,13 @@ class CTextBuffer {
     // Takes back (undo) or makes again the replacements of a record.
     void ApplyReplacement(const UndoRecord& r, bool undo, TextPos& caret);
     void ResetContentState(int lineEndMode);
+    // A view that ran out of memory while told of a change: the editing call
+    // throws std::bad_alloc once the change is recorded; undo and redo reset
+    // the views instead.
+    void ThrowIfNotifyFailed();
+    void ResetViewsIfNotifyFailed();
+    // Room for `count` more records, so recording a change made never fails.
+    void ReserveUndoRecords(std::size_t count);
     void ApplyModifiedRule();
 
     bool ready_ = false;
@@ -192,6 +209,8 @@ class CTextBuffer {
     int undoLimit_ = 1024;
     bool inUndoGroup_ = false;
     bool groupStartPending_ = false;
+    bool notifyFailed_ = false;
+    std::uint64_t trimmed_ = 0;       // records ever trimmed from the front
     bool groupApart_ = false;         // the newest group takes no merging records
     std::size_t lastGroupStart_ = 0;  // index of the newest record that starts a group
 };

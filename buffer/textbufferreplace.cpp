@@ -39,6 +39,13 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
         if (i + 1 < starts.size())
             rebuilt.append(chars + end, chars + starts[i + 1]);
     }
+    rebuilt.append(chars + lastEnd, chars + lineLength);
+    // Everything that allocates comes first, so that out of memory leaves the
+    // line and the history as they were: room for the record and for the
+    // line (which may move it, so its units are read again after).
+    ReserveUndoRecords(1);
+    lines_.ReserveText(lines_[line], std::int64_t{first} + std::int64_t(rebuilt.size()));
+    chars = lines_[line].Text;
     // Recorded as what was replaced where: undo and redo then cost one pass
     // over each line, however many ranges it had, and a Replace All's
     // history costs about what it changed.
@@ -50,7 +57,6 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     if (ownGroup) {
         CloseUndoGroup();
     }
-    rebuilt.append(chars + lastEnd, chars + lineLength);
     LineRecord& record = lines_[line];
     record.Length = first;
     lines_.AppendText(record, rebuilt.data(), static_cast<std::int32_t>(rebuilt.size()));
@@ -62,6 +68,7 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     if (!modified_) {
         SetModifiedState(true);
     }
+    ThrowIfNotifyFailed();
     return true;
 }
 
@@ -76,6 +83,18 @@ constexpr std::size_t kHeader = 4;
 
 }  // namespace
 
+namespace {
+
+// Room for `size` elements, grown geometrically so that a record that grows
+// line by line stays linear; it may throw before anything is added.
+template <typename Container>
+void RoomFor(Container& c, std::size_t size) {
+    if (size > c.capacity())
+        c.reserve(std::max(size, c.capacity() * 2));
+}
+
+}  // namespace
+
 void CTextBuffer::RecordReplacement(int line, const std::vector<std::int32_t>& starts,
                                     std::int32_t length, std::u16string_view with,
                                     const char16_t* chars) {
@@ -85,6 +104,15 @@ void CTextBuffer::RecordReplacement(int line, const std::vector<std::int32_t>& s
     for (std::int32_t s : starts) {
         allSame = allSame && std::u16string_view(chars + s, firstText.size()) == firstText;
     }
+    const auto appendLine = [&](std::vector<std::int32_t>& data) {
+        data.push_back(count);
+        data.push_back(line);
+        data.insert(data.end(), starts.begin(), starts.end());
+        data.push_back(count);
+        data[kRanges] += count;
+    };
+    const std::size_t lineEntry = starts.size() + 3;
+    const auto replaced = static_cast<std::size_t>(length);
     UndoRecord* record = nullptr;
     if (inUndoGroup_ && !groupStartPending_ && !undoRecords_.empty() &&
         undoPosition_ == static_cast<int>(undoRecords_.size()) && savedPosition_ != undoPosition_) {
@@ -97,37 +125,51 @@ void CTextBuffer::RecordReplacement(int line, const std::vector<std::int32_t>& s
         }
     }
     if (record == nullptr) {
+        // A record of its own, made whole before it joins the history.
         std::u16string text(with);
-        text += firstText;
+        std::vector<std::int32_t> data{length, static_cast<std::int32_t>(with.size()),
+                                       allSame ? 0 : 1, 0};
+        data.reserve(kHeader + lineEntry);
+        if (allSame) {
+            text += firstText;
+        } else {
+            text.reserve(with.size() + starts.size() * replaced);
+            for (std::int32_t s : starts) {
+                text.append(chars + s, replaced);
+            }
+        }
+        appendLine(data);
         RecordChange(false, {starts.front(), line}, {starts.back() + length, line}, std::move(text),
-                     {length, static_cast<std::int32_t>(with.size()), 0, 0});
-        record = &undoRecords_.back();
-        record->Kind |= UNDO_REPLACEMENT;
+                     std::move(data));
+        undoRecords_.back().Kind |= UNDO_REPLACEMENT;
+        return;
     }
     std::vector<std::int32_t>& data = record->Breaks;
     std::u16string& text = record->Text;
+    // All the room first: out of memory leaves the record as it was.
+    RoomFor(data, data.size() + lineEntry);
     if (data[kEachKept] == 0 &&
         !(allSame && std::u16string_view(text).substr(with.size()) == firstText)) {
         // From now on every replaced text is kept, the earlier ones too.
-        const std::u16string once = text.substr(with.size());
-        text.resize(with.size());
-        text.reserve(with.size() + (static_cast<std::size_t>(data[kRanges]) + starts.size()) *
-                                       static_cast<std::size_t>(length));
+        const std::u16string_view once = std::u16string_view(text).substr(with.size());
+        std::u16string each;
+        each.reserve(with.size() +
+                     (static_cast<std::size_t>(data[kRanges]) + starts.size()) * replaced);
+        each = with;
         for (std::int32_t i = 0; i < data[kRanges]; ++i) {
-            text += once;
+            each += once;
         }
+        text.swap(each);
         data[kEachKept] = 1;
+    } else if (data[kEachKept] != 0) {
+        RoomFor(text, text.size() + starts.size() * replaced);
     }
     if (data[kEachKept] != 0) {
         for (std::int32_t s : starts) {
-            text.append(chars + s, static_cast<std::size_t>(length));
+            text.append(chars + s, replaced);
         }
     }
-    data.push_back(count);
-    data.push_back(line);
-    data.insert(data.end(), starts.begin(), starts.end());
-    data.push_back(count);
-    data[kRanges] += count;
+    appendLine(data);
 }
 
 void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& caret) {
@@ -139,10 +181,45 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
     const std::int32_t delta = newLength - length;
     // The ranges as they stand in the line now, and the texts they become.
     const std::int32_t nowLength = undo ? newLength : length;
+    // Calls visit(at, first) for the line whose count stands at data[at],
+    // its first range being range number `first` of the record: last line
+    // first for undo.
+    const auto eachLine = [&](const auto& visit) {
+        if (undo) {
+            std::int32_t first = data[kRanges];
+            for (std::size_t end = data.size(); end > kHeader;) {
+                const std::int32_t count = data[end - 1];
+                const std::size_t at = end - 1 - static_cast<std::size_t>(count) - 2;
+                first -= count;
+                visit(at, first);
+                end = at;
+            }
+        } else {
+            std::int32_t first = 0;
+            for (std::size_t at = kHeader; at < data.size();) {
+                const std::int32_t count = data[at];
+                visit(at, first);
+                first += count;
+                at += static_cast<std::size_t>(count) + 3;
+            }
+        }
+    };
+    // Every allocation comes before the first line changes, so that out of
+    // memory leaves all of them as they were: room for the longest rebuilt
+    // part, and each line's room for its new length.
+    std::size_t most = 0;
+    eachLine([&](std::size_t at, std::int32_t) {
+        const std::int32_t count = data[at];
+        const int line = data[at + 1];
+        const std::int64_t now = lines_[line].Length;
+        const std::int64_t grown = now + std::int64_t{count} * (undo ? -delta : delta);
+        most = std::max(most, static_cast<std::size_t>(grown));
+        lines_.ReserveText(lines_[line], std::max(now, grown));
+    });
     std::u16string rebuilt;
-    // The line whose count stands at data[at], its first range being range
-    // number `first` of the record.
-    auto applyLine = [&](std::size_t at, std::int32_t first) {
+    rebuilt.reserve(most);
+    std::vector<Piece> piece(1);
+    eachLine([&](std::size_t at, std::int32_t first) {
         const std::int32_t count = data[at];
         const int line = data[at + 1];
         const std::int32_t* starts = data.data() + at + 2;
@@ -167,31 +244,11 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
         DeleteRaw(nullptr, line, from, line, now(count - 1) + nowLength);
         int endLine = 0;
         int endChar = 0;
-        InsertPieces(nullptr, line, from, rebuilt, PiecesAt({}, rebuilt.size()), endLine, endChar);
+        piece[0] = {0, static_cast<std::int32_t>(rebuilt.size())};
+        InsertPieces(nullptr, line, from, rebuilt, piece, endLine, endChar);
         // Where the caret went when each line was its own deletion and
         // insertion: after the last old range of the first line (undo), after
         // the last new range of the last line (redo).
         caret = {undo ? starts[count - 1] + length : endChar, line};
-    };
-    if (undo) {
-        std::int32_t first = data[kRanges];
-        for (std::size_t end = data.size(); end > kHeader;) {
-            const std::int32_t count = data[end - 1];
-            const std::size_t at = end - 1 - static_cast<std::size_t>(count) - 2;
-            first -= count;
-            applyLine(at, first);
-            end = at;
-        }
-    } else {
-        std::int32_t first = 0;
-        for (std::size_t at = kHeader; at < data.size();) {
-            const std::int32_t count = data[at];
-            applyLine(at, first);
-            first += count;
-            at += static_cast<std::size_t>(count) + 3;
-        }
-    }
-    if (rebuilt.capacity() > (std::size_t{1} << 20)) {
-        std::u16string().swap(rebuilt);
-    }
+    });
 }

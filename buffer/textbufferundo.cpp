@@ -1,5 +1,7 @@
 // The undo history of CTextBuffer.
 
+#include <algorithm>
+
 #include "buffer/textbuffer.h"
 
 void CTextBuffer::OpenUndoGroup(bool merge) {
@@ -52,6 +54,7 @@ void CTextBuffer::RecordChange(bool insertion, TextPos start, TextPos end, std::
             j = 0;
         }
         undoRecords_.erase(undoRecords_.begin(), undoRecords_.begin() + static_cast<long>(j));
+        trimmed_ += j;
         lastGroupStart_ = lastGroupStart_ >= j ? lastGroupStart_ - j : 0;
         if (savedPosition_ >= 0) {
             savedPosition_ -= static_cast<int>(j);
@@ -101,8 +104,9 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
     }
     bool groupStart = false;
     do {
-        --undoPosition_;
-        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
+        // Counted back once the record is undone: a record that ran out of
+        // memory is still the one to undo next.
+        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_ - 1)];
         if (r.Kind & UNDO_REPLACEMENT) {
             ApplyReplacement(r, true, caret);
         } else if (r.Kind & UNDO_INSERTION) {
@@ -118,8 +122,10 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
             caret = (r.Kind & UNDO_CARET_BEFORE) != 0 ? r.Start : r.End;
         }
         groupStart = (r.Kind & UNDO_GROUP_START) != 0;
+        --undoPosition_;
     } while (!groupStart && undoPosition_ > 0);
     ApplyModifiedRule();
+    ResetViewsIfNotifyFailed();
     return true;
 }
 
@@ -149,6 +155,46 @@ bool CTextBuffer::RedoStep(TextPos& caret) {
         ++undoPosition_;
     } while (undoPosition_ < count &&
              !(undoRecords_[static_cast<std::size_t>(undoPosition_)].Kind & UNDO_GROUP_START));
+    ApplyModifiedRule();
+    ResetViewsIfNotifyFailed();
+    return true;
+}
+
+void CTextBuffer::ReserveUndoRecords(std::size_t count) {
+    // Grown by half at a time, so one record after another stays linear.
+    const std::size_t needed = undoRecords_.size() + count;
+    if (needed > undoRecords_.capacity())
+        undoRecords_.reserve(std::max(needed, undoRecords_.size() + undoRecords_.size() / 2));
+}
+
+CTextBuffer::UndoMark CTextBuffer::Mark() const {
+    return {undoPosition_, trimmed_};
+}
+
+bool CTextBuffer::RollBackTo(UndoMark mark) {
+    inUndoGroup_ = false;
+    groupStartPending_ = false;
+    // Records trimmed from the front since the mark moved it down with them.
+    const std::int64_t start = std::max<std::int64_t>(
+        0, std::int64_t{mark.position} - static_cast<std::int64_t>(trimmed_ - mark.trimmed));
+    if (undoPosition_ != static_cast<int>(undoRecords_.size()) || undoPosition_ <= start)
+        return false;  // nothing recorded since: nothing changed
+    // Readable again for the moment: the records are taken back as undo does.
+    const bool readOnly = readOnly_;
+    readOnly_ = false;
+    TextPos caret;
+    while (undoPosition_ > start) {
+        // A view may have missed the change that failed: they start afresh.
+        notifyFailed_ = true;
+        UndoStep(caret);
+    }
+    readOnly_ = readOnly;
+    undoRecords_.resize(static_cast<std::size_t>(undoPosition_));
+    lastGroupStart_ = undoRecords_.empty() ? 0 : undoRecords_.size() - 1;
+    while (lastGroupStart_ > 0 && !(undoRecords_[lastGroupStart_].Kind & UNDO_GROUP_START))
+        --lastGroupStart_;
+    if (savedPosition_ > undoPosition_)
+        savedPosition_ = -1;
     ApplyModifiedRule();
     return true;
 }

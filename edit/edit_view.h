@@ -6,9 +6,12 @@
 // groups, and the caret follows it.
 
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "buffer/textbuffer.h"
 #include "buffer/textpos.h"
 #include "view/text_view.h"
 
@@ -146,6 +149,31 @@ class CEditView : public CTextView {
     TextPos SavedSelectionTo;
 
   private:
+    // Runs `change` as one undo group; when it runs out of memory the group
+    // is taken back, the selection is put back and `message` is shown:
+    // false. Nothing but the message tells the command apart from one that
+    // was never given. (A template: making a std::function could itself
+    // fail before anything is guarded.)
+    template <typename Change>
+    bool ChangeOrTakeBack(std::u16string_view message, Change&& change) {
+        const KeptSelection kept = OpenChange();
+        try {
+            const bool changed = change();
+            CloseChange();
+            return changed;
+        } catch (const std::bad_alloc&) {
+            TakeBackChange(kept, message);
+            return false;
+        }
+    }
+    struct KeptSelection {
+        TextPos anchor, caret, from, to;
+        CTextBuffer::UndoMark mark;
+    };
+    KeptSelection OpenChange();
+    void CloseChange();
+    void TakeBackChange(const KeptSelection& kept, std::u16string_view message);
+
     // The first half of a surrogate pair waits for its second half, so the
     // pair goes in as one change and the caret never stands between them.
     char16_t PendingHighSurrogate = 0;

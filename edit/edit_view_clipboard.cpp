@@ -1,6 +1,7 @@
 // CEditView: cut, paste, undo and redo, with their enable rules.
 
 #include "edit/edit_view.h"
+#include "platform/system/notify.h"
 
 void CEditView::UpdateCutCommand(platform::CommandState& state) {
     state.Enable(HasSelection());
@@ -35,18 +36,42 @@ void CEditView::CutCommand() {
 void CEditView::PasteCommand() {
     if (!CanEdit())
         return;
-    // The clipboard is read first: when it has nothing to give (busy, or
-    // 8-bit text only) the selection is left alone instead of deleted.
-    std::u16string text;
-    if (!TakeFromClipboard(text) || text.empty())
-        return;
-    Buffer_->OpenUndoGroup(false);
-    DeleteSelection();
-    const TextPos p = CaretPosition();
-    int endLine = 0, endChar = 0;
-    if (Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar))
+    ChangeOrTakeBack(u"There is not enough memory to paste the text.", [&] {
+        // The clipboard is read first: when it has nothing to give (busy, or
+        // 8-bit text only) the selection is left alone instead of deleted.
+        std::u16string text;
+        if (!TakeFromClipboard(text) || text.empty())
+            return false;
+        DeleteSelection();
+        const TextPos p = CaretPosition();
+        int endLine = 0, endChar = 0;
+        if (!Buffer_->InsertAt(this, p.y, p.x, text, endLine, endChar))
+            return false;
         PlaceCaretAt({endChar, endLine});
+        return true;
+    });
+}
+
+CEditView::KeptSelection CEditView::OpenChange() {
+    KeptSelection kept{GetAnchorPos(), CaretPosition(), {}, {}, Buffer_->Mark()};
+    SelectedRange(kept.from, kept.to);
+    Buffer_->OpenUndoGroup(false);
+    return kept;
+}
+
+void CEditView::CloseChange() {
     Buffer_->CloseUndoGroup();
+}
+
+void CEditView::TakeBackChange(const KeptSelection& kept, std::u16string_view message) {
+    // Every buffer change either completes with its undo record or changes
+    // nothing, so the records taken back are all that changed.
+    Buffer_->RollBackTo(kept.mark);
+    SetAnchorPos(kept.anchor);
+    SelectRange(kept.from, kept.to);
+    MoveCaret(kept.caret);
+    BringIntoView(kept.caret);
+    platform::ShowUserMessage(message);
 }
 
 void CEditView::UndoCommand() {

@@ -11,17 +11,22 @@
 bool CEditView::ReplaceSelection(std::u16string_view text) {
     if (!HasSelection() || !CanEdit())
         return false;
-    DeleteSelection();
-    const TextPos s = CaretPosition();
-    TextPos e = s;
-    // Nothing to insert makes no change, and so no empty step to undo.
-    if (!text.empty() && !Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x))
-        return false;
-    SetAnchorPos(s);
-    SelectRange(s, e);
-    MoveCaret(e);
-    BringIntoView(e);
-    return true;
+    TextPos s, e;
+    // Two steps to undo, the deletion and the insertion; out of memory takes
+    // back both. Nothing to insert makes no insertion, and so no empty step.
+    return ChangeOrTakeBack(u"There is not enough memory to replace the text.", [&] {
+        DeleteSelection();
+        Buffer_->CloseUndoGroup();
+        Buffer_->OpenUndoGroup(false);
+        s = e = CaretPosition();
+        if (!text.empty() && !Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x))
+            return false;
+        SetAnchorPos(s);
+        SelectRange(s, e);
+        MoveCaret(e);
+        BringIntoView(e);
+        return true;
+    });
 }
 
 bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, unsigned flags,
@@ -35,46 +40,52 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     TextPos s = from, e = from;
     bool replaced = false;
     // One step to undo; the scroll bars follow once, at the end.
-    Buffer_->OpenUndoGroup(false);
     SetHorzScrollHold(true);
-    if (selectionFirst && HasSelection()) {
-        TextPos b, to;
-        SelectedRange(b, to);
-        std::u16string text;
-        if (!ReplacementAt(what, with, flags, b, text))
-            text.assign(with);
-        s = e = b;
-        replaced = Buffer_->DeleteRange(this, b.y, b.x, to.y, to.x) &&
-                   (text.empty() || Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x));
-        if (replaced)
-            ++ReplacedCount;
-        from = e;
-    }
-    if (!selectionFirst || replaced) {
-        TextPos lastS, lastE;
-        bool more = false;
-        if ((flags & SEARCH_REGEX) != 0)
-            more = ReplaceMatchesInLines(what, with, flags, from, until, lastS, lastE);
-        else if (with.find(u'\r') == std::u16string_view::npos)
-            more = ReplaceInLines(what, with, flags, from, until, lastS, lastE);
-        else
-            more = ReplaceEachFound(what, with, flags, from, until, lastS, lastE);
-        if (more) {
-            s = lastS;
-            e = lastE;
-            replaced = true;
-        }
-    }
+    const bool done =
+        ChangeOrTakeBack(u"There is not enough memory to replace all occurrences.", [&] {
+            if (selectionFirst && HasSelection()) {
+                TextPos b, to;
+                SelectedRange(b, to);
+                std::u16string text;
+                if (!ReplacementAt(what, with, flags, b, text))
+                    text.assign(with);
+                s = e = b;
+                replaced = Buffer_->DeleteRange(this, b.y, b.x, to.y, to.x) &&
+                           (text.empty() || Buffer_->InsertAt(this, s.y, s.x, text, e.y, e.x));
+                if (replaced)
+                    ++ReplacedCount;
+                from = e;
+            }
+            if (!selectionFirst || replaced) {
+                TextPos lastS, lastE;
+                bool more = false;
+                if ((flags & SEARCH_REGEX) != 0)
+                    more = ReplaceMatchesInLines(what, with, flags, from, until, lastS, lastE);
+                else if (with.find(u'\r') == std::u16string_view::npos)
+                    more = ReplaceInLines(what, with, flags, from, until, lastS, lastE);
+                else
+                    more = ReplaceEachFound(what, with, flags, from, until, lastS, lastE);
+                if (more) {
+                    s = lastS;
+                    e = lastE;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                return false;
+            Buffer_->KeepGroupApart();
+            SetAnchorPos(s);
+            SelectRange(s, e);
+            MoveCaret(e);
+            BringIntoView(e);
+            return true;
+        });
     SetHorzScrollHold(false);
-    Buffer_->CloseUndoGroup();
     UpdateHorzScrollBar(false);
-    if (!replaced)
+    if (!done) {
+        ReplacedCount = 0;  // taken back, or nothing replaced
         return false;
-    Buffer_->KeepGroupApart();
-    SetAnchorPos(s);
-    SelectRange(s, e);
-    MoveCaret(e);
-    BringIntoView(e);
+    }
     end = e;
     return true;
 }

@@ -26,7 +26,13 @@ bool CTextView::TakeFromClipboard(std::u16string& out) {
     if (!app.OpenClipboard(this))
         return false;
     std::u16string text;
-    const bool got = app.GetClipboardUnicodeText(text);
+    bool got = false;
+    try {
+        got = app.GetClipboardUnicodeText(text);
+    } catch (...) {
+        app.CloseClipboard();  // out of memory: the clipboard stays usable
+        throw;
+    }
     app.CloseClipboard();
     if (!got)
         return false;

@@ -13,13 +13,6 @@ class ClipboardEditTest : public EditTest {
         EXPECT_TRUE(view.RunUpdate(state));
         return state.Enabled();
     }
-    void PutOnClipboard(std::u16string_view text) {
-        platform::Application& app = platform::Application::Current();
-        ASSERT_TRUE(app.OpenClipboard(nullptr));
-        app.EmptyClipboard();
-        app.SetClipboardUnicodeText(text);
-        app.CloseClipboard();
-    }
 };
 
 TEST_F(ClipboardEditTest, PasteOverASelectionIsUndoneInOneStep) {

@@ -11,6 +11,7 @@
 #include "buffer/textbuffer.h"
 #include "edit/edit_view.h"
 #include "platform/backend/headless/session.h"
+#include "platform/ui/application.h"
 #include "resources/resources.h"
 #include "view/bare_frame.h"
 #include "view/tests/text_view_kit.h"
@@ -27,4 +28,13 @@ class TestEditView : public CEditView {
     using CEditView::SelectionTo;
 };
 
-class EditTest : public TextViewKit<TestEditView> {};
+class EditTest : public TextViewKit<TestEditView> {
+  protected:
+    void PutOnClipboard(std::u16string_view text) {
+        platform::Application& app = platform::Application::Current();
+        ASSERT_TRUE(app.OpenClipboard(nullptr));
+        app.EmptyClipboard();
+        app.SetClipboardUnicodeText(text);
+        app.CloseClipboard();
+    }
+};

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
+
+#include "platform/system/notify.h"
 
 namespace platform {
 namespace {
@@ -96,42 +99,50 @@ LoopResult Application::RunModal(const std::function<bool()>& done, std::u16stri
 
 LoopResult Application::Pump(const std::function<bool()>& done, bool returnWhenIdle) {
     while (true) {
-        if (quit_) {
-            return LoopResult::Quit;
-        }
-        if (done && done()) {
-            return LoopResult::Done;
-        }
-        queue_.TakeForeign();
-        if (queue_.DispatchNext()) {
-            continue;
-        }
-        InputEvent event;
-        if (backend_.WaitForInput(0, event) == WaitResult::Event) {
-            HandleInput(event);
-            continue;
-        }
-        if (FireDueTimer()) {
-            continue;
-        }
-        if (idle_) {
-            idle_();
-        }
-        if (PaintPending()) {
-            PaintAll();
-            continue;
-        }
-        Present();
-        if (returnWhenIdle) {
-            return LoopResult::Done;
-        }
-        std::int64_t deadline = NextDeadline();
-        std::int64_t timeout = deadline < 0 ? -1 : std::max<std::int64_t>(0, deadline - NowMs());
-        WaitResult r = backend_.WaitForInput(timeout, event);
-        if (r == WaitResult::Event) {
-            HandleInput(event);
-        } else if (r == WaitResult::Exhausted) {
-            return LoopResult::Exhausted;
+        // The last resort for a command that ran out of memory: said so, and
+        // the program goes on (an editing command has already taken back
+        // what it changed).
+        try {
+            if (quit_) {
+                return LoopResult::Quit;
+            }
+            if (done && done()) {
+                return LoopResult::Done;
+            }
+            queue_.TakeForeign();
+            if (queue_.DispatchNext()) {
+                continue;
+            }
+            InputEvent event;
+            if (backend_.WaitForInput(0, event) == WaitResult::Event) {
+                HandleInput(event);
+                continue;
+            }
+            if (FireDueTimer()) {
+                continue;
+            }
+            if (idle_) {
+                idle_();
+            }
+            if (PaintPending()) {
+                PaintAll();
+                continue;
+            }
+            Present();
+            if (returnWhenIdle) {
+                return LoopResult::Done;
+            }
+            std::int64_t deadline = NextDeadline();
+            std::int64_t timeout =
+                deadline < 0 ? -1 : std::max<std::int64_t>(0, deadline - NowMs());
+            WaitResult r = backend_.WaitForInput(timeout, event);
+            if (r == WaitResult::Event) {
+                HandleInput(event);
+            } else if (r == WaitResult::Exhausted) {
+                return LoopResult::Exhausted;
+            }
+        } catch (const std::bad_alloc&) {
+            ShowUserMessage(u"There is not enough memory.");
         }
     }
 }

@@ -1,0 +1,160 @@
+// Paste, Replace and Replace All that run out of memory part-way: every
+// allocation in turn is made to fail, and each time the command either
+// completes or leaves text, history, modified mark and selection exactly as
+// they were, with one message. This binary's own operator new fails on
+// request; nothing else is built with it.
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "edit/tests/edit_fixture.h"
+#include "platform/system/notify.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+// The allocation that fails: the n-th from when it is set, 0 for none.
+std::atomic<long> failCountdown{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    long n = failCountdown.load(std::memory_order_relaxed);
+    if (n > 0) {
+        failCountdown.store(n - 1, std::memory_order_relaxed);
+        if (n == 1)
+            throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+// The pair above allocates with malloc, so free is its match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct State {
+    std::u16string text;
+    std::size_t records = 0;
+    int undoPosition = 0, savedPosition = 0;
+    bool modified = false;
+    TextPos anchor, caret, from, to;
+    bool operator==(const State&) const = default;
+};
+
+class MemoryEditTest : public EditTest {
+  protected:
+    MemoryEditTest() {
+        platform::SetMessageSink([this](std::u16string_view text) { shown.emplace_back(text); });
+    }
+    ~MemoryEditTest() override { platform::SetMessageSink(nullptr); }
+    std::vector<std::u16string> shown;
+    State Now() {
+        State s{Text(), buffer.UndoRecords().size(), buffer.UndoPosition(), buffer.SavedPosition(),
+                buffer.IsModified()};
+        s.anchor = view.AnchorPos;
+        s.caret = view.CaretPosition();
+        view.SelectedRange(s.from, s.to);
+        return s;
+    }
+    // Runs `command` with the n-th allocation failing, for n = 1, 2, ...
+    // until it runs through; `prepare` sets up the same start each time
+    // (one typed step before, so there is history to keep).
+    void FailEachAllocation(const std::function<void()>& prepare,
+                            const std::function<void()>& command, std::u16string_view result,
+                            std::u16string_view message) {
+        int failures = 0;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            prepare();
+            const State before = Now();
+            const std::size_t messages = shown.size();
+            failCountdown = n;
+            command();
+            const bool failed = failCountdown == 0;
+            failCountdown = 0;
+            if (!failed) {
+                EXPECT_EQ(Text(), result);
+                EXPECT_EQ(shown.size(), messages);
+                break;
+            }
+            // A failure the command could not survive is no pass either.
+            ASSERT_EQ(shown.size(), messages + 1);
+            EXPECT_EQ(shown.back(), message);
+            EXPECT_EQ(Now(), before);
+            // Undo still takes back the step before, and nothing more.
+            TextPos caret;
+            ASSERT_TRUE(buffer.UndoStep(caret));
+            EXPECT_EQ(Text(), u"abcd\nefgh\nijkl");
+            EXPECT_FALSE(buffer.HasUndo());
+            ++failures;
+            ASSERT_LT(n, 10000) << "the command never ran through";
+        }
+        EXPECT_GT(failures, 3);  // the countdown reached into the command
+    }
+    void Start() {
+        SetText(u"abcd\nefgh\nijkl");
+        CaretTo({4, 2});
+        ASSERT_TRUE(session.Type(u"x"));
+    }
+};
+
+TEST_F(MemoryEditTest, PasteOverASelectionIsAllOrNothing) {
+    PutOnClipboard(u"X\r\nYY\r\nZ");
+    FailEachAllocation(
+        [this] {
+            Start(), Select({1, 0}, {2, 1});
+        },
+        [this] { view.PasteCommand(); }, u"aX\nYY\nZgh\nijklx",
+        u"There is not enough memory to paste the text.");
+}
+
+TEST_F(MemoryEditTest, ReplaceIsAllOrNothing) {
+    FailEachAllocation(
+        [this] {
+            Start(), Select({1, 1}, {3, 1});
+        },
+        [this] { view.ReplaceSelection(u"1\r\n2"); }, u"abcd\ne1\n2h\nijklx",
+        u"There is not enough memory to replace the text.");
+}
+
+TEST_F(MemoryEditTest, ReplaceAllIsAllOrNothing) {
+    // Within lines (one pass per line), by regular expression, and match by
+    // match (a replacement holding a line break).
+    struct Case {
+        const char16_t* what;
+        const char16_t* with;
+        unsigned flags;
+        const char16_t* result;
+    };
+    const Case cases[] = {
+        {u"e", u"[]", 0, u"abcd\n[]fgh\nijklx"},
+        {u"(e)", u"<\\1>", SEARCH_REGEX, u"abcd\n<e>fgh\nijklx"},
+        {u"e", u"1\r\n2", 0, u"abcd\n1\n2fgh\nijklx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.with)));
+        FailEachAllocation(
+            [this] {
+                Start(), CaretTo({0, 0});
+            },
+            [&] {
+                TextPos end;
+                view.ReplaceAll(c.what, c.with, c.flags, false, {0, 0}, end);
+            },
+            c.result, u"There is not enough memory to replace all occurrences.");
+    }
+}
+
+}  // namespace
