@@ -2,7 +2,8 @@
 # Running out of memory is a message, never a crash (under ulimit -v): a file
 # too large to open says so and the program goes on with nothing changed on
 # disk; a recovery copy too large to load is left on disk, said so, and the
-# start goes on. Skipped with a line where a memory limit cannot be tried (a
+# start goes on; a paste or Replace All too large says so and is taken
+# back. Skipped with a line where a memory limit cannot be tried (a
 # sanitizer build reserves more address space than any useful limit).
 set -u
 tessel=$1
@@ -58,4 +59,20 @@ limited "$small" || fail "a recovery copy too large to load"
 grep -q "message: There is not enough memory to recover the unsaved text of" "$work/out" ||
     fail "the copy too large was not said"
 [[ -f "$copy" ]] || fail "the copy too large was removed"
+# 3. Paste and Replace All of more text than the memory holds (30 MB, its
+# copy on the clipboard): each says so and the program goes on; the text is
+# still the text as it was (how exactly is checked by the edit tests).
+rm -rf "$work/profile" && mkdir -p "$work/profile"  # without the copy of case 2
+python3 -c "
+import sys
+open(sys.argv[1], 'wb').write((b'y' * 99 + b'\n') * 300000)
+" "$big"
+sum=$(md5sum < "$big")
+printf '%s\n' 'key Ctrl+A' 'key Ctrl+C' 'key Ctrl+End' 'key Ctrl+V' \
+    'expect-message There is not enough memory to paste the text.' 'answer OK' \
+    'key Ctrl+Home' 'key Ctrl+H' 'set 8605 y' 'set 8609 yQy' 'answer Replace All' \
+    'expect-message There is not enough memory to replace all occurrences.' 'answer OK' \
+    'answer Close' 'key Ctrl+Home' 'type z' "expect-text z$(printf 'y%.0s' {1..20})" > "$work/steps"
+limited "$big" || fail "a paste and a Replace All too large for the memory"
+[[ "$(md5sum < "$big")" == "$sum" ]] || fail "the large file changed"
 echo "PASS"
