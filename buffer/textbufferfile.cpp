@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -240,26 +242,46 @@ std::int64_t FirstLineStart(const platform::File& file, Separator sep, std::int6
     return -1;
 }
 
-// Runs job(i) for every i in [0, count) on up to `threads` threads.
+// Runs job(i) for every i in [0, count) on up to `threads` threads. A job
+// that throws (out of memory) stops the others from taking more, and the
+// first exception goes on from here once every thread is done.
 template <typename Job>
 void RunInParallel(unsigned threads, std::size_t count, const Job& job) {
     if (count == 0) {
         return;
     }
     std::atomic<std::size_t> next{0};
+    std::mutex failedLock;
+    std::exception_ptr failed;
     auto work = [&]() {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            job(i);
+            try {
+                job(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failedLock);
+                if (!failed) {
+                    failed = std::current_exception();
+                }
+                next = count;
+            }
         }
     };
     std::vector<std::thread> pool;
     const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1U), count) - 1;
-    for (std::size_t t = 0; t < helpers; ++t) {
-        pool.emplace_back(work);
+    try {
+        pool.reserve(helpers);
+        for (std::size_t t = 0; t < helpers; ++t) {
+            pool.emplace_back(work);
+        }
+    } catch (...) {
+        // No more threads to be had: the ones started and this one do the work.
     }
     work();
     for (std::thread& t : pool) {
         t.join();
+    }
+    if (failed) {
+        std::rethrow_exception(failed);
     }
 }
 
