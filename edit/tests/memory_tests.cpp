@@ -84,10 +84,14 @@ class MemoryEditTest : public EditTest {
             command();
             const bool failed = failCountdown == 0;
             failCountdown = 0;
-            if (!failed) {
+            if (!failed || shown.size() == messages) {
+                // Through; also where the allocation that failed was one
+                // it can do without (trimming a record to size).
                 EXPECT_EQ(Text(), result);
                 EXPECT_EQ(shown.size(), messages);
-                break;
+                if (!failed)
+                    break;
+                continue;
             }
             // A failure the command could not survive is no pass either.
             ASSERT_EQ(shown.size(), messages + 1);
@@ -96,15 +100,16 @@ class MemoryEditTest : public EditTest {
             // Undo still takes back the step before, and nothing more.
             TextPos caret;
             ASSERT_TRUE(buffer.UndoStep(caret));
-            EXPECT_EQ(Text(), u"abcd\nefgh\nijkl");
+            EXPECT_EQ(Text(), startText);
             EXPECT_FALSE(buffer.HasUndo());
             ++failures;
             ASSERT_LT(n, 10000) << "the command never ran through";
         }
         EXPECT_GT(failures, 3);  // the countdown reached into the command
     }
+    std::u16string startText = u"abcd\nefgh\nijkl";
     void Start() {
-        SetText(u"abcd\nefgh\nijkl");
+        SetText(startText);
         CaretTo({4, 2});
         ASSERT_TRUE(session.Type(u"x"));
     }
@@ -130,8 +135,10 @@ TEST_F(MemoryEditTest, ReplaceIsAllOrNothing) {
 }
 
 TEST_F(MemoryEditTest, ReplaceAllIsAllOrNothing) {
-    // Within lines (one pass per line), by regular expression, and match by
-    // match (a replacement holding a line break).
+    // Within lines (one pass per line; the lines after the first join its
+    // record, whose replaced texts differ without the case), by regular
+    // expression, and match by match (a replacement holding a line break).
+    startText = u"abcd\nefgh\nijkl\neEeE eE";
     struct Case {
         const char16_t* what;
         const char16_t* with;
@@ -139,9 +146,10 @@ TEST_F(MemoryEditTest, ReplaceAllIsAllOrNothing) {
         const char16_t* result;
     };
     const Case cases[] = {
-        {u"e", u"[]", 0, u"abcd\n[]fgh\nijklx"},
-        {u"(e)", u"<\\1>", SEARCH_REGEX, u"abcd\n<e>fgh\nijklx"},
-        {u"e", u"1\r\n2", 0, u"abcd\n1\n2fgh\nijklx"},
+        {u"e", u"[]", 0, u"abcd\n[]fgh\nijklx\n[][][][] [][]"},
+        {u"e", u"[]", SEARCH_MATCHCASE, u"abcd\n[]fgh\nijklx\n[]E[]E []E"},
+        {u"(e)", u"<\\1>", SEARCH_REGEX, u"abcd\n<e>fgh\nijklx\n<e><E><e><E> <e><E>"},
+        {u"e", u"1\r\n2", SEARCH_MATCHCASE, u"abcd\n1\n2fgh\nijklx\n1\n2E1\n2E 1\n2E"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::u16string(c.with)));
@@ -155,6 +163,67 @@ TEST_F(MemoryEditTest, ReplaceAllIsAllOrNothing) {
             },
             c.result, u"There is not enough memory to replace all occurrences.");
     }
+}
+
+TEST_F(MemoryEditTest, UndoAndRedoTakeEachRecordWholeOrNotAtAll) {
+    // One group: an insertion that makes a line, then replacements that
+    // make that line outgrow its room. Redo makes the line again at its
+    // exact size, so the replacements have to ask for room as they are
+    // redone; undo of both lines' records goes last line first.
+    SetText(u"ab\ncd");
+    // The text after each record of the group.
+    const std::u16string states[] = {u"ab\ncd", u"ab\neeeeeeeeeeeeee\ncd",
+                                     u"ab\nxxxxxxxxxxxxxxxxxxxxxxxxxxxx\ncd",
+                                     u"ab\nxxxxxxxxxxxxxxxxxxxxxxxxxxxx\nyd"};
+    int endLine = 0, endChar = 0;
+    buffer.OpenUndoGroup(false);
+    ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 2, u"\r\neeeeeeeeeeeeee", endLine, endChar));
+    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 1, {0, 2, 4, 6, 8, 10, 12}, 2, u"xxxx"));
+    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 2, {0}, 1, u"y"));
+    buffer.CloseUndoGroup();
+    ASSERT_EQ(Text(), states[3]);
+    TextPos caret;
+    ASSERT_TRUE(buffer.UndoStep(caret));
+    ASSERT_EQ(Text(), states[0]);
+    // Runs `step` with the n-th allocation failing, for n = 1, 2, ...: a
+    // failure throws, and the text is then the state of the records done
+    // so far; the step run again finishes the group.
+    auto failEach = [&](const std::function<bool(TextPos&)>& step, int to) {
+        const int from = buffer.UndoPosition();
+        int failures = 0;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            failCountdown = n;
+            bool threw = false;
+            try {
+                EXPECT_TRUE(step(caret));
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool reached = failCountdown == 0;
+            failCountdown = 0;
+            if (threw) {
+                ++failures;
+                ASSERT_GE(buffer.UndoPosition(), std::min(from, to));
+                ASSERT_LE(buffer.UndoPosition(), std::max(from, to));
+                EXPECT_EQ(Text(), states[buffer.UndoPosition()]);
+                if (buffer.UndoPosition() != to) {
+                    EXPECT_TRUE(step(caret));  // the rest of the group
+                }
+            }
+            EXPECT_EQ(buffer.UndoPosition(), to);
+            EXPECT_EQ(Text(), states[to]);
+            if (!reached)
+                break;
+            // Back to the start for the next n.
+            ASSERT_TRUE(to > from ? buffer.UndoStep(caret) : buffer.RedoStep(caret));
+            ASSERT_EQ(buffer.UndoPosition(), from);
+            ASSERT_LT(n, 10000);
+        }
+        EXPECT_GT(failures, 2);
+    };
+    failEach([&](TextPos& c) { return buffer.RedoStep(c); }, 3);
+    failEach([&](TextPos& c) { return buffer.UndoStep(c); }, 0);
 }
 
 }  // namespace
