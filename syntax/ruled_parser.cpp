@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/system/charclass.h"
+#include "syntax/bracket_pairs.h"
 #include "syntax/char_scan.h"
 
 #if defined(__SSE2__)
@@ -834,33 +835,13 @@ uint32_t HereDocStart(const Rules& r, const char16_t* t, int i, int n, int& afte
 // The closing delimiter of a literal opened by `open`: brackets pair, any
 // other character closes itself.
 char16_t CloserOf(char16_t open) {
-    switch (open) {
-        case u'(':
-            return u')';
-        case u'[':
-            return u']';
-        case u'{':
-            return u'}';
-        case u'<':
-            return u'>';
-        default:
-            return open;
-    }
+    const char16_t close = bracket_pairs::ClosingOf(open);
+    return close != 0 ? close : open;
 }
 
 char16_t OpenerOf(char16_t close) {
-    switch (close) {
-        case u')':
-            return u'(';
-        case u']':
-            return u'[';
-        case u'}':
-            return u'{';
-        case u'>':
-            return u'<';
-        default:
-            return close;
-    }
+    const char16_t open = bracket_pairs::OpeningOf(close);
+    return open != 0 ? open : close;
 }
 
 // Whether c may open a delimited literal: ASCII punctuation (the state keeps

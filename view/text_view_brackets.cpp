@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "syntax/bracket_pairs.h"
 #include "syntax/colour_model.h"
 #include "view/text_view.h"
 
@@ -14,35 +15,17 @@ namespace {
 // The partner of an opening or closing bracket and the way to it; 0 when
 // `c` is none. `<>` count only in mark-up.
 char16_t PartnerOf(char16_t c, int& direction) {
-    const bool markup = SourceLanguage == Markup;
-    switch (c) {
-        case u'(':
-            direction = 1;
-            return u')';
-        case u'[':
-            direction = 1;
-            return u']';
-        case u'{':
-            direction = 1;
-            return u'}';
-        case u')':
-            direction = -1;
-            return u'(';
-        case u']':
-            direction = -1;
-            return u'[';
-        case u'}':
-            direction = -1;
-            return u'{';
-        case u'<':
-            direction = 1;
-            return markup ? u'>' : 0;
-        case u'>':
-            direction = -1;
-            return markup ? u'<' : 0;
-        default:
-            return 0;
+    if ((c == u'<' || c == u'>') && SourceLanguage != Markup)
+        return 0;
+    if (const char16_t close = bracket_pairs::ClosingOf(c); close != 0) {
+        direction = 1;
+        return close;
     }
+    if (const char16_t open = bracket_pairs::OpeningOf(c); open != 0) {
+        direction = -1;
+        return open;
+    }
+    return 0;
 }
 
 bool IsCodeColour(int colour) {
