@@ -8,37 +8,14 @@
 set -u
 tessel=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid=""
-tpid=""
-cleanup() {
-    [[ -n "$tpid" ]] && kill "$tpid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- tessel's output:"; cat "$work/tessel.log" 2>/dev/null
-    exit 1
-}
-
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
 source "$here/../../platform/backend/sdl/tests/xvfb_display.sh"
+begin_window_test xdotool
 start_xvfb "$work" 1024x768x24
 
 printf 'one\ntwo\nthree\n' >"$work/doc.txt"
-# The desktop libraries SDL loads keep allocations until exit that the leak
-# checker would report; our own code's leaks are checked by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 "$tessel" --zoom 1 --profile "$work/profile" "$work/doc.txt" >"$work/tessel.log" 2>&1 &
 tpid=$!
+pids+=("$tpid")
 
 wid=""
 find_window() { wid=$(xdotool search --pid "$tpid" 2>/dev/null | head -n 1); [[ -n "$wid" ]]; }
@@ -87,6 +64,5 @@ ended() { ! kill -0 "$tpid" 2>/dev/null; }
 wait_for ended || fail "Alt, then x did not run File>Exit"
 wait "$tpid"
 status=$?
-tpid=""
 [[ $status -eq 0 ]] || fail "tessel ended with status $status"
 echo "PASS: Alt shortcuts leave the menu closed, Alt alone opens it; a second copy ends silently"

@@ -8,31 +8,9 @@
 set -u
 tessel=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid=""
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*.log; do echo "--- $log:"; cat "$log"; done
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
 source "$here/../../platform/backend/sdl/tests/xvfb_display.sh"
+begin_window_test xdotool xwininfo
 start_xvfb "$work" 1024x768x24
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 printf 'aaa\n' >"$work/a.txt"
 printf 'bbb\n' >"$work/b.txt"

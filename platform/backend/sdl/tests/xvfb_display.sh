@@ -35,3 +35,44 @@ start_xvfb() {
     export DISPLAY=":$display"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# The common start of a real-window test: exits 77 (skipped) when Xvfb or
+# one of the tools named is missing; makes the work folder ($work) and the
+# list of programs the test started ($pids, ended on exit with the display
+# and the folder). `fail MESSAGE` says what failed, shows every log in the
+# work folder and exits 1. The libraries SDL loads keep allocations until
+# exit that the leak checker would report; our own code's leaks are checked
+# by the headless tests.
+begin_window_test() {
+    local tool
+    for tool in Xvfb "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+            exit 77
+        fi
+    done
+    work=$(mktemp -d)
+    xvfb_pid=""
+    pids=()
+    trap end_window_test EXIT
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+}
+
+end_window_test() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*"
+    local log
+    for log in "$work"/*.log; do
+        [[ -e "$log" ]] || continue
+        echo "--- $log:"
+        cat "$log"
+    done
+    exit 1
+}
