@@ -60,3 +60,28 @@ function(tessel_shell_test name script)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
+
+# libFuzzer targets (configure with clang and -DTESSEL_FUZZ=ON; scripts/fuzz.sh does it). Each
+# folder's fuzz/ instruments the library it fuzzes, so the fuzzers see inside it.
+if(TESSEL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "TESSEL_FUZZ needs clang: configure with CC=clang CXX=clang++")
+endif()
+set(tessel_fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  -fno-omit-frame-pointer)
+
+# tessel_fuzz_instrument(LIBRARY...): coverage instrumentation and the sanitizers for libraries.
+function(tessel_fuzz_instrument)
+  foreach(lib IN LISTS ARGN)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${tessel_fuzz_sanitizers})
+    target_link_options(${lib} INTERFACE -fsanitize=address,undefined)
+  endforeach()
+endfunction()
+
+# tessel_fuzzer(NAME SOURCES... [DEPS ...]): a libFuzzer binary.
+function(tessel_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tessel_options ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${tessel_fuzz_sanitizers})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan on) in
 # build-fuzz/ and runs each for a bounded time on a copy of its seed corpus.
 # Fails when a fuzzer finds a crash, a leak, a timeout, runs out of memory or
-# keeps more memory after a load than its bound (project/fuzz/memory_bound.h);
+# keeps more memory after a load than its bound (platform/system/fuzz/memory_bound.h);
 # the input that did it is kept in build-fuzz/artifacts/.
 #   TESSEL_FUZZ_SECONDS  time per fuzzer (default 60)
 #   TESSEL_FUZZ_BUILD_DIR  build tree (default build-fuzz)
@@ -18,18 +18,21 @@ seconds=${TESSEL_FUZZ_SECONDS:-60}
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_FUZZ=ON -DTESSEL_BENCH=OFF
-# name, seed files, dictionary, longest input
+# folder/name (beside the code it fuzzes), seed files, dictionary (in the folder), longest input
 fuzzers=(
-  "archive_fuzz|project/fuzz/corpus/archive/*|archive.dict|16384"
-  "dsp_import_fuzz|project/tests/fixtures/*.dsp project/tests/fixtures/*.vcp|dsp.dict|70000"
-  "xml_import_fuzz|project/tests/fixtures/*proj|xml.dict|70000"
-  "vb_import_fuzz|project/tests/fixtures/*.vbp project/tests/fixtures/*.ebp|vb.dict|70000"
-  "vcx_import_fuzz|project/tests/fixtures/*.vcxproj|xml.dict|70000"
-  "settings_fuzz|project/fuzz/corpus/settings/*|settings.dict|70000"
-  "script_fuzz|project/fuzz/corpus/script/*|script.dict|70000"
+  "project/fuzz/archive_fuzz|project/fuzz/corpus/archive/*|archive.dict|16384"
+  "project/fuzz/dsp_import_fuzz|project/tests/fixtures/*.dsp project/tests/fixtures/*.vcp|dsp.dict|70000"
+  "project/fuzz/xml_import_fuzz|project/tests/fixtures/*proj|xml.dict|70000"
+  "project/fuzz/vb_import_fuzz|project/tests/fixtures/*.vbp project/tests/fixtures/*.ebp|vb.dict|70000"
+  "project/fuzz/vcx_import_fuzz|project/tests/fixtures/*.vcxproj|xml.dict|70000"
+  "platform/system/fuzz/settings_fuzz|platform/system/fuzz/corpus/settings/*|settings.dict|70000"
+  "platform/backend/headless/fuzz/script_fuzz|platform/backend/headless/fuzz/corpus/script/*|script.dict|70000"
 )
 targets=()
-for f in "${fuzzers[@]}"; do targets+=("${f%%|*}"); done
+for f in "${fuzzers[@]}"; do
+  target=${f%%|*}
+  targets+=("${target##*/}")
+done
 cmake --build "$build" --target "${targets[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessel-fuzz.XXXXXX")
@@ -94,7 +97,9 @@ many_inputs() {  # fuzzer name, folder
 
 failed=()
 for f in "${fuzzers[@]}"; do
-  IFS='|' read -r name seeds dict maxlen <<<"$f"
+  IFS='|' read -r fuzzer seeds dict maxlen <<<"$f"
+  name=${fuzzer##*/}
+  folder=${fuzzer%/*}
   corpus="$scratch/$name"
   mkdir -p "$corpus"
   # shellcheck disable=SC2086  # the seed patterns are meant to expand
@@ -108,15 +113,15 @@ for f in "${fuzzers[@]}"; do
   log="$logs/$name.log"
   mkdir -p "$scratch/$name-big"
   many_inputs "$name" "$scratch/$name-big"
-  if ! "$build/project/fuzz/$name" "$scratch/$name-big"/* </dev/null >"$log" 2>&1; then
+  if ! "$build/$fuzzer" "$scratch/$name-big"/* </dev/null >"$log" 2>&1; then
     failed+=("$name")
     tail -n 80 "$log" >&2
     echo "fuzz: $name failed on a generated input (many_inputs in $0)" >&2
     continue
   fi
   echo "fuzz: $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-  if "$build/project/fuzz/$name" "$corpus" \
-      -dict="project/fuzz/$dict" -max_len="$maxlen" -max_total_time="$seconds" \
+  if "$build/$fuzzer" "$corpus" \
+      -dict="$folder/$dict" -max_len="$maxlen" -max_total_time="$seconds" \
       -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
       -artifact_prefix="$artifacts/$name-" -print_final_stats=1 </dev/null >"$log" 2>&1; then
     grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" || true

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_bound.h"
+#include "platform/system/fuzz/memory_bound.h"
 #include "project/archive.h"
 #include "project/mapstringtostring.h"
 #include "project/projectfile.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "memory_bound.h"
-#include "scratch_file.h"
 #include "platform/system/devicepath.h"
+#include "platform/system/fuzz/memory_bound.h"
+#include "platform/system/fuzz/scratch_file.h"
 #include "project/projectmanager.h"
 
 #ifndef TESSEL_IMPORT_KIND

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "memory_bound.h"
+#include "platform/system/fuzz/memory_bound.h"
+#include "platform/system/fuzz/scratch_file.h"
 #include "platform/system/settings.h"
-#include "scratch_file.h"
 
 namespace {
 

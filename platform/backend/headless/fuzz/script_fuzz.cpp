@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_bound.h"
 #include "platform/backend/headless/script.h"
+#include "platform/system/fuzz/memory_bound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
