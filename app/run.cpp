@@ -10,7 +10,7 @@
 
 #include "platform/backend/headless/script_stream.h"
 #include "platform/backend/headless/session.h"
-#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_module.h"
 #include "platform/system/host_files.h"
 
 #ifndef TESSEL_VERSION
@@ -109,7 +109,7 @@ int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostrea
     options.zoom = cl.zoom;
     std::string error;
     std::unique_ptr<platform::sdl::SdlBackend> backend =
-        platform::sdl::SdlBackend::Create(options, error);
+        platform::sdl::OpenSdlBackend(options, error);
     if (!backend) {
         err << "tessel: cannot open a window: " << error << "\n"
             << "tessel: without a display, use --snapshot OUT.png or --script FILE,\n"

@@ -24,6 +24,12 @@ printf 'int main()\n{\n    return 0;\n}\n' >"$work/hello.cpp"
 [[ "$(file -b "$work/shot.png")" == "PNG image data, 480 x 640,"* ]] ||
     fail "the snapshot is $(file -b "$work/shot.png")"
 
+# A window asked for without a display: the installed window module is found
+# and loaded (the words are its own), not said to be missing.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tessel" --profile "$work/profile" "$work/hello.cpp" 2>&1) &&
+    fail "tessel without a display ended with success"
+[[ "$out" == *"cannot open a window: no display"* ]] || fail "tessel without a display says: $out"
+
 # F1 and the About box's Show Help File hand the installed help file to the
 # opener; the About box names the version --version gives.
 mkdir -p "$work/opener"
