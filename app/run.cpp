@@ -108,19 +108,19 @@ int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostrea
     options.size = {cl.width, cl.height};
     options.zoom = cl.zoom;
     std::string error;
-    std::unique_ptr<platform::sdl::SdlBackend> backend =
-        platform::sdl::OpenSdlBackend(options, error);
+    platform::sdl::SdlWindow window = platform::sdl::OpenSdlBackend(options, error);
+    std::unique_ptr<platform::Backend>& backend = window.backend;
     if (!backend) {
         err << "tessel: cannot open a window: " << error << "\n"
             << "tessel: without a display, use --snapshot OUT.png or --script FILE,\n"
             << "        or start it under a virtual display: xvfb-run -a tessel ...\n";
         return 1;
     }
-    if (cl.zoom > 0 && backend->Zoom() < cl.zoom) {
-        const platform::Size usable = backend->UsableArea();
+    if (cl.zoom > 0 && window.zoom < cl.zoom) {
+        const platform::Size usable = window.usable;
         err << "tessel: --zoom " << cl.zoom << " would make the window larger than the screen's "
             << "usable area (" << usable.width << "x" << usable.height << "); using --zoom "
-            << backend->Zoom() << "\n";
+            << window.zoom << "\n";
     }
     platform::Application app(*backend);
     std::unique_ptr<ProgramInstance> program = start(cl);

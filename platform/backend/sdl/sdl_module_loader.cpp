@@ -56,7 +56,7 @@ SdlModuleEntry LoadEntry(std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> OpenSdlBackend(const SdlOptions& options, std::string& error) {
+SdlWindow OpenSdlBackend(const SdlOptions& options, std::string& error) {
     static std::mutex lock;
     static SdlModuleEntry entry = nullptr;
     static std::string loadError;
@@ -65,12 +65,14 @@ std::unique_ptr<SdlBackend> OpenSdlBackend(const SdlOptions& options, std::strin
         if (!entry && loadError.empty())
             entry = LoadEntry(loadError);
     }
+    SdlWindow window;
     if (!entry) {
         error = loadError;
-        return nullptr;
+        return window;
     }
-    return std::unique_ptr<SdlBackend>(
-        entry(options, error, sizeof(SdlOptions), sizeof(SdlBackend)));
+    window.backend.reset(
+        entry(options, error, window.zoom, window.usable, sizeof(SdlOptions), sizeof(SdlBackend)));
+    return window;
 }
 
 }  // namespace platform::sdl
