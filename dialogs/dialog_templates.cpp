@@ -81,6 +81,12 @@ platform::DialogTemplate FileBrowserTemplate() {
          platform::STYLE_SINGLESEL | platform::STYLE_SHOWSELALWAYS},
         // After the list, so that Tab still goes from the name to the list.
         {IDC_BROWSER_NEW_FOLDER, ControlKind::Button, u"New &Folder", {170, 53, 236, 73}, 0},
+        // Shown under the list only while a long listing or sort runs.
+        {IDC_BROWSER_PROGRESS,
+         ControlKind::Static,
+         u"",
+         {4, 220, 236, 236},
+         platform::STYLE_NOPREFIX | platform::STYLE_HIDDEN},
         {-1, ControlKind::SipPref, u"", {}, 0},
     };
     return t;

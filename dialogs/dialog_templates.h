@@ -16,6 +16,7 @@ inline constexpr int IDC_BROWSER_NAME_LABEL = 1012;
 inline constexpr int IDC_BROWSER_TYPE = 1015;
 inline constexpr int IDC_BROWSER_FOLDER = 1020;  // where the listing is, as a label
 inline constexpr int IDC_BROWSER_NEW_FOLDER = 1021;
+inline constexpr int IDC_BROWSER_PROGRESS = 1022;  // what a long listing or sort has done
 
 // Outline.
 inline constexpr int IDC_OUTLINE_LIST = 1000;

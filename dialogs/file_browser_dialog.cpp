@@ -32,6 +32,13 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr int kColName = 0, kColSize = 1, kColDate = 2, kColType = 3;
+constexpr std::u16string_view kFolderText = u"Folder", kNotUsableText = u"Name not usable";
+// A folder of up to this many entries (a pattern) is read before the dialog shows; a
+// list of up to this many rows is sorted at once. Longer work goes on in
+// slices of kSliceMs the loop runs between its input and painting.
+constexpr std::size_t kReadAtOnce = 2000, kSortAtOnce = 20000;
+constexpr int kSliceMs = 30;
+constexpr int kWorkTimer = 1;
 
 int RegisteredTemplate(int id) {
     RegisterDialogTemplates();
@@ -40,15 +47,6 @@ int RegisteredTemplate(int id) {
 
 std::u16string Ascii(const std::string& s) {
     return std::u16string(s.begin(), s.end());
-}
-
-std::u16string TrimBlanks(std::u16string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return std::u16string(s.substr(b, e - b));
 }
 
 // The device refuses these in a file name; '\' and '/' separate folders.
@@ -64,10 +62,6 @@ const platform::ImageList* ListImages() {
     static const std::unique_ptr<platform::ImageList> images =
         platform::ImageList::FromResource(IDB_FILE_LIST_IMAGES, 16, platform::Rgb(0, 0, 255));
     return images.get();
-}
-
-const CFileEntry* EntryOf(std::intptr_t data) {
-    return reinterpret_cast<const CFileEntry*>(data);
 }
 
 constexpr std::u16string_view kMyDocuments = u"My Documents";
@@ -291,10 +285,16 @@ void CFileBrowserDialog::Layout() {
         place->Move(
             {p.left, p.top, std::max(p.left + 1, client.right - kMargin - width - 4), p.bottom});
     }
+    // While a long listing or sort runs, its progress takes a row under the list.
+    int bottom = client.bottom - kMargin;
+    if (auto* progress = Item(IDC_BROWSER_PROGRESS); progress != nullptr && progress->IsVisible()) {
+        const int height = progress->GetFont().Metrics().height + 2;
+        progress->Move({client.left + kMargin, bottom - height, client.right - kMargin, bottom});
+        bottom -= height + 2;
+    }
     if (auto* list = Item(IDC_BROWSER_LIST)) {
         platform::Rect lr = list->WindowRect();
-        list->Move(
-            {client.left + kMargin, lr.top, client.right - kMargin, client.bottom - kMargin});
+        list->Move({client.left + kMargin, lr.top, client.right - kMargin, bottom});
     }
     FitColumns();
 }
@@ -307,7 +307,9 @@ void CFileBrowserDialog::FitColumns() {
     static const int kWidths[] = {114, 52, 100, 115};
     int widths[4], total = 0;
     for (int column = kColName; column <= kColType; ++column) {
-        widths[column] = list->FittingColumnWidth(column, kWidths[column]);
+        widths[column] =
+            std::max(list->FittingColumnWidth(column, kWidths[column]),
+                     TextWidths[column] > 0 ? TextWidths[column] + list->RowTextExtra(column) : 0);
         total += widths[column];
     }
     // Room left over goes to the names, the column most often cut.
@@ -323,114 +325,158 @@ void CFileBrowserDialog::ApplyFilter() {
 }
 
 bool CFileBrowserDialog::Refresh() {
-    platform::WaitCursor wait;
-    Current = nullptr;
+    KillTimer(kWorkTimer);
+    PendingSorts.clear();
+    Current = -1;
+    Entries = std::make_unique<CFolderListing>();
+    Measured = 0;
+    std::fill(std::begin(TextWidths), std::end(TextWidths), 0);
+    MeasuredMinutes.clear();
+    MeasuredTypes.clear();
     auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
-    if (list != nullptr) {
-        list->SetRedraw(false);
-        list->DeleteAllItems();
-    }
-    Entries.clear();
-
-    const std::u16string prefix = Folder + u"\\";
-    bool readable = true;
-    std::vector<platform::FolderEntry> found;
-    auto add = [&](const platform::FolderEntry& f, bool withDetails) {
-        auto entry = std::make_unique<CFileEntry>();
-        entry->Name = f.name;
-        entry->FullPath = prefix + f.name;
-        entry->Folder = f.directory;
-        entry->Usable = f.usable;
-        if (withDetails && f.detailsKnown) {
-            entry->Time = f.modifiedSeconds;
-            entry->Size = f.size;
-            entry->Details = true;
-        }
-        Entries.push_back(std::move(entry));
-    };
-    std::size_t start = 0;
-    while (start <= CurrentPattern.size()) {
-        std::size_t end = CurrentPattern.find(u';', start);
-        if (end == std::u16string::npos)
-            end = CurrentPattern.size();
-        // "*.bas; *.frm": the blank after the semicolon is not part of the pattern.
-        std::u16string single =
-            TrimBlanks(std::u16string_view(CurrentPattern).substr(start, end - start));
-        start = end + 1;
-        if (single.empty())
-            continue;
-        if (!platform::ListFolder(prefix + single, found)) {
-            readable = false;
-            break;
-        }
-        for (const auto& f : found)
-            if (!f.hidden)  // dot-files and dot-folders, as every host file manager hides them
-                add(f, true);
-    }
-    if (readable && CurrentPattern != u"*.*") {
-        if (platform::ListFolder(prefix + u"*.*", found)) {
-            for (const auto& f : found)
-                if (f.directory && !f.hidden)
-                    add(f, false);
-        } else {
-            readable = false;
-        }
-    }
+    if (list != nullptr)
+        list->SetRowSource(this, 0);
+    const bool readable = Entries->Begin(Folder, CurrentPattern);
     if (!readable)
-        Entries.clear();
-    if (readable && Folder.empty()) {
-        // The root always leads back to the user's folder, whatever the host root holds.
-        std::erase_if(Entries, [](const std::unique_ptr<CFileEntry>& e) {
-            return platform::EqualNoCase(e->Name, kMyDocuments);
-        });
-        auto docs = std::make_unique<CFileEntry>();
-        docs->Name = kMyDocuments;
-        docs->FullPath = u"\\" + docs->Name;
-        docs->Folder = true;
-        Entries.push_back(std::move(docs));
-    }
+        Entries = std::make_unique<CFolderListing>();
     SetItemText(IDC_BROWSER_FOLDER, FolderText());
 
-    if (list == nullptr)
-        return readable;
-    for (const auto& entry : Entries) {
-        // Once per entry: a sort by type compares it n log n times.
-        entry->Type = TypeText(entry->Name);
-        int row = list->InsertItem(-1, entry->Name, entry->Folder ? 0 : 1);
-        list->SetItemData(row, reinterpret_cast<std::intptr_t>(entry.get()));
-        if (!entry->Usable) {
-            list->SetItemText(row, kColType, u"Name not usable");
-        } else if (entry->Folder) {
-            list->SetItemText(row, kColType, u"Folder");
-        } else {
-            list->SetItemText(row, kColType, entry->Type);
-        }
-        // Values that could not be read show as nothing, not as 0 and 1/1/70.
-        if (!entry->Folder && entry->Details) {
-            list->SetItemText(row, kColSize, SizeText(entry->Size));
-            list->SetItemText(row, kColDate, DateText(entry->Time));
-        }
-    }
-    SortRows();
-    FitColumns();
-    list->SetRedraw(true);
-
     // A given name stands in the field on its own; its file, when listed, is marked.
-    const std::u16string wanted = std::move(InitialName);
+    WantedName = std::move(InitialName);
     InitialName.clear();
-    if (!wanted.empty())
-        SetItemText(IDC_BROWSER_NAME, wanted);
-    else if (!NameFromFirstFile)
+    if (!WantedName.empty())
+        SetItemText(IDC_BROWSER_NAME, WantedName);
+    MarkFirstFile = !WantedName.empty() || NameFromFirstFile;
+    NameAtStart = ItemText(IDC_BROWSER_NAME);
+    if (!readable || list == nullptr) {
+        Finished();
         return readable;
-    for (int row = 0; row < list->ItemCount(); ++row) {
-        const CFileEntry* entry = EntryOf(list->GetItemData(row));
-        if (!entry->Folder && entry->Usable &&
-            (wanted.empty() || platform::CompareNoCase(entry->Name, wanted) == 0)) {
-            list->SetSelectionMark(row);
-            list->Select(row);
-            list->EnsureVisible(row);
-            Current = const_cast<CFileEntry*>(entry);
-            SetItemText(IDC_BROWSER_NAME, entry->Name);
+    }
+    // A folder of up to a few thousand entries is listed before the dialog
+    // shows it, as it always was; a bigger one goes on in slices.
+    Entries->Read(CFolderListing::Clock::time_point::max(),
+                  kReadAtOnce * std::max<std::size_t>(1, Entries->PassCount()));
+    if (Entries->Reading()) {
+        ShowRows();
+        WorkLater();
+        return true;
+    }
+    Entries->StartOrdering(SortCol);
+    if (Entries->Count() > kSortAtOnce) {
+        ShowRows();
+        WorkLater();
+        return true;
+    }
+    Work(CFolderListing::Clock::time_point::max());
+    return true;
+}
+
+bool CFileBrowserDialog::Work(CFolderListing::Clock::time_point deadline) {
+    while (true) {
+        if (Entries->Reading()) {
+            const bool read = Entries->Read(deadline);
+            if (read && Folder.empty()) {
+                // The root's listing ends with "My Documents" in the place of the host's.
+                Measured = 0;
+                std::fill(std::begin(TextWidths), std::end(TextWidths), 0);
+            }
+            ShowRows();
+            if (!read)
+                return false;
+            Entries->StartOrdering(SortCol);
+        }
+        if (Entries->Ordering()) {
+            auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+            const int selected = list != nullptr ? list->GetSelected() : -1;
+            const int mark = list != nullptr ? list->GetSelectionMark() : -1;
+            const std::int64_t selectedEntry = selected >= 0 ? Entries->Row(selected) : -1;
+            const std::int64_t markEntry = mark >= 0 ? Entries->Row(mark) : -1;
+            if (!Entries->Order(deadline))
+                return false;
+            // The selection and the mark stay with their entries.
+            if (list != nullptr) {
+                list->SetSourceRowCount(static_cast<int>(Entries->Count()));
+                if (selectedEntry >= 0)
+                    list->Select(RowOfEntry(selectedEntry));
+                list->SetSelectionMark(markEntry >= 0 ? RowOfEntry(markEntry) : -1);
+            }
+        }
+        if (PendingSorts.empty())
+            break;
+        Entries->StartOrdering(PendingSorts.front());
+        PendingSorts.erase(PendingSorts.begin());
+    }
+    Finished();
+    return true;
+}
+
+void CFileBrowserDialog::WorkLater() {
+    ShowProgress();
+    SetTimer(kWorkTimer, 1);
+}
+
+void CFileBrowserDialog::OnTimer(int timerId) {
+    if (timerId != kWorkTimer) {
+        CDialog::OnTimer(timerId);
+        return;
+    }
+    // A slice short enough that keys, clicks and painting go on between two.
+    if (Work(CFolderListing::Clock::now() + std::chrono::milliseconds(kSliceMs)))
+        return;
+    ShowProgress();
+    SetTimer(kWorkTimer, 1);  // from now: the loop paints and reads its input first
+}
+
+void CFileBrowserDialog::ShowRows() {
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (list == nullptr)
+        return;
+    list->SetSourceRowCount(static_cast<int>(Entries->Count()));
+    MeasureRows(Measured);
+    FitColumns();
+}
+
+void CFileBrowserDialog::ShowProgress() {
+    std::u16string text;
+    if (Entries->Reading()) {
+        text = u"Listing... " + SizeText(static_cast<std::int64_t>(Entries->Count())) + u" items";
+    } else if (Entries->Ordering()) {
+        const int percent = static_cast<int>(Entries->OrderProgress() * 100);
+        text = u"Sorting " + SizeText(static_cast<std::int64_t>(Entries->Count())) + u" items... " +
+               Ascii(std::to_string(percent)) + u"%";
+    }
+    auto* progress = Item(IDC_BROWSER_PROGRESS);
+    if (progress == nullptr)
+        return;
+    const bool shown = !text.empty();
+    if (progress->IsVisible() != shown) {
+        progress->Show(shown);
+        Layout();
+    }
+    if (shown)
+        SetItemText(IDC_BROWSER_PROGRESS, text);
+}
+
+void CFileBrowserDialog::Finished() {
+    KillTimer(kWorkTimer);
+    ShowRows();
+    ShowProgress();
+    MeasuredMinutes = {};
+    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+    if (!MarkFirstFile || list == nullptr)
+        return;
+    MarkFirstFile = false;
+    if (Current >= 0 || list->GetSelected() >= 0 || ItemText(IDC_BROWSER_NAME) != NameAtStart)
+        return;  // chosen or typed meanwhile
+    const std::u16string wanted = std::move(WantedName);
+    WantedName.clear();
+    for (std::size_t row = 0; row < Entries->Count(); ++row) {
+        const std::uint32_t entry = Entries->Row(row);
+        if (!Entries->IsFolder(entry) && Entries->IsUsable(entry) &&
+            (wanted.empty() || platform::CompareNoCase(Entries->Name(entry), wanted) == 0)) {
+            MarkRow(static_cast<int>(row));
+            Current = entry;
+            SetItemText(IDC_BROWSER_NAME, std::u16string(Entries->Name(entry)));
             if (auto* name = ItemAs<platform::Edit>(IDC_BROWSER_NAME)) {
                 name->SetFocus();
                 name->SelectAll();
@@ -438,18 +484,103 @@ bool CFileBrowserDialog::Refresh() {
             break;
         }
     }
-    return readable;
 }
 
-void CFileBrowserDialog::SortRows() {
+void CFileBrowserDialog::MarkRow(int row) {
+    if (auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST)) {
+        list->SetSelectionMark(row);
+        list->Select(row);
+        list->EnsureVisible(row);
+    }
+}
+
+int CFileBrowserDialog::RowOfEntry(std::int64_t entry) const {
+    for (std::size_t row = 0; row < Entries->Count(); ++row)
+        if (Entries->Row(row) == entry)
+            return static_cast<int>(row);
+    return -1;
+}
+
+void CFileBrowserDialog::MeasureRows(std::size_t from) {
     auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
     if (list == nullptr)
         return;
-    list->SortItems(
-        [](std::intptr_t a, std::intptr_t b, std::intptr_t column) {
-            return CompareEntries(*EntryOf(a), *EntryOf(b), static_cast<int>(column));
-        },
-        SortCol);
+    const platform::Font& font = list->GetFont();
+    auto widen = [&](int column, std::u16string_view text) {
+        TextWidths[column] = std::max(TextWidths[column], font.TextExtent(text).width);
+    };
+    // The type column shows one of few texts; each is measured once (0 and
+    // 1 stand for "Name not usable" and "Folder", the rest for the types).
+    MeasuredTypes.resize(Entries->TypeCount() + 2);
+    auto widenOnce = [&](std::size_t which, std::u16string_view text) {
+        if (!MeasuredTypes[which])
+            widen(kColType, text);
+        MeasuredTypes[which] = true;
+    };
+    std::int64_t widestSize = -1;
+    for (std::uint32_t e = static_cast<std::uint32_t>(from); e < Entries->Count(); ++e) {
+        widen(kColName, Entries->Name(e));
+        if (!Entries->IsUsable(e))
+            widenOnce(0, kNotUsableText);
+        else if (Entries->IsFolder(e))
+            widenOnce(1, kFolderText);
+        else
+            widenOnce(Entries->TypeId(e) + 2u, Entries->TypeText(e));
+        if (Entries->IsFolder(e) || !Entries->HasDetails(e))
+            continue;
+        if (Entries->Size(e) > widestSize) {
+            widestSize = Entries->Size(e);
+            widen(kColSize, SizeText(widestSize));
+        }
+        // Dates show to the minute: one text a minute is enough.
+        const std::int64_t t = Entries->Time(e);
+        if (MeasuredMinutes.insert(t / 60 - (t % 60 < 0 ? 1 : 0)).second)
+            widen(kColDate, DateText(t));
+    }
+    Measured = Entries->Count();
+}
+
+std::u16string CFileBrowserDialog::RowText(int row, int column) const {
+    const std::uint32_t e = Entries->Row(static_cast<std::size_t>(row));
+    switch (column) {
+        case kColName:
+            return std::u16string(Entries->Name(e));
+        case kColSize:
+        case kColDate:
+            // Values that could not be read show as nothing, not as 0 and 1/1/70.
+            if (Entries->IsFolder(e) || !Entries->HasDetails(e))
+                return {};
+            return column == kColSize ? SizeText(Entries->Size(e)) : DateText(Entries->Time(e));
+        case kColType:
+            if (!Entries->IsUsable(e))
+                return std::u16string(kNotUsableText);
+            return Entries->IsFolder(e) ? std::u16string(kFolderText) : Entries->TypeText(e);
+        default:
+            return {};
+    }
+}
+
+int CFileBrowserDialog::RowImage(int row) const {
+    return Entries->IsFolder(Entries->Row(static_cast<std::size_t>(row))) ? 0 : 1;
+}
+
+std::intptr_t CFileBrowserDialog::RowData(int row) const {
+    return Entries->Row(static_cast<std::size_t>(row));
+}
+
+void CFileBrowserDialog::SortRows() {
+    if (Working()) {
+        // After the reading, or the sort that runs now.
+        if (Entries->Ordering())
+            PendingSorts.push_back(SortCol);
+        return;
+    }
+    Entries->StartOrdering(SortCol);
+    if (Entries->Count() > kSortAtOnce) {
+        WorkLater();
+        return;
+    }
+    Work(CFolderListing::Clock::time_point::max());
 }
 
 void CFileBrowserDialog::ChangeFolder(std::u16string folder) {
@@ -482,14 +613,14 @@ void CFileBrowserDialog::GoUp() {
     ChangeFolder(std::move(folder));
 }
 
-CFileEntry* CFileBrowserDialog::EntryAtMark() const {
+std::int64_t CFileBrowserDialog::EntryAtMark() const {
     auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
     if (list == nullptr)
-        return nullptr;
+        return -1;
     const int mark = list->GetSelectionMark();
     if (mark < 0 || mark >= list->ItemCount())
-        return nullptr;
-    return const_cast<CFileEntry*>(EntryOf(list->GetItemData(mark)));
+        return -1;
+    return static_cast<std::int64_t>(list->GetItemData(mark));
 }
 
 bool CFileBrowserDialog::OnCommand(int command, platform::Window* from) {
@@ -527,8 +658,8 @@ bool CFileBrowserDialog::OnNotify(platform::Window* child, int code) {
             case platform::NOTIFY_CLICK:
             case platform::NOTIFY_SELCHANGE:
                 Current = EntryAtMark();
-                if (Current != nullptr && !Current->Folder)
-                    SetItemText(IDC_BROWSER_NAME, Current->Name);
+                if (Current >= 0 && !CurrentIsFolder())
+                    SetItemText(IDC_BROWSER_NAME, std::u16string(Entries->Name(Entry(Current))));
                 return true;
             case platform::NOTIFY_DBLCLK:
                 OnOK();
@@ -553,14 +684,14 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
     folder = Folder;
     leaf = name;
     // A listed name is the row itself: never read again as a path.
-    for (const auto& entry : Entries) {
-        if (entry->Name != name)
+    for (std::uint32_t entry = 0; entry < Entries->Count(); ++entry) {
+        if (Entries->Name(entry) != name)
             continue;
-        if (!entry->Usable) {
+        if (!Entries->IsUsable(entry)) {
             Refuse(name + std::u16string(kUnusable));
             return Typed::Refused;
         }
-        if (!entry->Folder)
+        if (!Entries->IsFolder(entry))
             return Typed::File;
     }
     // Not listed (the filter hides it) but there on the host under this very
@@ -608,7 +739,8 @@ CFileBrowserDialog::Typed CFileBrowserDialog::ResolveTypedName(const std::u16str
     }
     if (IsFolder(device)) {
         ChangeFolder(device);
-        SetItemText(IDC_BROWSER_NAME, Current != nullptr ? Current->Name : std::u16string());
+        SetItemText(IDC_BROWSER_NAME, Current >= 0 ? std::u16string(Entries->Name(Entry(Current)))
+                                                   : std::u16string());
         return Typed::Folder;
     }
     if (IsSeparator(name.back()) || name.ends_with(u"/.") || name.ends_with(u"\\.")) {
@@ -673,14 +805,11 @@ void CFileBrowserDialog::MakeNamedFolder() {
     StopNamingFolder();
     Refresh();
     // The new folder stands selected, to be gone into with OK.
-    auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
-    for (int row = 0; list != nullptr && row < list->ItemCount(); ++row) {
-        const CFileEntry* entry = EntryOf(list->GetItemData(row));
-        if (entry != nullptr && entry->Folder && entry->Name == name) {
-            list->SetSelectionMark(row);
-            list->Select(row);
-            list->EnsureVisible(row);
-            Current = const_cast<CFileEntry*>(entry);
+    for (std::size_t row = 0; row < Entries->Count(); ++row) {
+        const std::uint32_t entry = Entries->Row(row);
+        if (Entries->IsFolder(entry) && Entries->Name(entry) == name) {
+            MarkRow(static_cast<int>(row));
+            Current = entry;
             break;
         }
     }
@@ -691,6 +820,9 @@ void CFileBrowserDialog::OnCancel() {
         StopNamingFolder();
         return;
     }
+    // A long listing or sort ends with the dialog, at once.
+    KillTimer(kWorkTimer);
+    Entries->StopReading();
     CDialog::OnCancel();
 }
 
@@ -700,14 +832,14 @@ void CFileBrowserDialog::OnOK() {
         return;
     }
     Current = EntryAtMark();
-    if (Current != nullptr && Current->Folder) {
-        if (!Current->Usable) {
-            Refuse(Current->Name +
+    if (CurrentIsFolder()) {
+        if (!Entries->IsUsable(Entry(Current))) {
+            Refuse(std::u16string(Entries->Name(Entry(Current))) +
                    u"\r\nThis folder's name holds a backslash or characters that cannot be "
                    u"read, so it cannot be opened here.");
             return;
         }
-        ChangeFolder(Current->FullPath);
+        ChangeFolder(Folder + u"\\" + std::u16string(Entries->Name(Entry(Current))));
         return;
     }
     const std::u16string typed = ItemText(IDC_BROWSER_NAME);

@@ -3,15 +3,20 @@
 // sortable columns with a type filter, an up button and a name field. The
 // caller adds the filters, sets the start folder, filter and title, runs it
 // with DoModal and, after COMMAND_OK, reads GetChosenPath and GetChosenFilter.
-// The dialog neither opens nor creates files.
+// The dialog neither opens nor creates files. A big folder is listed and
+// sorted a slice at a time: the rows read so far show at once, progress
+// shows under the list, and Escape stops the reading.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "dialogs/folder_listing.h"
 #include "platform/framework/dialog.h"
+#include "platform/ui/controls/list_view.h"
 
 // Said after a name that no device path can stand for (it holds a backslash,
 // or bytes that are not text): such a file is never opened or written.
@@ -35,7 +40,7 @@ struct CFileEntry {
     std::u16string Type;    // TypeText(Name), made once as it is listed ("" not yet)
 };
 
-class CFileBrowserDialog : public platform::CDialog {
+class CFileBrowserDialog : public platform::CDialog, private platform::ListRowSource {
   public:
     CFileBrowserDialog();
     static constexpr std::size_t MAX_CHOSEN_PATH =
@@ -70,7 +75,9 @@ class CFileBrowserDialog : public platform::CDialog {
     const std::u16string& CurrentFolder() const { return Folder; }
     // The folder as the label above the list shows it: as the host writes it.
     std::u16string FolderText() const;
-    const std::vector<std::unique_ptr<CFileEntry>>& Listing() const { return Entries; }
+    const CFolderListing& Listing() const { return *Entries; }
+    // True while the folder is still being read or its rows sorted.
+    bool Working() const { return Entries->Reading() || Entries->Ordering(); }
     int SortColumn() const { return SortCol; }
     int SelectedFilter() const { return FilterIndex; }
 
@@ -79,7 +86,8 @@ class CFileBrowserDialog : public platform::CDialog {
     static std::u16string SizeText(std::int64_t size);
     static std::u16string TypeText(std::u16string_view name);
     static std::u16string DateText(std::int64_t time);
-    // Folders first, then by the column; <0, 0, >0.
+    // Folders first, then by the column; <0, 0, >0. The listing's sorts give
+    // the order a stable sort with this comparison gives.
     static int CompareEntries(const CFileEntry& a, const CFileEntry& b, int column);
 
   protected:
@@ -89,6 +97,7 @@ class CFileBrowserDialog : public platform::CDialog {
     void OnOK() override;
     void OnCancel() override;
     void LayoutControls() override { Layout(); }
+    void OnTimer(int timerId) override;
 
   private:
     // What a typed name stands for: a file (Folder, Leaf), a folder gone into, or a refusal shown.
@@ -105,18 +114,43 @@ class CFileBrowserDialog : public platform::CDialog {
     bool Refresh();
     // Goes to another folder; one that cannot be read is reported and left.
     void ChangeFolder(std::u16string folder);
+    // The rows by SortCol; at once for a short list, else in slices.
     void SortRows();
+    // Reads and sorts until `deadline`, then shows what is done; true when all is.
+    bool Work(CFolderListing::Clock::time_point deadline);
+    // Goes on with the work in slices the loop runs between its input.
+    void WorkLater();
+    void ShowRows();
+    void ShowProgress();
+    void Finished();
+    void MeasureRows(std::size_t from);
+    int RowOfEntry(std::int64_t entry) const;
+    void MarkRow(int row);
+    std::u16string RowText(int row, int column) const override;
+    int RowImage(int row) const override;
+    std::intptr_t RowData(int row) const override;
     void GoUp();
     void Layout();
-    CFileEntry* EntryAtMark() const;
+    // The entry of the marked row; -1 for none.
+    std::int64_t EntryAtMark() const;
+    bool CurrentIsFolder() const { return Current >= 0 && Entries->IsFolder(Entry(Current)); }
+    static std::uint32_t Entry(std::int64_t e) { return static_cast<std::uint32_t>(e); }
 
     std::vector<CFileFilter> Filters;
     int FilterIndex = 0;
     std::u16string Folder;  // no trailing backslash; empty is the root
     std::u16string CurrentPattern = u"*.*";
     std::u16string Title;
-    std::vector<std::unique_ptr<CFileEntry>> Entries;
-    CFileEntry* Current = nullptr;
+    std::unique_ptr<CFolderListing> Entries = std::make_unique<CFolderListing>();
+    std::int64_t Current = -1;      // the entry whose name the field took
+    std::vector<int> PendingSorts;  // columns clicked while a sort ran, in order
+    bool MarkFirstFile = false;     // when the listing is done (nothing chosen meanwhile)
+    std::u16string WantedName;      // the initial name's file, to be marked then
+    std::u16string NameAtStart;     // the name field then: typing meanwhile keeps it
+    std::size_t Measured = 0;       // entries whose texts' widths are in TextWidths
+    int TextWidths[4] = {};
+    std::unordered_set<std::int64_t> MeasuredMinutes;  // the dates' widths go by the minute
+    std::vector<bool> MeasuredTypes;
     int SortCol = 0;
     std::u16string ChosenName;
     std::u16string InitialName;  // used by the first listing only

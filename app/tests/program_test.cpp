@@ -228,4 +228,29 @@ TEST_F(Program, HostFormPaths) {
 }
 
 }  // namespace
+// A folder of a few thousand files: the browser shows its progress and
+// takes keys while it reads; then the rows stand in name order.
+TEST_F(Program, ABigFolderIsListedWhileTheBrowserAnswers) {
+    const fs::path many = dir / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 3000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f_%04d.txt", i);
+        std::ofstream(many / name) << i;
+    }
+    const std::string file = Write(dir / "a.txt", "a\n");
+    EXPECT_EQ(Run("menu File>Open\nset 1006 " + many.string() +
+                      "\nanswer OK\n"
+                      "expect-text Listing...\n"
+                      "type zz\nexpect-text zz\nexpect-text Listing...\n"
+                      "wait 60000\n"
+                      // The last row, reached from the list, is the last name.
+                      "key Tab\nkey End\nkey Enter\n"
+                      "expect-title f_2999.txt - Tessel\n"
+                      "key Ctrl+Q\n",
+                  {file}),
+              0)
+        << err.str() << out.str();
+}
+
 }  // namespace tessel

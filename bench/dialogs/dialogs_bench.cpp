@@ -7,12 +7,27 @@
 //                    closed again (listing, rows, sort, first-file mark)
 //     vs ListFolderOnly  the platform listing of that folder alone
 //   BrowserOpenEmpty the same dialog on an empty folder (the dialog's own cost)
+//
+// And a folder of a million files that hold no data (TESSEL_BENCH_FILES
+// sets another count), made in a temporary folder and removed at the end:
+//
+//   MillionOpen      the file browser opened there until every row is read
+//                    and sorted, and `ls -l` in the same folder, one after the
+//                    other in each iteration (ls_s, ratio = dialog / ls -l);
+//                    bytes_per_entry is what the listing holds for each entry
+//   MillionResort    the listing re-sorted by each column (from the order of
+//                    another column, as after a click on it)
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,7 +136,7 @@ void OpenBrowser(benchmark::State& state, const std::string& hostFolder) {
         dialog.SetInitialFolder(device);
         session.App().PostCall([&] { dialog.DoModal(&owner); });
         session.Run(steps);
-        rows = dialog.Listing().size();
+        rows = dialog.Listing().Count();
     }
     state.counters["entries"] = static_cast<double>(rows);
     owner.Destroy();
@@ -188,6 +203,128 @@ BENCHMARK(ResortListing)
     ->Args({3, 1})
     ->Args({3, 0})
     ->ArgNames({"column", "typeKept"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- a million files
+
+struct MillionFolder {
+    std::string root, folder;
+    std::u16string device;
+    std::size_t files = 1000000;
+    MillionFolder() {
+        if (const char* n = std::getenv("TESSEL_BENCH_FILES"))
+            files = static_cast<std::size_t>(std::strtoull(n, nullptr, 10));
+        char pattern[] = "/tmp/tessel-million-XXXXXX";
+        root = mkdtemp(pattern);
+        folder = root + "/files";
+        fs::create_directories(folder);
+        static const char* const kExtensions[] = {".cpp", ".h", ".txt", ".py", ".md", ""};
+        for (std::size_t i = 0; i < files; ++i) {
+            // Names that share a long start, as a generated folder's do.
+            const std::string name = folder + "/file_" + std::to_string((i * 7919) % files) + "_" +
+                                     std::to_string(i % 97) + kExtensions[i % 6];
+            const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+            if (fd < 0)
+                continue;
+            // Sizes and dates of their own, so that a sort by them has work to
+            // do; the files hold no data (a size set is a hole).
+            const timespec times[2] = {{0, UTIME_OMIT},
+                                       {1700000000 + static_cast<time_t>((i * 7717) % 2000000), 0}};
+            if (::ftruncate(fd, static_cast<off_t>((i * 31) % 100000)) != 0 ||
+                ::futimens(fd, times) != 0)
+                files = 0;  // reported as a listing that does not match
+            ::close(fd);
+        }
+        device = platform::HostToDevice(folder);
+    }
+    ~MillionFolder() { fs::remove_all(root); }
+};
+
+MillionFolder& Million() {
+    static MillionFolder folder;
+    return folder;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void MillionOpen(benchmark::State& state) {
+    MillionFolder& million = Million();
+    RegisterResources();
+    platform::headless::Session session;
+    platform::Window owner;
+    owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+    std::vector<platform::headless::Step> steps;
+    std::string error;
+    // The dialog works in slices while the script waits; then it is closed.
+    platform::headless::ParseScript("wait 100000000\nkey Escape\n", steps, error);
+    const std::string ls = "ls -l '" + million.folder + "' > /dev/null";
+    double lsTotal = 0, dialogTotal = 0, bytes = 0;
+    std::size_t rows = 0;
+    bool complete = true;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(ls.c_str()) != 0)
+            state.SkipWithError("ls -l failed");
+        lsTotal += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        {
+            CFileBrowserDialog dialog;
+            dialog.AddFilter(u"All Files", u"*.*");
+            dialog.SetInitialFolder(million.device);
+            session.App().PostCall([&] { dialog.DoModal(&owner); });
+            session.Run(steps);
+            rows = dialog.Listing().Count();
+            complete = complete && !dialog.Working();
+            bytes = static_cast<double>(dialog.Listing().BytesHeld());
+        }
+        const double took = Seconds(start);
+        dialogTotal += took;
+        state.SetIterationTime(took);
+    }
+    if (!complete || rows != million.files)
+        state.SkipWithError("the listing did not end with every file");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["entries"] = static_cast<double>(rows);
+    state.counters["ls_s"] = lsTotal / n;
+    state.counters["dialog_s"] = dialogTotal / n;
+    state.counters["ratio"] = dialogTotal / lsTotal;
+    state.counters["bytes_per_entry"] = bytes / static_cast<double>(std::max<std::size_t>(1, rows));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    owner.Destroy();
+}
+BENCHMARK(MillionOpen)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void MillionResort(benchmark::State& state) {
+    const int column = static_cast<int>(state.range(0));
+    static CFolderListing all;
+    static const bool listed = [] {
+        const bool ok = all.Begin(Million().device, u"*.*");
+        all.Read(CFolderListing::Clock::time_point::max());
+        all.StartOrdering(0);
+        all.Order(CFolderListing::Clock::time_point::max());
+        return ok;
+    }();
+    if (!listed)
+        state.SkipWithError("the folder could not be read");
+    CFolderListing* listing = &all;
+    for (auto _ : state) {
+        state.PauseTiming();
+        listing->StartOrdering((column + 1) % 4);
+        listing->Order(CFolderListing::Clock::time_point::max());
+        state.ResumeTiming();
+        listing->StartOrdering(column);
+        listing->Order(CFolderListing::Clock::time_point::max());
+    }
+    state.counters["entries"] = static_cast<double>(listing->Count());
+}
+BENCHMARK(MillionResort)
+    ->DenseRange(0, 3)
+    ->ArgName("column")
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -773,4 +773,99 @@ TEST_F(FileBrowserTest, ColumnsShowTheirWholeTextsAndTheListFollowsAResize) {
     EXPECT_EQ(listAfter.bottom, client.bottom - 4);
 }
 
+// Watches a long listing: what each slice left on the screen.
+class SlicedBrowser : public CFileBrowserDialog {
+  public:
+    struct Slice {
+        bool working = false;
+        int rows = 0;
+        bool progressShown = false;
+        std::u16string progress;
+    };
+    std::vector<Slice> slices;
+    std::vector<std::u16string> firstNames;  // the first rows when the dialog closed
+    Slice Now() const {
+        auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        auto* progress = Item(IDC_BROWSER_PROGRESS);
+        return {Working(), list->ItemCount(), progress->IsVisible(), progress->Text()};
+    }
+
+  protected:
+    bool OnInitDialog() override {
+        const bool r = CFileBrowserDialog::OnInitDialog();
+        slices.push_back(Now());
+        return r;
+    }
+    void OnTimer(int timerId) override {
+        CFileBrowserDialog::OnTimer(timerId);
+        slices.push_back(Now());
+    }
+    void OnCancel() override {
+        auto* list = ItemAs<platform::ListView>(IDC_BROWSER_LIST);
+        for (int row = 0; row < std::min(list->ItemCount(), 400); ++row)
+            firstNames.push_back(list->GetItemText(row, 0));
+        CFileBrowserDialog::OnCancel();
+    }
+};
+
+// More entries than the dialog reads before it shows.
+constexpr int kManyFiles = 5000;
+
+TEST_F(FileBrowserTest, ABigFolderShowsItsRowsAndProgressWhileTheDialogAnswers) {
+    const Browser::Geometry g = Probe();
+    for (int i = 0; i < kManyFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f_%04d.txt", i);
+        File(name, static_cast<std::uintmax_t>(i % 7));
+    }
+    SlicedBrowser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    // Keys and a click on "Size" while the folder is read; then time for the rest.
+    const int result =
+        RunDialog(b,
+                  "expect-text Listing...\ntype abc\nexpect-text abc\nexpect-text Listing...\n"
+                  "press " +
+                      At(g, -1, 1) + "\nrelease " + At(g, -1, 1) +
+                      "\nwait 100000\nexpect-text abc\nkey Escape\n");
+    EXPECT_EQ(result, platform::COMMAND_CANCEL);
+    ASSERT_GE(b.slices.size(), 2u);
+    // Open at once with the rows read first and the progress under them.
+    EXPECT_TRUE(b.slices.front().working);
+    EXPECT_GT(b.slices.front().rows, 0);
+    EXPECT_LT(b.slices.front().rows, kManyFiles);
+    EXPECT_TRUE(b.slices.front().progressShown);
+    EXPECT_EQ(b.slices.front().progress.substr(0, 11), u"Listing... ");
+    for (std::size_t i = 1; i < b.slices.size(); ++i)
+        EXPECT_GE(b.slices[i].rows, b.slices[i - 1].rows);  // rows are only added
+    // Then every row, sorted by size as clicked (names in order among equal
+    // sizes), and the progress gone.
+    EXPECT_FALSE(b.slices.back().working);
+    EXPECT_EQ(b.slices.back().rows, kManyFiles);
+    EXPECT_FALSE(b.slices.back().progressShown);
+    EXPECT_FALSE(b.Listing().Stopped());
+    EXPECT_EQ(b.SortColumn(), 1);
+    std::vector<std::u16string> expected;
+    for (int size = 0; size < 7 && expected.size() < b.firstNames.size(); ++size)
+        for (int i = size; i < kManyFiles && expected.size() < b.firstNames.size(); i += 7) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f_%04d.txt", i);
+            expected.push_back(platform::FromUtf8(name));
+        }
+    EXPECT_EQ(b.firstNames, expected);
+}
+
+TEST_F(FileBrowserTest, EscapeWhileABigFolderIsReadClosesTheDialogAndEndsTheWork) {
+    for (int i = 0; i < kManyFiles; ++i)
+        File("g" + std::to_string(i));
+    SlicedBrowser b;
+    b.AddFilter(u"All Files", u"*.*");
+    b.SetInitialFolder(device);
+    EXPECT_EQ(RunDialog(b, "key Escape\n"), platform::COMMAND_CANCEL);
+    EXPECT_TRUE(b.Listing().Stopped());
+    EXPECT_FALSE(b.Working());
+    EXPECT_LT(b.Listing().Count(), static_cast<std::size_t>(kManyFiles));
+    EXPECT_EQ(b.slices.size(), 1u);  // no slice ran after it
+}
+
 }  // namespace

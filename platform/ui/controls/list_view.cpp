@@ -46,6 +46,31 @@ void ListView::Redraw() {
     }
 }
 
+void ListView::SetRowSource(const ListRowSource* source, int count) {
+    rows_.clear();
+    source_ = source;
+    sourceRows_ = source != nullptr ? std::max(0, count) : 0;
+    selected_ = mark_ = -1;
+    top_ = 0;
+    Redraw();
+}
+
+void ListView::SetSourceRowCount(int count) {
+    if (source_ == nullptr)
+        return;
+    sourceRows_ = std::max(0, count);
+    if (selected_ >= sourceRows_)
+        selected_ = -1;
+    if (mark_ >= sourceRows_)
+        mark_ = -1;
+    Redraw();
+}
+
+int ListView::ImageOf(int item) const {
+    return source_ != nullptr ? source_->RowImage(item)
+                              : rows_[static_cast<std::size_t>(item)].image;
+}
+
 int ListView::InsertColumn(int index, std::u16string_view text, int width, ColumnAlign align) {
     if (index < 0 || index > ColumnCount())
         index = ColumnCount();
@@ -77,9 +102,8 @@ int ListView::FittingColumnWidth(int column, int minimum) const {
     const Font& font = GetFont();
     // The header's text sits 4 pixels inside its cell; a row's 2 pixels.
     int width = font.TextExtent(columns_[static_cast<std::size_t>(column)].text).width + 8;
-    const int rowExtra =
-        4 + (column == 0 && images_ != nullptr ? images_->ImageSize().width + 2 : 0);
-    for (const Row& row : rows_) {
+    const int rowExtra = RowTextExtra(column);
+    for (const Row& row : rows_) {  // none with a row source
         if (static_cast<std::size_t>(column) < row.texts.size())
             width =
                 std::max(width, font.TextExtent(row.texts[static_cast<std::size_t>(column)]).width +
@@ -88,12 +112,18 @@ int ListView::FittingColumnWidth(int column, int minimum) const {
     return std::max(width, minimum);
 }
 
+int ListView::RowTextExtra(int column) const {
+    return 4 + (column == 0 && images_ != nullptr ? images_->ImageSize().width + 2 : 0);
+}
+
 void ListView::SetImageList(const ImageList* images) {
     images_ = images;
     Redraw();
 }
 
 int ListView::InsertItem(int index, std::u16string_view text, int image) {
+    if (source_ != nullptr)
+        return -1;
     if (index < 0 || index > ItemCount())
         index = ItemCount();
     Row row;
@@ -108,7 +138,7 @@ int ListView::InsertItem(int index, std::u16string_view text, int image) {
 }
 
 bool ListView::SetItemText(int item, int column, std::u16string_view text) {
-    if (item < 0 || item >= ItemCount() || column < 0)
+    if (source_ != nullptr || item < 0 || item >= ItemCount() || column < 0)
         return false;
     Row& r = rows_[static_cast<std::size_t>(item)];
     if (static_cast<std::size_t>(column) >= r.texts.size())
@@ -121,6 +151,8 @@ bool ListView::SetItemText(int item, int column, std::u16string_view text) {
 std::u16string ListView::GetItemText(int item, int column) const {
     if (item < 0 || item >= ItemCount() || column < 0)
         return {};
+    if (source_ != nullptr)
+        return source_->RowText(item, column);
     const Row& r = rows_[static_cast<std::size_t>(item)];
     return static_cast<std::size_t>(column) < r.texts.size()
                ? r.texts[static_cast<std::size_t>(column)]
@@ -128,18 +160,20 @@ std::u16string ListView::GetItemText(int item, int column) const {
 }
 
 bool ListView::SetItemData(int item, std::intptr_t data) {
-    if (item < 0 || item >= ItemCount())
+    if (source_ != nullptr || item < 0 || item >= ItemCount())
         return false;
     rows_[static_cast<std::size_t>(item)].data = data;
     return true;
 }
 
 std::intptr_t ListView::GetItemData(int item) const {
-    return item >= 0 && item < ItemCount() ? rows_[static_cast<std::size_t>(item)].data : 0;
+    if (item < 0 || item >= ItemCount())
+        return 0;
+    return source_ != nullptr ? source_->RowData(item) : rows_[static_cast<std::size_t>(item)].data;
 }
 
 bool ListView::DeleteItem(int item) {
-    if (item < 0 || item >= ItemCount())
+    if (source_ != nullptr || item < 0 || item >= ItemCount())
         return false;
     rows_.erase(rows_.begin() + item);
     selected_ = IndexAfterErase(selected_, item);
@@ -151,6 +185,7 @@ bool ListView::DeleteItem(int item) {
 
 void ListView::DeleteAllItems() {
     rows_.clear();
+    sourceRows_ = 0;
     selected_ = mark_ = -1;
     top_ = 0;
     Redraw();
@@ -176,6 +211,8 @@ void ListView::EnsureVisible(int item) {
 }
 
 void ListView::SortItems(const Compare& compare, std::intptr_t param) {
+    if (source_ != nullptr)
+        return;  // the owner orders its rows
     std::vector<std::size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -246,7 +283,6 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
     const bool focused = HasFocus();
     int y = headerHeight;
     for (int i = top_; i < ItemCount() && y < r.bottom; ++i, y += rowHeight) {
-        const Row& row = rows_[static_cast<std::size_t>(i)];
         const bool selected = i == selected_;
         x = -xScroll_;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -254,14 +290,13 @@ void ListView::OnPaint(Surface& surface, const Rect& invalid) {
             Rect cell{x, y, x + col.width, y + rowHeight};
             int textLeft = cell.left + 2;
             if (c == 0 && images_ != nullptr) {
-                if (row.image >= 0) {
+                if (const int image = ImageOf(i); image >= 0) {
                     const Size is = images_->ImageSize();
-                    images_->Draw(surface, row.image,
-                                  {cell.left + 2, y + (rowHeight - is.height) / 2});
+                    images_->Draw(surface, image, {cell.left + 2, y + (rowHeight - is.height) / 2});
                 }
                 textLeft += images_->ImageSize().width + 2;
             }
-            const std::u16string& text = c < row.texts.size() ? row.texts[c] : std::u16string();
+            const std::u16string text = GetItemText(i, static_cast<int>(c));
             Rect textRect{textLeft, y, cell.right - 2, cell.bottom};
             Colour ink = SystemColour(SystemColourIndex::WindowText);
             if (selected && c == 0) {

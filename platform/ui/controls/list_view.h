@@ -15,6 +15,16 @@ namespace platform {
 
 class ImageList;
 
+// The rows of a list whose owner keeps them (SetRowSource): asked only for
+// the rows painted, searched or read, so a list holds no text of its own.
+class ListRowSource {
+  public:
+    virtual ~ListRowSource() = default;
+    virtual std::u16string RowText(int row, int column) const = 0;
+    virtual int RowImage(int row) const = 0;
+    virtual std::intptr_t RowData(int row) const = 0;
+};
+
 enum class ColumnAlign { Left, Right, Centre };
 
 class ListView : public Control {
@@ -29,6 +39,8 @@ class ListView : public Control {
     // The width column `column` needs to show its header and every row's text
     // whole (with the row image in the first column), and at least `minimum`.
     int FittingColumnWidth(int column, int minimum) const;
+    // What a row's cell in `column` adds to its text's width (margins, the image).
+    int RowTextExtra(int column) const;
     void SetImageList(const ImageList* images);  // not owned
 
     // Returns the new row's index; -1 appends.
@@ -39,7 +51,18 @@ class ListView : public Control {
     std::intptr_t GetItemData(int item) const;
     bool DeleteItem(int item);
     void DeleteAllItems();
-    int ItemCount() const { return static_cast<int>(rows_.size()); }
+    int ItemCount() const {
+        return source_ != nullptr ? sourceRows_ : static_cast<int>(rows_.size());
+    }
+
+    // Rows from `source` (not owned) from now on, `count` of them; the rows
+    // held so far go. Null goes back to rows held here. While a source is
+    // set, rows are neither inserted, deleted nor sorted here, and a column
+    // fits its header only: the owner knows its texts' widths.
+    void SetRowSource(const ListRowSource* source, int count);
+    // The source's row count changed (rows added at its end, or the same
+    // rows in another order); the selection and the mark stay at their indexes.
+    void SetSourceRowCount(int count);
 
     // The selected row (single selection), -1 for none.
     int GetSelected() const { return selected_; }
@@ -89,6 +112,7 @@ class ListView : public Control {
         std::intptr_t data = 0;
     };
     int VisibleRows() const;
+    int ImageOf(int item) const;
     int RowAt(Point p) const;
     int ColumnAt(int x) const;
     void SelectByUser(int item);
@@ -100,6 +124,8 @@ class ListView : public Control {
 
     std::vector<Column> columns_;
     std::vector<Row> rows_;
+    const ListRowSource* source_ = nullptr;
+    int sourceRows_ = 0;
     const ImageList* images_ = nullptr;
     int selected_ = -1;
     int mark_ = -1;

@@ -1,0 +1,325 @@
+// The file browser's listing of one folder, read and ordered in slices.
+
+#include "dialogs/folder_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "dialogs/file_browser_dialog.h"
+#include "platform/system/charclass.h"
+#include "platform/system/codepage.h"
+#include "platform/system/devicepath.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+
+namespace {
+
+constexpr std::u16string_view kMyDocuments = u"My Documents";
+// The clock is read once in this many entries or items.
+constexpr std::size_t kCheckEvery = 512;
+
+std::u16string TrimBlanks(std::u16string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return std::u16string(s.substr(b, e - b));
+}
+
+}  // namespace
+
+// One read through the folder: the entries that match one pattern, or (for
+// the last pass of a filtered listing) its folders.
+struct CFolderListing::Pass {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir{nullptr, ::closedir};
+    std::u16string wild;  // "*" for every name
+    bool foldersOnly = false;
+    std::uint8_t index = 0;
+};
+
+CFolderListing::CFolderListing() = default;
+CFolderListing::~CFolderListing() = default;
+
+bool CFolderListing::Begin(std::u16string_view folder, std::u16string_view patterns) {
+    folder_ = std::u16string(folder);
+    atRoot_ = folder.empty();
+    const std::string host = platform::DeviceToHost(folder_ + u"\\");
+    std::vector<std::u16string> wilds;
+    for (std::size_t start = 0; start <= patterns.size();) {
+        std::size_t end = patterns.find(u';', start);
+        if (end == std::u16string_view::npos)
+            end = patterns.size();
+        // "*.bas; *.frm": the blank after the semicolon is not part of the pattern.
+        std::u16string single = TrimBlanks(patterns.substr(start, end - start));
+        start = end + 1;
+        if (!single.empty())
+            wilds.push_back(single == u"*.*" ? u"*" : std::move(single));
+    }
+    const bool everything = patterns == u"*.*";
+    if (!everything)
+        wilds.push_back(u"*");
+    for (std::size_t i = 0; i < wilds.size(); ++i) {
+        auto pass = std::make_unique<Pass>();
+        pass->dir.reset(::opendir(host.c_str()));
+        if (!pass->dir) {
+            platform::SetLastError(errno == ENOENT || errno == ENOTDIR
+                                       ? platform::ErrPathNotFound
+                                       : platform::DeviceErrorFromErrno(errno));
+            passes_.clear();
+            return false;
+        }
+        pass->wild = std::move(wilds[i]);
+        pass->foldersOnly = !everything && i + 1 == wilds.size();
+        pass->index = static_cast<std::uint8_t>(std::min<std::size_t>(i, 254));
+        passes_.push_back(std::move(pass));
+    }
+    if (passes_.empty())
+        FinishReading();
+    return true;
+}
+
+bool CFolderListing::Due(Clock::time_point deadline, std::size_t& counter) const {
+    if (++counter < kCheckEvery)
+        return false;
+    counter = 0;
+    return Clock::now() >= deadline;
+}
+
+bool CFolderListing::Read(Clock::time_point deadline, std::size_t limit) {
+    std::size_t counter = 0;
+    while (!passes_.empty()) {
+        Pass& pass = *passes_.front();
+        DIR* dir = pass.dir.get();
+        const int dfd = ::dirfd(dir);
+        const bool any = pass.wild == u"*";
+        while (true) {
+            if (limit == 0)
+                return false;
+            const dirent* e = ::readdir(dir);
+            if (e == nullptr)
+                break;
+            --limit;
+            const std::string_view raw(e->d_name);
+            if (raw == "." || raw == ".." || raw[0] == '.')
+                continue;  // dot-files and dot-folders, as every host file manager hides them
+            if (pass.foldersOnly && e->d_type != DT_DIR && e->d_type != DT_LNK &&
+                e->d_type != DT_UNKNOWN)
+                continue;
+            const std::u16string name = platform::FromUtf8(raw);
+            if (!any && !platform::NoCaseWildMatch(pass.wild, name))
+                continue;
+            struct stat st;
+            bool details = ::fstatat(dfd, e->d_name, &st, 0) == 0 ||
+                           ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            // Named but not searchable: the folder's own record still says
+            // whether it is a folder; nothing else is known.
+            const bool folder = details ? S_ISDIR(st.st_mode) : e->d_type == DT_DIR;
+            if (pass.foldersOnly) {
+                if (!folder)
+                    continue;
+                details = false;  // only the files carry a size and a date here
+            }
+            const bool usable =
+                name.find(u'\\') == std::u16string::npos && platform::ToUtf8(name) == raw;
+            Add(name, folder, details, usable,
+                details && !folder ? static_cast<std::int64_t>(st.st_size) : 0,
+                details ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0, pass.index);
+            if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 512) {
+                StopReading();  // no room for more names
+                return true;
+            }
+            if (Due(deadline, counter))
+                return false;
+        }
+        passes_.erase(passes_.begin());
+    }
+    FinishReading();
+    return true;
+}
+
+void CFolderListing::StopReading() {
+    if (passes_.empty())
+        return;
+    passes_.clear();
+    stopped_ = true;
+    FinishReading();
+}
+
+void CFolderListing::Add(std::u16string_view name, bool folder, bool details, bool usable,
+                         std::int64_t size, std::int64_t time, std::uint8_t pass) {
+    Item item;
+    item.size = size;
+    item.time = time;
+    item.nameAt = static_cast<std::uint32_t>(names_.size());
+    item.nameLength = static_cast<std::uint16_t>(
+        std::min<std::size_t>(name.size(), std::numeric_limits<std::uint16_t>::max()));
+    item.type = TypeOf(name);
+    item.flags = static_cast<std::uint8_t>((folder ? kFolder : 0) | (details ? kDetails : 0) |
+                                           (usable ? kUsable : 0));
+    item.pass = pass;
+    names_.append(name.substr(0, item.nameLength));
+    items_.push_back(item);
+}
+
+std::uint32_t CFolderListing::TypeOf(std::u16string_view name) {
+    // The type text depends on the extension alone (the whole name without a dot).
+    const std::size_t dot = name.rfind(u'.');
+    std::u16string key(dot == std::u16string_view::npos ? name : name.substr(dot + 1));
+    for (char16_t& c : key)
+        c = platform::ToUpper(c);
+    const auto [at, added] =
+        typeOfExtension_.try_emplace(std::move(key), static_cast<std::uint32_t>(types_.size()));
+    if (added)
+        types_.push_back(CFileBrowserDialog::TypeText(name));
+    return at->second;
+}
+
+void CFolderListing::FinishReading() {
+    if (atRoot_) {
+        // The root always leads back to the user's folder, whatever the host root holds.
+        std::vector<Item> kept;
+        kept.reserve(items_.size() + 1);
+        for (const Item& item : items_)
+            if (!platform::EqualNoCase(Name(static_cast<std::uint32_t>(&item - items_.data())),
+                                       kMyDocuments))
+                kept.push_back(item);
+        items_ = std::move(kept);
+        Add(kMyDocuments, true, false, true, 0, 0, 255);
+    }
+    typeOfExtension_ = {};  // only needed while reading
+    items_.shrink_to_fit();
+    names_.shrink_to_fit();
+}
+
+CFileEntry CFolderListing::Entry(std::uint32_t entry) const {
+    CFileEntry e;
+    e.Name = std::u16string(Name(entry));
+    e.FullPath = folder_ + u"\\" + e.Name;
+    e.Folder = IsFolder(entry);
+    e.Details = HasDetails(entry);
+    e.Usable = IsUsable(entry);
+    e.Size = Size(entry);
+    e.Time = Time(entry);
+    e.Type = TypeText(entry);
+    return e;
+}
+
+bool CFolderListing::NameLess::operator()(std::uint32_t a, std::uint32_t b) const {
+    const std::u16string_view x = listing->Name(a), y = listing->Name(b);
+    const int c = platform::CompareNoCase(x, y);
+    return c != 0 ? c < 0 : x < y;
+}
+
+void CFolderListing::StartOrdering(int column) {
+    column_ = column;
+    if (!ranked_) {
+        // The names' order comes first: the ranks every later sort by name
+        // compares, and the order each pass listed its entries in.
+        std::vector<std::uint32_t> all(items_.size());
+        for (std::uint32_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        naming_ = SlicedSort<std::uint32_t, NameLess>(std::move(all), NameLess{this});
+        phase_ = Phase::Naming;
+        firstOrdering_ = true;
+        return;
+    }
+    StartSorting();
+}
+
+void CFolderListing::FinishNaming() {
+    std::vector<std::uint32_t> byName = naming_.Take();
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        if (i > 0 && platform::CompareNoCase(Name(byName[i - 1]), Name(byName[i])) != 0)
+            ++rank;
+        items_[byName[i]].rank = rank;
+    }
+    // Before any sort the rows stand pass by pass, each pass in the names' order.
+    std::vector<std::size_t> start(257, 0);
+    for (const Item& item : items_)
+        ++start[item.pass + 1u];
+    for (std::size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    order_.assign(byName.size(), 0);
+    for (std::uint32_t entry : byName)
+        order_[start[items_[entry].pass]++] = entry;
+    // The types' order, by their texts; few, however many files.
+    std::vector<std::uint32_t> types(types_.size());
+    for (std::uint32_t t = 0; t < types.size(); ++t)
+        types[t] = t;
+    std::stable_sort(types.begin(), types.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return platform::CompareNoCase(types_[a], types_[b]) < 0;
+    });
+    typeRank_.assign(types_.size(), 0);
+    for (std::size_t i = 0; i < types.size(); ++i)
+        typeRank_[types[i]] =
+            i > 0 && platform::CompareNoCase(types_[types[i - 1]], types_[types[i]]) == 0
+                ? typeRank_[types[i - 1]]
+                : static_cast<std::uint32_t>(i);
+    ranked_ = true;
+}
+
+void CFolderListing::StartSorting() {
+    std::vector<Keyed> keyed;
+    keyed.reserve(items_.size());
+    for (std::size_t row = 0; row < items_.size(); ++row) {
+        const std::uint32_t entry = Row(row);
+        const Item& item = items_[entry];
+        std::int64_t key = item.rank;
+        if (column_ == 1)
+            key = item.size;
+        else if (column_ == 2)
+            key = item.time;
+        else if (column_ == 3)
+            key = typeRank_[item.type];
+        keyed.push_back({key, entry, (item.flags & kFolder) != 0 ? 0u : 1u});
+    }
+    sorting_ = SlicedSort<Keyed, KeyedLess>(std::move(keyed), KeyedLess{});
+    phase_ = Phase::Sorting;
+}
+
+bool CFolderListing::Order(Clock::time_point deadline) {
+    while (phase_ != Phase::Idle) {
+        const bool naming = phase_ == Phase::Naming;
+        if (!(naming ? naming_.Step(kCheckEvery * 8) : sorting_.Step(kCheckEvery * 32))) {
+            if (Clock::now() >= deadline)
+                return false;
+            continue;
+        }
+        if (naming) {
+            FinishNaming();
+            StartSorting();
+            continue;
+        }
+        std::vector<Keyed> sorted = sorting_.Take();
+        order_.resize(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            order_[i] = sorted[i].entry;
+        phase_ = Phase::Idle;
+        firstOrdering_ = false;
+    }
+    return true;
+}
+
+double CFolderListing::OrderProgress() const {
+    // The names' sort is most of the work of a first ordering.
+    if (phase_ == Phase::Naming)
+        return naming_.Progress() * 0.8;
+    if (phase_ == Phase::Sorting)
+        return (firstOrdering_ ? 0.8 : 0.0) + sorting_.Progress() * (firstOrdering_ ? 0.2 : 1.0);
+    return 1.0;
+}
+
+std::size_t CFolderListing::BytesHeld() const {
+    std::size_t bytes = items_.capacity() * sizeof(Item) + names_.capacity() * sizeof(char16_t) +
+                        order_.capacity() * sizeof(std::uint32_t) +
+                        typeRank_.capacity() * sizeof(std::uint32_t);
+    for (const std::u16string& t : types_)
+        bytes += sizeof t + t.capacity() * sizeof(char16_t);
+    return bytes;
+}

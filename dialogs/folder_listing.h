@@ -1,0 +1,140 @@
+#pragma once
+// CFolderListing: the entries of one folder as the file browser lists them,
+// read and ordered a slice at a time (a folder may hold a million files and
+// the window keeps answering meanwhile). Each entry costs a few dozen bytes
+// and its name; the texts the columns show are made only for the rows
+// painted.
+//
+//   CFolderListing listing;
+//   if (!listing.Begin(folder, u"*.cpp;*.h")) ... cannot be read
+//   while (!listing.Read(deadline)) ...       // entries in the order read
+//   listing.StartOrdering(column);
+//   while (!listing.Order(deadline)) ...
+//   listing.Row(0) ...                        // the sorted rows
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dialogs/sliced_sort.h"
+
+struct CFileEntry;
+
+class CFolderListing {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    CFolderListing();
+    ~CFolderListing();
+    CFolderListing(const CFolderListing&) = delete;
+    CFolderListing& operator=(const CFolderListing&) = delete;
+
+    // Starts listing a device folder ("" is the root) for the patterns
+    // ("*.cpp;*.h"; with any pattern but "*.*" the folders are listed too).
+    // False, with nothing listed, when the folder cannot be read.
+    bool Begin(std::u16string_view folder, std::u16string_view patterns);
+    // Reads entries until `deadline` or `limit` of them were looked at; true
+    // when every entry is read (or the reading was stopped).
+    bool Read(Clock::time_point deadline, std::size_t limit = SIZE_MAX);
+    // Ends the reading early; what was read stays listed.
+    void StopReading();
+    bool Reading() const { return !passes_.empty(); }
+    // How many times the folder is read through: once a pattern, and once
+    // for its folders when the patterns are not "*.*".
+    std::size_t PassCount() const { return passes_.size(); }
+    bool Stopped() const { return stopped_; }
+
+    // Orders the entries by `column` (0 name, 1 size, 2 date, 3 type), folders
+    // first, keeping the order of entries that compare equal, as a stable
+    // sort of the rows shown now does. Until Order is done the rows keep
+    // the order they had.
+    void StartOrdering(int column);
+    bool Order(Clock::time_point deadline);
+    bool Ordering() const { return phase_ != Phase::Idle; }
+    // 0 to 1, for the progress shown.
+    double OrderProgress() const;
+
+    std::size_t Count() const { return items_.size(); }
+    // Row `row` of the list: an entry's index. Before the first ordering the
+    // rows are the entries in the order read.
+    std::uint32_t Row(std::size_t row) const {
+        return order_.empty() ? static_cast<std::uint32_t>(row) : order_[row];
+    }
+    std::u16string_view Name(std::uint32_t entry) const {
+        const Item& i = items_[entry];
+        return {names_.data() + i.nameAt, i.nameLength};
+    }
+    bool IsFolder(std::uint32_t entry) const { return (items_[entry].flags & kFolder) != 0; }
+    bool HasDetails(std::uint32_t entry) const { return (items_[entry].flags & kDetails) != 0; }
+    bool IsUsable(std::uint32_t entry) const { return (items_[entry].flags & kUsable) != 0; }
+    std::int64_t Size(std::uint32_t entry) const { return items_[entry].size; }
+    std::int64_t Time(std::uint32_t entry) const { return items_[entry].time; }
+    // The type text of the name (CFileBrowserDialog::TypeText), made once per type.
+    const std::u16string& TypeText(std::uint32_t entry) const { return types_[items_[entry].type]; }
+    // Entries of one type share its id, below TypeCount.
+    std::uint32_t TypeId(std::uint32_t entry) const { return items_[entry].type; }
+    std::size_t TypeCount() const { return types_.size(); }
+    CFileEntry Entry(std::uint32_t entry) const;
+
+    // What the listing holds beyond its texts, for the benchmark's figures.
+    std::size_t BytesHeld() const;
+
+  private:
+    static constexpr std::uint8_t kFolder = 1, kDetails = 2, kUsable = 4;
+    struct Item {
+        std::int64_t size = 0;
+        std::int64_t time = 0;
+        std::uint32_t nameAt = 0;  // in names_
+        std::uint32_t type = 0;    // in types_
+        std::uint32_t rank = 0;    // by name, case left aside; equal names share one
+        std::uint16_t nameLength = 0;
+        std::uint8_t flags = 0;
+        std::uint8_t pass = 0;  // which pattern's pass listed it: the order before any sort
+    };
+    struct Pass;
+    struct NameLess {
+        const CFolderListing* listing;
+        bool operator()(std::uint32_t a, std::uint32_t b) const;
+    };
+    struct Keyed {
+        std::int64_t key;
+        std::uint32_t entry;
+        std::uint32_t file;  // folders (0) come first
+    };
+    struct KeyedLess {
+        bool operator()(const Keyed& a, const Keyed& b) const {
+            return a.file != b.file ? a.file < b.file : a.key < b.key;
+        }
+    };
+    enum class Phase { Idle, Naming, Sorting };
+
+    void Add(std::u16string_view name, bool folder, bool details, bool usable, std::int64_t size,
+             std::int64_t time, std::uint8_t pass);
+    std::uint32_t TypeOf(std::u16string_view name);
+    void FinishReading();
+    void FinishNaming();
+    void StartSorting();
+    bool Due(Clock::time_point deadline, std::size_t& counter) const;
+
+    std::vector<Item> items_;
+    std::u16string names_;  // every name, one after another
+    std::vector<std::u16string> types_;
+    std::vector<std::uint32_t> typeRank_;  // by type id, once ordered
+    std::unordered_map<std::u16string, std::uint32_t> typeOfExtension_;
+    std::vector<std::uint32_t> order_;  // rows -> entries; empty: as read
+    std::vector<std::unique_ptr<Pass>> passes_;
+    std::u16string folder_;
+    bool atRoot_ = false;
+    bool stopped_ = false;
+    bool ranked_ = false;  // the names' ranks are known
+    bool firstOrdering_ = false;
+    Phase phase_ = Phase::Idle;
+    int column_ = 0;
+    SlicedSort<std::uint32_t, NameLess> naming_;
+    SlicedSort<Keyed, KeyedLess> sorting_;
+};
