@@ -43,7 +43,9 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
             return 2;
         }
     }
-    platform::headless::Session session({cl.width, cl.height});
+    // Pictures keep the device's size unless a zoom is asked for; then they
+    // are drawn at that resolution, as the window would show them.
+    platform::headless::Session session({cl.width, cl.height}, cl.zoom > 0 ? cl.zoom : 1);
     std::unique_ptr<platform::headless::ScriptStream> stream;
     std::string streamError;
     if (streamed) {

@@ -15,7 +15,7 @@ Application* g_current = nullptr;
 
 Application::Application(Backend& backend)
     : backend_(backend),
-      screen_(backend.ScreenSize()),
+      screen_(backend.ScreenSize(), backend.ScreenScale()),
       registry_(screen_),
       caret_(registry_, [&backend] { return backend.NowMs(); }),
       clipboard_(backend.Clipboard()),

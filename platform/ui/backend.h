@@ -37,12 +37,16 @@ public:
     virtual ~Backend() = default;
 
     virtual Size ScreenSize() const = 0;
+    // Screen pixels a side for each pixel of ScreenSize(): the screen is drawn
+    // at that resolution and shown one raster pixel to one screen pixel.
+    virtual int ScreenScale() const { return 1; }
     // Milliseconds on the backend's clock (real or virtual).
     virtual std::int64_t NowMs() = 0;
     // Waits up to `timeoutMs` (0 = only look, < 0 = no limit) for input.
     virtual WaitResult WaitForInput(std::int64_t timeoutMs, InputEvent& event) = 0;
     // Shows the screen; `changed` is what changed since the last call, `caret`
-    // the caret's cells (empty when none is shown), drawn inverted over them.
+    // the caret's cells (empty when none is shown), drawn inverted over them;
+    // both in the screen's logical pixels (times its Scale() in the raster).
     virtual void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) = 0;
     virtual bool CaretBlinks() const = 0;
     virtual ClipboardStore& Clipboard() = 0;

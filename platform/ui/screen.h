@@ -10,11 +10,15 @@ namespace platform {
 
 class Screen {
   public:
-    explicit Screen(Size size);
+    // `scale` raster pixels a side for each pixel of the layout: windows keep
+    // their coordinates at every scale and are drawn at the resolution of
+    // the screen they are shown on.
+    explicit Screen(Size size, int scale = 1);
 
     Bitmap& Pixels() { return bitmap_; }
     const Bitmap& Pixels() const { return bitmap_; }
     Size Dimensions() const { return bitmap_.Dimensions(); }
+    int Scale() const { return bitmap_.Scale(); }
     Rect Bounds() const { return bitmap_.Bounds(); }
 
     // What changed since the screen was last shown, in screen pixels.

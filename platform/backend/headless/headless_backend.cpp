@@ -34,7 +34,7 @@ void MemoryClipboard::SetText8Only(std::string text) {
     text8_ = std::move(text);
 }
 
-HeadlessBackend::HeadlessBackend(Size screen) : size_(screen) {
+HeadlessBackend::HeadlessBackend(Size screen, int scale) : size_(screen), scale_(scale) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         wakeRead_ = fds[0];

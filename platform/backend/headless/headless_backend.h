@@ -32,7 +32,8 @@ private:
 
 class HeadlessBackend : public Backend {
 public:
-    explicit HeadlessBackend(Size screen = {480, 640});
+    // `scale`: the screen's resolution for each of its pixels (a zoom asked for).
+    explicit HeadlessBackend(Size screen = {480, 640}, int scale = 1);
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -56,6 +57,7 @@ public:
 
     // Backend
     Size ScreenSize() const override { return size_; }
+    int ScreenScale() const override { return scale_; }
     std::int64_t NowMs() override { return now_; }
     WaitResult WaitForInput(std::int64_t timeoutMs, InputEvent& event) override;
     void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) override;
@@ -70,6 +72,7 @@ public:
 
 private:
     Size size_;
+    int scale_ = 1;
     std::int64_t now_ = 0;
     std::int64_t waitUntil_ = 0;
     std::deque<InputEvent> queue_;

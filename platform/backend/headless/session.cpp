@@ -63,7 +63,7 @@ std::string EscapeForScript(std::u16string_view text) {
     return ToUtf8(escaped);
 }
 
-Session::Session(Size screen) : backend_(screen) {
+Session::Session(Size screen, int scale) : backend_(screen, scale) {
     app_ = std::make_unique<Application>(backend_);
     textLog_.screen = &app_->Screen();
     app_->SetTextObserver(&textLog_);

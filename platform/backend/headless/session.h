@@ -26,7 +26,8 @@ namespace platform::headless {
 
 class Session {
 public:
-    explicit Session(Size screen = {480, 640});
+    // `scale`: raster pixels a side per screen pixel (snapshots are that much larger).
+    explicit Session(Size screen = {480, 640}, int scale = 1);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -258,7 +258,7 @@ bool SdlBackend::MakeTexture() {
         SDL_DestroyTexture(texture_);
     }
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 size_.width, size_.height);
+                                 size_.width * zoom_, size_.height * zoom_);
     return texture_ != nullptr;
 }
 
@@ -461,45 +461,64 @@ void SdlBackend::PlaceInputRect(const Rect& c) {
     }
 }
 
+namespace {
+
+// Copies the raster of the logical rectangle `r` of `screen` to `dst` (rows
+// `pitch` bytes apart), each raster pixel as `rep` x `rep` pixels there, the
+// caret's cells inverted.
+void CopyFrame(const Bitmap& screen, const Rect& r, const Rect& caret, int rep, unsigned char* dst,
+               int pitch) {
+    const int k = screen.Scale();
+    const int z = k * rep;  // window pixels a side per logical pixel
+    const Rect c = caret.Intersect(r);
+    const auto rowPixels = static_cast<std::size_t>(r.Width() * k);
+    for (int y = r.top * k; y < r.bottom * k; ++y) {
+        const Pixel* from = screen.Pixels() + static_cast<std::size_t>(y) * screen.RasterWidth();
+        const bool caretRow = y >= c.top * k && y < c.bottom * k;
+        for (int zy = 0; zy < rep; ++zy) {
+            auto* row = reinterpret_cast<Pixel*>(dst + static_cast<std::size_t>(y * rep + zy) *
+                                                           static_cast<std::size_t>(pitch));
+            if (rep == 1) {
+                std::memcpy(row + r.left * k, from + r.left * k, rowPixels * sizeof(Pixel));
+            } else {
+                for (int x = r.left * k; x < r.right * k; ++x)
+                    std::fill_n(row + static_cast<std::size_t>(x) * rep, rep, from[x]);
+            }
+            if (caretRow) {
+                for (int x = c.left * z; x < c.right * z; ++x)
+                    row[x] ^= 0x00FFFFFFu;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int SdlBackend::Replication(const Bitmap& screen) const {
+    // The screen is drawn at the window's resolution, one raster pixel to one
+    // window pixel; only a screen that could not be had at that scale has its
+    // pixels repeated.
+    return std::max(1, zoom_ / std::max(1, screen.Scale()));
+}
+
 void SdlBackend::PresentToSurface(const Bitmap& screen, const Rect& changed, const Rect& caret) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr)
         return;
-    const Rect all = screen.Bounds().Intersect({0, 0, surface->w / zoom_, surface->h / zoom_});
+    const int rep = Replication(screen);
+    const int z = screen.Scale() * rep;
+    const Rect all = screen.Bounds().Intersect({0, 0, surface->w / z, surface->h / z});
     const Rect r = surface == shownSurface_ ? changed.Intersect(all) : all;
     shownSurface_ = surface;
     if (r.IsEmpty())
         return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
-    const Rect c = caret.Intersect(r);
-    const Pixel* src = screen.Pixels();
-    auto* dst = static_cast<unsigned char*>(surface->pixels);
-    const auto width = static_cast<std::size_t>(screen.Width());
-    for (int y = r.top; y < r.bottom; ++y) {
-        const Pixel* from = src + static_cast<std::size_t>(y) * width;
-        const bool caretRow = y >= c.top && y < c.bottom;
-        for (int zy = 0; zy < zoom_; ++zy) {
-            auto* row =
-                reinterpret_cast<Pixel*>(dst + static_cast<std::size_t>(y * zoom_ + zy) *
-                                                   static_cast<std::size_t>(surface->pitch));
-            if (zoom_ == 1) {
-                std::memcpy(row + r.left, from + r.left,
-                            static_cast<std::size_t>(r.Width()) * sizeof(Pixel));
-            } else {
-                for (int x = r.left; x < r.right; ++x)
-                    std::fill_n(row + static_cast<std::size_t>(x) * zoom_, zoom_, from[x]);
-            }
-            if (caretRow) {
-                for (int x = c.left * zoom_; x < c.right * zoom_; ++x)
-                    row[x] ^= 0x00FFFFFFu;
-            }
-        }
-    }
+    CopyFrame(screen, r, caret, rep, static_cast<unsigned char*>(surface->pixels), surface->pitch);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     PlaceInputRect(caret.Intersect(screen.Bounds()));
-    const SDL_Rect shown{r.left * zoom_, r.top * zoom_, r.Width() * zoom_, r.Height() * zoom_};
+    const SDL_Rect shown{r.left * z, r.top * z, r.Width() * z, r.Height() * z};
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
@@ -516,20 +535,9 @@ void SdlBackend::Present(const Bitmap& screen, const Rect& changed, const Rect& 
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    const Pixel* src = screen.Pixels();
-    auto* dst = static_cast<unsigned char*>(pixels);
-    size_t rowBytes = static_cast<size_t>(size_.width) * sizeof(Pixel);
-    for (int y = 0; y < size_.height; ++y) {
-        std::memcpy(dst + static_cast<size_t>(y) * pitch,
-                    src + static_cast<size_t>(y) * size_.width, rowBytes);
-    }
-    Rect c = caret.Intersect(screen.Bounds());
-    for (int y = c.top; y < c.bottom; ++y) {
-        auto* row = reinterpret_cast<Pixel*>(dst + static_cast<size_t>(y) * pitch);
-        for (int x = c.left; x < c.right; ++x) {
-            row[x] ^= 0x00FFFFFFu;
-        }
-    }
+    const Rect c = caret.Intersect(screen.Bounds());
+    CopyFrame(screen, screen.Bounds(), c, Replication(screen), static_cast<unsigned char*>(pixels),
+              pitch);
     SDL_UnlockTexture(texture_);
     PlaceInputRect(c);
     SDL_RenderClear(renderer_);

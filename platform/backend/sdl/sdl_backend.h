@@ -1,6 +1,7 @@
 #pragma once
-// The backend with a real window: SDL2 shows the screen (with integer zoom),
-// and its keyboard, text, mouse and window events become input records.
+// The backend with a real window: SDL2 shows the screen (drawn at integer
+// zoom times the layout's resolution), and its keyboard, text, mouse and
+// window events become input records.
 
 #include <cstdint>
 #include <deque>
@@ -47,6 +48,7 @@ class SdlBackend : public Backend {
     Size UsableArea() const { return usable_; }
 
     Size ScreenSize() const override { return size_; }
+    int ScreenScale() const override { return zoom_; }
     std::int64_t NowMs() override;
     WaitResult WaitForInput(std::int64_t timeoutMs, InputEvent& event) override;
     void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) override;
@@ -64,6 +66,8 @@ class SdlBackend : public Backend {
     bool MakeTexture();
     // The frame straight into the window's own surface, only `changed` of it.
     void PresentToSurface(const Bitmap& screen, const Rect& changed, const Rect& caret);
+    // Window pixels a side for each raster pixel of `screen`.
+    int Replication(const Bitmap& screen) const;
     // The input method's candidate list goes beside the caret.
     void PlaceInputRect(const Rect& caret);
 

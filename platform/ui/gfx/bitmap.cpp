@@ -25,21 +25,27 @@ std::unique_ptr<Bitmap> FromResource(const BitmapResource& r) {
 
 }  // namespace
 
-std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, Colour fill) {
+std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, Colour fill, int scale) {
     if (width <= 0 || height <= 0)
         return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
-    if (!bitmap->Resize(width, height, fill))
+    if (!bitmap->Resize(width, height, scale, fill))
         return nullptr;
     return bitmap;
 }
 
 bool Bitmap::Resize(int width, int height, Colour fill) {
-    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+    return Resize(width, height, scale_, fill);
+}
+
+bool Bitmap::Resize(int width, int height, int scale, Colour fill) {
+    if (scale < 1 || scale > kMaxScale || width < 0 || height < 0 || width > kMaxSide / scale ||
+        height > kMaxSide / scale)
         return false;
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<std::size_t>(width) * height, ToPixel(fill));
+    scale_ = scale;
+    pixels_.assign(static_cast<std::size_t>(RasterWidth()) * RasterHeight(), ToPixel(fill));
     text_.Clear();
     return true;
 }

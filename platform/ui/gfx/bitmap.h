@@ -2,6 +2,11 @@
 // A bitmap: width x height pixels (0xFFRRGGBB), plus the text currently drawn
 // on it (TextLayer), so tests can ask what a person would read. A top-level
 // window's framebuffer is a Bitmap too.
+//
+// A bitmap has a scale: each of its width x height (logical) pixels is
+// scale x scale raster pixels, so a screen of a high density is drawn at its
+// own resolution with the layout of scale 1. Sizes, bounds and the text layer
+// are logical; Pixels() is the raster, RasterWidth() pixels a row.
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +22,11 @@ namespace platform {
 
 class Bitmap {
   public:
-    // Null for a size that is not positive or exceeds 16384 in either direction.
-    static std::unique_ptr<Bitmap> Create(int width, int height, Colour fill = Rgb(0, 0, 0));
+    // Null for a size that is not positive or a raster beyond 16384 in either
+    // direction, or a scale outside 1..kMaxScale.
+    static std::unique_ptr<Bitmap> Create(int width, int height, Colour fill = Rgb(0, 0, 0),
+                                          int scale = 1);
+    static constexpr int kMaxScale = 16;
 
     Bitmap() = default;  // 0 x 0
     Bitmap(const Bitmap&) = default;
@@ -26,19 +34,29 @@ class Bitmap {
     Bitmap(Bitmap&&) noexcept = default;
     Bitmap& operator=(Bitmap&&) noexcept = default;
 
-    // Changes the size; the pixels become `fill` and the text is forgotten.
-    // False (nothing changed) for a size beyond 16384 or negative.
+    // Changes the size (keeping the scale); the pixels become `fill` and the
+    // text is forgotten. False (nothing changed) for a raster beyond 16384 or
+    // a negative size.
     bool Resize(int width, int height, Colour fill = Rgb(0, 0, 0));
+    // The same with a new scale (1..kMaxScale).
+    bool Resize(int width, int height, int scale, Colour fill);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     Size Dimensions() const { return {width_, height_}; }
     Rect Bounds() const { return {0, 0, width_, height_}; }
+    int Scale() const { return scale_; }
 
-    // Row-major pixels, stride = Width().
+    // Row-major raster pixels, stride = RasterWidth().
+    int RasterWidth() const { return width_ * scale_; }
+    int RasterHeight() const { return height_ * scale_; }
     Pixel* Pixels() { return pixels_.data(); }
     const Pixel* Pixels() const { return pixels_.data(); }
-    Pixel PixelAt(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    Pixel RasterPixelAt(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * RasterWidth() + x];
+    }
+    // The logical pixel (x, y): the top-left raster pixel of its square.
+    Pixel PixelAt(int x, int y) const { return RasterPixelAt(x * scale_, y * scale_); }
     Colour ColourAt(int x, int y) const { return FromPixel(PixelAt(x, y)); }
 
     TextLayer& Text() { return text_; }
@@ -47,6 +65,7 @@ class Bitmap {
   private:
     int width_ = 0;
     int height_ = 0;
+    int scale_ = 1;
     std::vector<Pixel> pixels_;
     TextLayer text_;
 };

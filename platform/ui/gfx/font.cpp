@@ -312,7 +312,17 @@ std::unique_ptr<GlyphCache::Face> OpenFace(const FaceFile& file) {
 GlyphCache::~GlyphCache() = default;
 
 std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
-    const FontDescription& d = font.description_;
+    return Open(font.description_, nullptr, 1, font.metrics_, font.family_);
+}
+
+std::unique_ptr<GlyphCache> GlyphCache::OpenScaled(const Font& font, int scale) {
+    FontMetrics metrics;
+    std::string family;
+    return Open(font.description_, font.glyphs_.get(), scale, metrics, family);
+}
+
+std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const GlyphCache* base,
+                                             int scale, FontMetrics& m, std::string& family) {
     std::unique_ptr<GlyphCache> cache(new GlyphCache());
     std::fill(std::begin(cache->low_), std::end(cache->low_), -1);
     cache->wantBold_ = d.weight >= 600;
@@ -334,12 +344,23 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
         if (cache->primary_)
             FaceChoices::Instance().Keep(choice, file);
     }
-    FontMetrics& m = font.metrics_;
     const int defaultEm = (9 * g_dpi + 36) / 72;  // 9 points
+    // A scaled copy keeps the cell of the font's own glyphs exactly, so
+    // columns and baselines land on the same places at every scale.
+    auto keepBaseCell = [&] {
+        if (base) {
+            cache->ascent_ = base->ascent_ * scale;
+            cache->cellWidth_ = base->cellWidth_ * scale;
+            cache->fixed_ = base->fixed_;
+        }
+    };
     if (!cache->primary_) {
         // No face at all: boxes in a plausible cell, so drawing still shows
         // where the characters are.
-        cache->em_ = d.height < 0 ? -d.height : d.height > 0 ? d.height : defaultEm;
+        cache->em_ = base ? base->em_ * scale
+                     : d.height < 0 ? -d.height
+                     : d.height > 0 ? d.height
+                                    : defaultEm;
         m.ascent = cache->em_ * 4 / 5 + 1;
         m.descent = cache->em_ - m.ascent + cache->em_ / 5 + 1;
         m.height = m.ascent + m.descent;
@@ -349,12 +370,13 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
         cache->ascent_ = m.ascent;
         cache->cellWidth_ = m.averageCharWidth;
         cache->fixed_ = true;
-        font.family_ = "";
+        family = "";
+        keepBaseCell();
         return cache;
     }
     FT_Face face = cache->primary_->face;
     cache->family_ = file.family;
-    font.family_ = file.family;
+    family = file.family;
 
     const long upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     long asc = face->ascender, desc = -face->descender;
@@ -383,6 +405,10 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
         if (avg <= 0)
             avg = upem / 2;
         emX = std::max(1, RoundDiv(static_cast<long long>(d.width) * upem, avg));
+    }
+    if (base) {
+        em = base->em_ * scale;
+        emX = base->emX_ * scale;
     }
     if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em)) != 0) {
         return nullptr;
@@ -415,6 +441,7 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(Font& font) {
     } else {
         m.averageCharWidth = std::max(1, RoundDiv(avg > 0 ? avg * emX : upem * emX / 2, upem));
     }
+    keepBaseCell();
     return cache;
 }
 
@@ -659,6 +686,20 @@ Size Font::TextExtent(std::u16string_view text) const {
 
 std::uint64_t Font::RasterisedGlyphs() const {
     return glyphs_->Rasterised();
+}
+
+GlyphCache& Font::Glyphs(int scale) const {
+    if (scale <= 1)
+        return *glyphs_;
+    for (const auto& [s, cache] : scaled_) {
+        if (s == scale)
+            return *cache;
+    }
+    std::unique_ptr<GlyphCache> cache = GlyphCache::OpenScaled(*this, scale);
+    if (!cache)
+        return *glyphs_;  // the face refused the size: small glyphs rather than none
+    scaled_.emplace_back(scale, std::move(cache));
+    return *scaled_.back().second;
 }
 
 }  // namespace platform

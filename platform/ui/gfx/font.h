@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/gfx/geometry.h"
 
@@ -85,7 +87,9 @@ class Font {
     // Number of glyphs rasterised so far; drawing cached glyphs leaves it alone.
     std::uint64_t RasterisedGlyphs() const;
 
-    GlyphCache& Glyphs() const { return *glyphs_; }
+    // The glyphs for a bitmap of `scale`: rasterised at that many times the
+    // size, on the same cells (made on first use).
+    GlyphCache& Glyphs(int scale = 1) const;
 
   private:
     Font();
@@ -93,6 +97,7 @@ class Font {
     FontMetrics metrics_;
     std::string family_;
     std::unique_ptr<GlyphCache> glyphs_;
+    mutable std::vector<std::pair<int, std::unique_ptr<GlyphCache>>> scaled_;
     friend class GlyphCache;
 };
 

@@ -31,6 +31,9 @@ class GlyphCache {
     struct Face;
     // Resolves the face and fills the font's metrics; false when impossible.
     static std::unique_ptr<GlyphCache> Open(Font& font);
+    // The glyphs of `font` rasterised at `scale` times its size, for a bitmap
+    // of that scale: the same face, em and cell of `scale` times the font's.
+    static std::unique_ptr<GlyphCache> OpenScaled(const Font& font, int scale);
     ~GlyphCache();
 
     // The glyph drawn for a code point (control characters as their
@@ -40,6 +43,10 @@ class GlyphCache {
 
   private:
     GlyphCache() = default;
+    // `base` (with `scale`) gives the sizes of a scaled copy; null for the
+    // font's own, whose metrics and family go into `metrics` and `family`.
+    static std::unique_ptr<GlyphCache> Open(const FontDescription& d, const GlyphCache* base,
+                                            int scale, FontMetrics& metrics, std::string& family);
     Glyph Render(char32_t cp);
     bool RenderFrom(Face& face, char32_t cp, Glyph& out);
     Glyph Box() const;

@@ -30,7 +30,9 @@ bool WritePng(const Bitmap& bitmap, const std::string& hostPath, std::string* wh
     struct stat st;
     if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 3);
+    // The raster: a bitmap of scale 2 is a picture of twice its size.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(bitmap.RasterWidth()) *
+                                   bitmap.RasterHeight() * 3);
     const Pixel* in = bitmap.Pixels();
     for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
         rgb[i * 3] = static_cast<unsigned char>(in[i] >> 16);
@@ -40,8 +42,8 @@ bool WritePng(const Bitmap& bitmap, const std::string& hostPath, std::string* wh
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(bitmap.Width());
-    image.height = static_cast<png_uint_32>(bitmap.Height());
+    image.width = static_cast<png_uint_32>(bitmap.RasterWidth());
+    image.height = static_cast<png_uint_32>(bitmap.RasterHeight());
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     std::vector<unsigned char> bytes;

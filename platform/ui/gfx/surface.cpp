@@ -24,19 +24,70 @@ bool IsLow(char16_t u) {
     return u >= 0xDC00 && u < 0xE000;
 }
 
+// The raster pixels of a logical rectangle of `bitmap`.
+Rect Raster(const Rect& r, int scale) {
+    return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
+
+Pixel* RasterRow(Bitmap& bitmap, int y) {
+    return bitmap.Pixels() + static_cast<std::size_t>(y) * bitmap.RasterWidth();
+}
+const Pixel* RasterRow(const Bitmap& bitmap, int y) {
+    return bitmap.Pixels() + static_cast<std::size_t>(y) * bitmap.RasterWidth();
+}
+
+// Fills the raster of the logical rectangle `r` (inside the bitmap).
+void FillBlock(Bitmap& bitmap, const Rect& r, Pixel p) {
+    const Rect d = Raster(r, bitmap.Scale());
+    for (int y = d.top; y < d.bottom; ++y) {
+        Pixel* row = RasterRow(bitmap, y);
+        std::fill(row + d.left, row + d.right, p);
+    }
+}
+
+// For each raster pixel of the logical destination `d` of `dst`, the pixel of
+// `src` it shows when the logical point `s` of `src` goes to d's top left: the
+// same pixels when the scales agree, the nearest one when they differ (an icon
+// of scale 1 drawn on a screen of scale 2 doubles its pixels). `row` gets the
+// destination row, the source row and the source column of each destination
+// column from d's left.
+template <typename F>
+void ForEachMappedRow(const Bitmap& dst, const Rect& d, const Bitmap& src, Point s, bool upward,
+                      F&& row) {
+    const int ds = dst.Scale(), ss = src.Scale();
+    const Rect out = Raster(d, ds);
+    const int w = out.Width(), h = out.Height();
+    std::vector<int> columns;
+    if (ds != ss) {
+        columns.resize(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            columns[static_cast<std::size_t>(x)] = s.x * ss + x * ss / ds;
+    }
+    for (int k = 0; k < h; ++k) {
+        const int y = upward ? h - 1 - k : k;
+        row(out.top + y, s.y * ss + y * ss / ds, columns);
+    }
+}
+
 // Copies a rectangle of pixels between (possibly the same) bitmaps, rows in
 // an order that survives overlap.
 void CopyPixels(Bitmap& dst, Rect d, const Bitmap& src, Point s) {
-    const int w = d.Width();
-    if (w <= 0 || d.Height() <= 0)
+    if (d.Width() <= 0 || d.Height() <= 0)
         return;
     const bool upward = &dst == &src && d.top > s.y;
-    for (int k = 0; k < d.Height(); ++k) {
-        const int row = upward ? d.Height() - 1 - k : k;
-        Pixel* out = dst.Pixels() + static_cast<std::size_t>(d.top + row) * dst.Width() + d.left;
-        const Pixel* in = src.Pixels() + static_cast<std::size_t>(s.y + row) * src.Width() + s.x;
-        std::memmove(out, in, static_cast<std::size_t>(w) * sizeof(Pixel));
-    }
+    const int left = d.left * dst.Scale();
+    const auto w = static_cast<std::size_t>(d.Width() * dst.Scale());
+    ForEachMappedRow(dst, d, src, s, upward,
+                     [&](int y, int fromY, const std::vector<int>& columns) {
+                         Pixel* out = RasterRow(dst, y) + left;
+                         const Pixel* in = RasterRow(src, fromY);
+                         if (columns.empty()) {
+                             std::memmove(out, in + s.x * src.Scale(), w * sizeof(Pixel));
+                             return;
+                         }
+                         for (std::size_t x = 0; x < w; ++x)
+                             out[x] = in[columns[x]];
+                     });
 }
 
 }  // namespace
@@ -46,11 +97,17 @@ Surface::Surface(Bitmap& target) : target_(&target) {}
 Surface Surface::CreateCompatible(const Surface& other) {
     Surface s;
     s.observer_ = other.observer_;
+    s.compatibleScale_ = other.Scale();
     return s;
 }
 
-std::unique_ptr<Bitmap> Surface::CreateCompatibleBitmap(const Surface&, int width, int height) {
-    return Bitmap::Create(width, height, Rgb(255, 255, 255));
+std::unique_ptr<Bitmap> Surface::CreateCompatibleBitmap(const Surface& other, int width,
+                                                        int height) {
+    return Bitmap::Create(width, height, Rgb(255, 255, 255), other.Scale());
+}
+
+int Surface::Scale() const {
+    return target_ ? target_->Scale() : compatibleScale_;
 }
 
 Bitmap* Surface::SelectBitmap(Bitmap* bitmap) {
@@ -142,10 +199,7 @@ void Surface::ForEachClip(const Rect& device, F&& f) {
 void Surface::FillRect(const Rect& rect, Colour colour) {
     const Pixel p = ToPixel(colour);
     ForEachClip(ToDevice(rect), [&](const Rect& r) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * target_->Width();
-            std::fill(row + r.left, row + r.right, p);
-        }
+        FillBlock(*target_, r, p);
         target_->Text().Erase(r);
     });
 }
@@ -162,9 +216,10 @@ void Surface::FrameRect(const Rect& rect, Colour colour) {
 void Surface::InvertRect(const Rect& rect) {
     // Inverting keeps text readable, so the text layer is left alone.
     ForEachClip(ToDevice(rect), [&](const Rect& r) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * target_->Width();
-            for (int x = r.left; x < r.right; ++x)
+        const Rect d = Raster(r, target_->Scale());
+        for (int y = d.top; y < d.bottom; ++y) {
+            Pixel* row = RasterRow(*target_, y);
+            for (int x = d.left; x < d.right; ++x)
                 row[x] = row[x] ^ 0x00FFFFFFu;
         }
     });
@@ -173,9 +228,7 @@ void Surface::InvertRect(const Rect& rect) {
 void Surface::SetPixel(Point p, Colour colour) {
     const Pixel px = ToPixel(colour);
     const Point d{p.x + origin_.x, p.y + origin_.y};
-    ForEachClip({d.x, d.y, d.x + 1, d.y + 1}, [&](const Rect&) {
-        target_->Pixels()[static_cast<std::size_t>(d.y) * target_->Width() + d.x] = px;
-    });
+    ForEachClip({d.x, d.y, d.x + 1, d.y + 1}, [&](const Rect& r) { FillBlock(*target_, r, px); });
 }
 
 Colour Surface::GetPixel(Point p) const {
@@ -208,7 +261,7 @@ void Surface::DrawLine(Point from, Point to, Colour colour) {
             if (!inside)
                 return;
         }
-        target_->Pixels()[static_cast<std::size_t>(y) * target_->Width() + x] = px;
+        FillBlock(*target_, {x, y, x + 1, y + 1}, px);
     };
     int err = dx + dy;
     while (x0 != x1 || y0 != y1) {
@@ -229,7 +282,6 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
                       TextBackground background) {
     const Font& font = CurrentFont();
     const FontMetrics& m = font.Metrics();
-    GlyphCache& glyphs = font.Glyphs();
     const Point o{origin.x + origin_.x, origin.y + origin_.y};
     const bool opaque = background == TextBackground::Opaque;
 
@@ -257,18 +309,19 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
     const Pixel fore = ToPixel(textColour_);
     const Pixel back = ToPixel(backColour_);
     const int baseline = o.y + m.ascent;
-    const int stride = target_->Width();
     const bool underline = font.Description().underline != 0;
     const bool strike = font.Description().strikeOut != 0;
     const int lineThickness = std::max(1, m.height / 14);
+    // On a bitmap of scale k the cells are k times larger in raster pixels and
+    // the glyphs are rasterised at k times the font's size to fill them.
+    const int k = target_->Scale();
+    GlyphCache& glyphs = font.Glyphs(k);
+    const int rasterBaseline = baseline * k;
 
     ForEachClip(area, [&](const Rect& r) {
-        if (opaque) {
-            for (int y = r.top; y < r.bottom; ++y) {
-                Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
-                std::fill(row + r.left, row + r.right, back);
-            }
-        }
+        if (opaque)
+            FillBlock(*target_, r, back);
+        const Rect rr = Raster(r, k);
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (xs[i] >= r.right)
                 break;
@@ -282,16 +335,16 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
                 cp = kBoxGlyph;
             }
             const Glyph& g = glyphs.Get(cp);
-            const int gx = xs[i] + g.left;
-            const int gy = baseline - g.top;
-            int x0 = std::max(gx, r.left), x1 = std::min(gx + g.width, r.right);
+            const int gx = xs[i] * k + g.left;
+            const int gy = rasterBaseline - g.top;
+            int x0 = std::max(gx, rr.left), x1 = std::min(gx + g.width, rr.right);
             if (g.clipToCell) {
-                x0 = std::max(x0, xs[i]);
-                x1 = std::min(x1, std::max(xs[i + 1], xs[i] + font.Metrics().averageCharWidth));
+                x0 = std::max(x0, xs[i] * k);
+                x1 = std::min(x1, std::max(xs[i + 1], xs[i] + m.averageCharWidth) * k);
             }
-            const int y0 = std::max(gy, r.top), y1 = std::min(gy + g.height, r.bottom);
+            const int y0 = std::max(gy, rr.top), y1 = std::min(gy + g.height, rr.bottom);
             for (int y = y0; y < y1; ++y) {
-                Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
+                Pixel* row = RasterRow(*target_, y);
                 const std::uint8_t* cov =
                     g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width;
                 for (int x = x0; x < x1; ++x) {
@@ -305,11 +358,8 @@ int Surface::DrawText(Point origin, std::u16string_view text, const Rect& clip,
                 ++i;  // the second unit's cell stays background
         }
         auto line = [&](int top) {
-            const Rect band = Rect{cells.left, top, cells.right, top + lineThickness}.Intersect(r);
-            for (int y = band.top; y < band.bottom; ++y) {
-                Pixel* row = target_->Pixels() + static_cast<std::size_t>(y) * stride;
-                std::fill(row + band.left, row + band.right, fore);
-            }
+            FillBlock(*target_,
+                      Rect{cells.left, top, cells.right, top + lineThickness}.Intersect(r), fore);
         };
         if (underline)
             line(std::min(baseline + 1, cells.bottom - lineThickness));
@@ -365,15 +415,22 @@ void Surface::DrawBitmapTransparent(Point dest, const Bitmap& bitmap, const Rect
     const int dx = dest.x + origin_.x - source.left;
     const int dy = dest.y + origin_.y - source.top;
     ForEachClip(s.Offset(dx, dy), [&](const Rect& r) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            Pixel* out = target_->Pixels() + static_cast<std::size_t>(y) * target_->Width();
-            const Pixel* in = bitmap.Pixels() + static_cast<std::size_t>(y - dy) * bitmap.Width();
-            for (int x = r.left; x < r.right; ++x) {
-                const Pixel p = in[x - dx] | 0xFF000000u;
-                if (p != key)
-                    out[x] = p;
-            }
-        }
+        const int left = r.left * target_->Scale();
+        const int w = r.Width() * target_->Scale();
+        const int from = (r.left - dx) * bitmap.Scale();
+        ForEachMappedRow(*target_, r, bitmap, {r.left - dx, r.top - dy}, false,
+                         [&](int y, int fromY, const std::vector<int>& columns) {
+                             Pixel* out = RasterRow(*target_, y) + left;
+                             const Pixel* in = RasterRow(bitmap, fromY);
+                             for (int x = 0; x < w; ++x) {
+                                 const Pixel p =
+                                     (columns.empty() ? in[from + x]
+                                                      : in[columns[static_cast<std::size_t>(x)]]) |
+                                     0xFF000000u;
+                                 if (p != key)
+                                     out[x] = p;
+                             }
+                         });
     });
 }
 

@@ -56,7 +56,7 @@ class Surface {
     // A memory surface for composing off screen, like `other` (it shares the
     // text observer, so text composed off screen is still logged).
     static Surface CreateCompatible(const Surface& other);
-    // A bitmap for use with `other`: pixels as its target's, white.
+    // A bitmap for use with `other`: pixels (and scale) as its target's, white.
     static std::unique_ptr<Bitmap> CreateCompatibleBitmap(const Surface& other, int width,
                                                           int height);
 
@@ -65,6 +65,9 @@ class Surface {
     Bitmap* SelectBitmap(Bitmap* bitmap);
     Bitmap* Target() const { return target_; }
     Size TargetSize() const;
+    // Raster pixels per logical pixel: the target's scale, or for a memory
+    // surface with nothing selected that of the surface it was made for.
+    int Scale() const;
 
     // --- state
     void SetOrigin(Point origin) { origin_ = origin; }
@@ -118,7 +121,8 @@ class Surface {
     const FontMetrics& Metrics() const { return CurrentFont().Metrics(); }
 
     // Block copy of `source`'s pixels (and text) from its logical `sourcePoint`
-    // into the logical `dest` rectangle.
+    // into the logical `dest` rectangle. Between bitmaps of different scales
+    // (here and in DrawBitmap) each pixel takes the nearest source pixel.
     void Copy(const Rect& dest, const Surface& source, Point sourcePoint);
     // Draws a bitmap's `source` rectangle with its top-left at `dest`.
     void DrawBitmap(Point dest, const Bitmap& bitmap, const Rect& source);
@@ -145,6 +149,7 @@ class Surface {
     Colour backColour_ = Rgb(255, 255, 255);
     const Font* font_ = nullptr;
     TextObserver* observer_ = nullptr;
+    int compatibleScale_ = 1;
 };
 
 }  // namespace platform
