@@ -357,7 +357,7 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const Gly
     if (!cache->primary_) {
         // No face at all: boxes in a plausible cell, so drawing still shows
         // where the characters are.
-        cache->em_ = base ? base->em_ * scale
+        cache->em_ = base           ? base->em_ * scale
                      : d.height < 0 ? -d.height
                      : d.height > 0 ? d.height
                                     : defaultEm;

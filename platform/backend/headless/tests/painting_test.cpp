@@ -23,7 +23,7 @@ struct Bands : RecordingWindow {
 };
 
 class Painting : public ::testing::Test {
-protected:
+  protected:
     Session session{{120, 100}};
     Bands window;
 
@@ -57,7 +57,7 @@ TEST_F(Painting, ScrollingRepaintsOnlyTheUncoveredStrip) {
     // Scroll the content up by two bands: rows 0..79 show what was at 20..99.
     window.first = 2;
     window.ScrollPixels(0, -20);
-    EXPECT_EQ(session.Pixel(5, 0), Bands::BandColour(2));   // moved, not yet repainted
+    EXPECT_EQ(session.Pixel(5, 0), Bands::BandColour(2));  // moved, not yet repainted
     EXPECT_EQ(session.Pixel(5, 79), Bands::BandColour(9));
     session.Settle();
     ASSERT_EQ(window.paints.size(), 1u);
@@ -160,6 +160,75 @@ TEST_F(Painting, SnapshotIsAPngOfTheScreen) {
     std::filesystem::remove(path);
     EXPECT_FALSE(session.Snapshot("/nonexistent-folder/x.png"));
     EXPECT_NE(session.LastError().find("cannot write"), std::string::npos);
+}
+
+// A screen of scale 2 has the layout of scale 1: frames, title bars, scroll
+// bars, client fills, scrolled pixels and the caret land on the same logical
+// pixels, each a 2 x 2 square of the raster, while text is drawn at the
+// raster's resolution (its squares are not all one colour).
+TEST(ScaledScreen, KeepsTheLayoutOfScaleOneAndDrawsTextAtItsResolution) {
+    struct Text : Bands {
+        void OnPaint(Surface& s, const Rect& invalid) override {
+            Bands::OnPaint(s, invalid);
+            s.SetBackColour(Rgb(255, 255, 255));
+            s.DrawText({4, 30}, u"Sharp at every zoom", ClientRect());
+        }
+    };
+    Bitmap screens[2];
+    for (int scale : {1, 2}) {
+        Session session({160, 120}, scale);
+        EXPECT_EQ(session.App().ScreenRole().Scale(), scale);
+        EXPECT_EQ(session.App().ScreenSize(), (Size{160, 120}));
+        Text window;
+        ASSERT_TRUE(window.Create(nullptr, {10, 5, 150, 115},
+                                  WINDOW_VISIBLE | WINDOW_BORDER | WINDOW_TITLEBAR | WINDOW_VSCROLL,
+                                  u"Caption"));
+        window.SetScrollInfo(ScrollBarKind::Vertical, 0, 100, 20, 40);
+        session.Settle();
+        window.first = 1;
+        window.ScrollPixels(0, -10);
+        session.App().CreateCaret(window, 2, 12);
+        session.App().SetCaretPos({60, 60});
+        session.App().ShowCaret();
+        session.Settle();
+        screens[scale - 1] = session.App().ComposedScreen();
+    }
+    const Bitmap& plain = screens[0];
+    const Bitmap& scaled = screens[1];
+    ASSERT_EQ(scaled.RasterWidth(), 320);
+    ASSERT_EQ(scaled.RasterHeight(), 240);
+    const auto rows = plain.Text().Rows();
+    ASSERT_EQ(rows.size(), 2u);  // the caption and the client's text
+    const auto scaledRows = scaled.Text().Rows();
+    ASSERT_EQ(scaledRows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(scaledRows[i].text, rows[i].text);
+        EXPECT_EQ(scaledRows[i].cells, rows[i].cells);
+    }
+    auto inText = [&](int x, int y) {
+        for (const TextRow& row : rows) {
+            if (row.cells.Contains(Point{x, y}))
+                return true;
+        }
+        return false;
+    };
+    int differing = 0, mixed = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const Pixel a = scaled.RasterPixelAt(2 * x, 2 * y);
+            const bool uniform = a == scaled.RasterPixelAt(2 * x + 1, 2 * y) &&
+                                 a == scaled.RasterPixelAt(2 * x, 2 * y + 1) &&
+                                 a == scaled.RasterPixelAt(2 * x + 1, 2 * y + 1);
+            if (inText(x, y)) {
+                mixed += !uniform;
+            } else if (!uniform || a != plain.PixelAt(x, y)) {
+                if (++differing < 5)
+                    ADD_FAILURE() << "logical pixel (" << x << ", " << y << ") differs";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(mixed, 100);
 }
 
 }  // namespace
