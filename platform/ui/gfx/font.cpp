@@ -322,7 +322,7 @@ std::unique_ptr<GlyphCache> GlyphCache::OpenScaled(const Font& font, int scale) 
 }
 
 std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const GlyphCache* base,
-                                             int scale, FontMetrics& m, std::string& family) {
+                                             int scale, FontMetrics& m, std::string& familyOut) {
     std::unique_ptr<GlyphCache> cache(new GlyphCache());
     std::fill(std::begin(cache->low_), std::end(cache->low_), -1);
     cache->wantBold_ = d.weight >= 600;
@@ -370,13 +370,13 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const Gly
         cache->ascent_ = m.ascent;
         cache->cellWidth_ = m.averageCharWidth;
         cache->fixed_ = true;
-        family = "";
+        familyOut = "";
         keepBaseCell();
         return cache;
     }
     FT_Face face = cache->primary_->face;
     cache->family_ = file.family;
-    family = file.family;
+    familyOut = file.family;
 
     const long upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     long asc = face->ascender, desc = -face->descender;

@@ -44,9 +44,10 @@ class GlyphCache {
   private:
     GlyphCache() = default;
     // `base` (with `scale`) gives the sizes of a scaled copy; null for the
-    // font's own, whose metrics and family go into `metrics` and `family`.
+    // font's own, whose metrics and family go into `metrics` and `familyOut`.
     static std::unique_ptr<GlyphCache> Open(const FontDescription& d, const GlyphCache* base,
-                                            int scale, FontMetrics& metrics, std::string& family);
+                                            int scale, FontMetrics& metrics,
+                                            std::string& familyOut);
     Glyph Render(char32_t cp);
     bool RenderFrom(Face& face, char32_t cp, Glyph& out);
     Glyph Box() const;

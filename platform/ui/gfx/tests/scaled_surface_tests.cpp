@@ -189,8 +189,9 @@ TEST(ScaledSurface, TextIsRasterisedAtTheScaledSizeInTheSameCells) {
         for (int x = 0; x < scaled.RasterWidth(); ++x) {
             const bool inside = cells.Contains(Point{x / 2, y / 2});
             blueOutside += !inside && scaled.RasterPixelAt(x, y) == ToPixel(kBlue);
-            if (!inside)
+            if (!inside) {
                 EXPECT_EQ(scaled.RasterPixelAt(x, y), ToPixel(kWhite)) << x << "," << y;
+            }
         }
     }
     for (int y = cells.top; y < cells.bottom; ++y) {
