@@ -212,7 +212,11 @@ void CMainFrame::AboutCommand() {
 
 void CMainFrame::NewWindowCommand() {
     if (platform::CWinApp* app = platform::CWinApp::Current(); app != nullptr)
-        Starter()(app->ProgramPath(), "--new-window");  // failure ignored
+        (void)StartCopy(app->ProgramPath(), "--new-window");  // failure ignored
+}
+
+bool CMainFrame::StartCopy(std::string_view program, std::string_view arg) {
+    return Starter()(program, arg);
 }
 
 void CMainFrame::StepWindow(int step) {

@@ -58,6 +58,8 @@ class CMainFrame : public platform::CFrameWnd, public DocumentCaption {
     // over and takes nothing (`--new-window`), started as the About box's
     // programs are.
     void NewWindowCommand();
+    // Another copy of the program with one argument, started as New Window's.
+    static bool StartCopy(std::string_view program, std::string_view arg);
     // The next or previous window (by the copies' process numbers, round).
     void NextWindowCommand();
     void PreviousWindowCommand();

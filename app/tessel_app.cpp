@@ -208,6 +208,10 @@ bool CTesselApp::StartUp() {
         return true;
     };
 
+    platform::Application::Current().SetFileDropHandler([](std::u16string_view path, int order) {
+        if (CTesselApp* app = CTesselApp::Current())
+            app->OpenDroppedFile(path, order);
+    });
     // Back from another program: the open file may have been changed there.
     platform::Application::Current().SetActivateHandler([] {
         CTesselApp* app = CTesselApp::Current();
@@ -420,6 +424,10 @@ void CTesselApp::OpenCommand() {
     if (!ShowFileDialog(path, filter, u"Open"))
         return;
     Filter = filter;
+    OpenChosenFile(path);
+}
+
+void CTesselApp::OpenChosenFile(std::u16string_view path) {
     bool opened = OpenProjectByExtension(path);
     if (!opened) {
         platform::CDocument* doc = OpenDocumentFile(path);
@@ -432,6 +440,22 @@ void CTesselApp::OpenCommand() {
         AddToRecentFileList(path);
     RefreshCaption();
     FocusEditor();
+}
+
+void CTesselApp::OpenDroppedFile(std::u16string_view hostPath, int order) {
+    const std::string path = platform::ToUtf8(hostPath);
+    if (order > 0) {
+        // The others each in a window of their own, as named on a command
+        // line (a window that has one open already comes to the front). They
+        // need nothing of this window, so they start also while the first
+        // one's save prompt is up.
+        (void)CMainFrame::StartCopy(ProgramPath(), path);  // failure ignored, as New Window's
+        return;
+    }
+    // Not under a dialog: it has the window's input to itself.
+    if (platform::Application::Current().ModalDepth() > 0)
+        return;
+    OpenChosenFile(platform::HostToDevice(path));  // asks to save this window's changes first
 }
 
 void CTesselApp::NewProjectCommand() {

@@ -110,6 +110,12 @@ class CTesselApp : public platform::CWinApp, public FileDialogs, public FrameHos
     void NewSourceFileCommand();
     void NewProjectCommand();
     void OpenCommand();
+    // What Open does once a file is chosen: a project by its extension, else
+    // a document (its save prompt first); a recent file when it opened.
+    void OpenChosenFile(std::u16string_view path);
+    // A file dropped on the window (host path): the first of a drop opens
+    // here, the others in windows of their own.
+    void OpenDroppedFile(std::u16string_view hostPath, int order);
     void OpenRecentCommand(std::uint32_t id);
     // File Exit and Ctrl+Q: every window in turn (see ExitAllWindows).
     void ExitAllCommand() { ExitAllWindows(); }

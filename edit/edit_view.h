@@ -99,6 +99,8 @@ class CEditView : public CTextView {
     // typed, which finishes it.
     bool PreTranslateMessage(const platform::Message& message) override;
     bool OnMouseDown(platform::Point point, unsigned modifiers) override;
+    // Pastes the desktop's selected text where the button was pressed.
+    bool OnMiddleClick(platform::Point point, unsigned modifiers) override;
     bool OnMouseUp(platform::Point point, unsigned modifiers) override;
     bool OnCommand(int command, platform::Window* from) override;
 

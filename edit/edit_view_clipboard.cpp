@@ -2,6 +2,7 @@
 
 #include "edit/edit_view.h"
 #include "platform/system/notify.h"
+#include "platform/ui/application.h"
 
 void CEditView::UpdateCutCommand(platform::CommandState& state) {
     state.Enable(HasSelection());
@@ -50,6 +51,27 @@ void CEditView::PasteCommand() {
         PlaceCaretAt({endChar, endLine});
         return true;
     });
+}
+
+bool CEditView::OnMiddleClick(platform::Point point, unsigned /*modifiers*/) {
+    StatusNote_.clear();
+    SetFocus();
+    if (!CanEdit())
+        return true;
+    std::u16string text;
+    if (!platform::Application::Current().GetPrimarySelectionText(text) || text.empty())
+        return true;
+    FinishTypedWordIfLeft();
+    const TextPos at = NearestPos(point);
+    ChangeOrTakeBack(u"There is not enough memory to paste the text.", [&] {
+        // At the pointer, whatever is selected; the caret ends after it.
+        int endLine = 0, endChar = 0;
+        if (!Buffer_->InsertAt(this, at.y, at.x, text, endLine, endChar))
+            return false;
+        PlaceCaretAt({endChar, endLine});
+        return true;
+    });
+    return true;
 }
 
 CEditView::KeptSelection CEditView::OpenChange() {

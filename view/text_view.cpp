@@ -459,6 +459,8 @@ void CTextView::SelectRange(TextPos from, TextPos to) {
     }
     SelectionFrom = from;
     SelectionTo = to;
+    if (HasSelection())
+        OfferSelectionSoon();
 }
 
 void CTextView::OrderSelection() {

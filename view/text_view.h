@@ -42,6 +42,10 @@ inline constexpr int IDR_TEXTVIEW_ACCELERATORS = 22901;
 inline constexpr int IDB_MARGIN_ICONS = 22902;
 inline constexpr unsigned AUTOSCROLL_TIMER_ID = 1001;
 inline constexpr unsigned AUTOSCROLL_PERIOD_MS = 100;
+// A selection is offered to the desktop once it has stood this long, so a
+// burst of Shift+arrows copies it once.
+inline constexpr unsigned PRIMARY_TIMER_ID = 1002;
+inline constexpr unsigned PRIMARY_DELAY_MS = 200;
 
 inline constexpr std::uint32_t ID_CARET_FIRST = 37100;  // 37100..37125: caret moves
 inline constexpr std::uint32_t ID_CARET_LAST = 37125;
@@ -190,6 +194,10 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void SetAnchorPos(TextPos pos) { AnchorPos = OnCharBoundary(pos); }
     TextPos GetAnchorPos() const { return AnchorPos; }
     void SelectRange(TextPos from, TextPos to);
+    // The selection goes to the desktop's selected text (the middle button
+    // pastes it in any program): soon, or at once.
+    void OfferSelectionSoon();
+    void OfferSelection();
     void OrderSelection();
     void SelectedRange(TextPos& begin, TextPos& end);
     bool HasSelection() const { return !(SelectionFrom == SelectionTo); }

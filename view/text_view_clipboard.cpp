@@ -21,6 +21,24 @@ bool CTextView::PutOnClipboard(std::u16string_view text) {
     return placed;
 }
 
+void CTextView::OfferSelectionSoon() {
+    if (HasWindow())
+        SetTimer(static_cast<int>(PRIMARY_TIMER_ID), static_cast<int>(PRIMARY_DELAY_MS));
+}
+
+void CTextView::OfferSelection() {
+    if (HasWindow())
+        KillTimer(static_cast<int>(PRIMARY_TIMER_ID));
+    // An empty selection leaves what was offered last, as on any desktop.
+    if (!HasSelection())
+        return;
+    TextPos b, e;
+    SelectedRange(b, e);
+    std::u16string text;
+    TextRange(b, e, text);
+    platform::Application::Current().SetPrimarySelectionText(text);  // none: nothing offered
+}
+
 bool CTextView::TakeFromClipboard(std::u16string& out) {
     platform::Application& app = platform::Application::Current();
     if (!app.OpenClipboard(this))

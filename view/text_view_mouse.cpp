@@ -166,6 +166,10 @@ bool CTextView::OnDoubleClick(platform::Point point, unsigned modifiers) {
 }
 
 void CTextView::OnTimer(int timerId) {
+    if (timerId == static_cast<int>(PRIMARY_TIMER_ID)) {
+        OfferSelection();
+        return;
+    }
     if (timerId != static_cast<int>(AUTOSCROLL_TIMER_ID) || !MouseSelecting)
         return;
     TextPos p = CaretPos;

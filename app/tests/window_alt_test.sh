@@ -13,15 +13,7 @@ begin_window_test xdotool
 start_xvfb "$work" 1024x768x24
 
 printf 'one\ntwo\nthree\n' >"$work/doc.txt"
-"$tessel" --zoom 1 --profile "$work/profile" "$work/doc.txt" >"$work/tessel.log" 2>&1 &
-tpid=$!
-pids+=("$tpid")
-
-wid=""
-find_window() { wid=$(xdotool search --pid "$tpid" 2>/dev/null | head -n 1); [[ -n "$wid" ]]; }
-wait_for find_window || fail "no window of tessel appeared"
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.3
+open_editor_window "$work/doc.txt"
 
 # A second copy on the same profile while the first's caption is "Tessel":
 # the first comes to the front, the second ends at once with status 0 and

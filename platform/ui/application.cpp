@@ -211,7 +211,25 @@ void Application::HandleInput(const InputEvent& event) {
         case InputKind::Composition:
             input_.HandleComposition(event);
             break;
+        case InputKind::MiddleClick:
+            input_.HandleMiddleClick(event);
+            break;
+        case InputKind::FileDrop:
+            if (drop_) {
+                drop_(event.text, event.cursor);
+            }
+            break;
     }
+}
+
+bool Application::SetPrimarySelectionText(std::u16string_view text) {
+    ClipboardStore* primary = backend_.PrimarySelection();
+    return primary != nullptr && primary->SetUnicodeText(text);
+}
+
+bool Application::GetPrimarySelectionText(std::u16string& text) {
+    ClipboardStore* primary = backend_.PrimarySelection();
+    return primary != nullptr && primary->GetUnicodeText(text);
 }
 
 // ---------------------------------------------------------------- showing the screen

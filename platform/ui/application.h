@@ -80,6 +80,11 @@ class Application {
     void SetStuckHandler(std::function<void(std::u16string_view caption)> handler) {
         stuck_ = std::move(handler);
     }
+    // Called for each file dropped on the program's window (its host path,
+    // its place among the files dropped together, 0 for the first).
+    void SetFileDropHandler(std::function<void(std::u16string_view path, int order)> handler) {
+        drop_ = std::move(handler);
+    }
     // Called when the program's window gets the focus back from another program.
     void SetActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
     // Called whenever the loop has handled everything that waits, before it
@@ -162,6 +167,10 @@ class Application {
     bool GetClipboardUnicodeText(std::u16string& text) { return clipboard_.GetUnicodeText(text); }
     bool ClipboardHasText8() { return clipboard_.HasText8(); }
     bool ClipboardHasUnicodeText() { return clipboard_.HasUnicodeText(); }
+    // The desktop's selected text: offered by the program's own selection,
+    // read for a middle-button paste. False where the desktop has none.
+    bool SetPrimarySelectionText(std::u16string_view text);
+    bool GetPrimarySelectionText(std::u16string& text);
 
     // --- cursor
     void BeginWaitCursor() { waitCursor_.Begin(); }
@@ -217,6 +226,7 @@ class Application {
     int modalDepth_ = 0;
     std::function<void(std::u16string_view)> stuck_;
     std::function<void()> activate_;
+    std::function<void(std::u16string_view, int)> drop_;
     std::function<void()> idle_;
 };
 

@@ -50,6 +50,9 @@ public:
     virtual void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) = 0;
     virtual bool CaretBlinks() const = 0;
     virtual ClipboardStore& Clipboard() = 0;
+    // The desktop's selected text (offered by selecting, pasted by the middle
+    // button), apart from the clipboard; null where the desktop has none.
+    virtual ClipboardStore* PrimarySelection() { return nullptr; }
     virtual void SetCursor(CursorShape shape) = 0;
     virtual void SetTitle(std::u16string_view title) = 0;
     virtual void Raise() = 0;

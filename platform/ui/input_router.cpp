@@ -162,6 +162,24 @@ void InputRouter::HandleMouse(const InputEvent& event) {
     }
 }
 
+void InputRouter::HandleMiddleClick(const InputEvent& event) {
+    mousePosition_ = event.point;
+    if (track_.active || mouseDown_ || registry_.Capture() != nullptr)
+        return;
+    Window* target = registry_.WindowAt(event.point);
+    if (target == nullptr || !EnabledInTree(target))
+        return;
+    const unsigned modifiers = event.modifiers & (MOD_SHIFT | MOD_CTRL | MOD_ALT);
+    const WindowId targetId = target->Id();
+    for (Window* w = target; w != nullptr; w = w->Parent()) {
+        const Point p = w->ScreenToClient(event.point);
+        if (!w->ClientRect().Contains(p))
+            return;  // on a frame's bar or title, not its text
+        if (w->OnMiddleClick(p, modifiers) || !registry_.Find(targetId))
+            return;
+    }
+}
+
 void InputRouter::HandleWheel(const InputEvent& event) {
     // The wheel scrolls the nearest window under the pointer that has a
     // usable vertical bar, as three line steps per notch.

@@ -23,6 +23,9 @@ class InputRouter {
     void HandleKey(const InputEvent& event);
     void HandleMouse(const InputEvent& event);
     void HandleWheel(const InputEvent& event);
+    // To the enabled window under the pointer, then its parents, until one
+    // takes it; nothing while a button is held or a frame is dragged.
+    void HandleMiddleClick(const InputEvent& event);
     void HandleComposition(const InputEvent& event);
 
     unsigned Modifiers() const { return modifiers_; }

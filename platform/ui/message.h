@@ -44,6 +44,9 @@ enum class InputKind {
     Expose,       // the backend lost the shown pixels; show them again
     Activate,     // the program's window got the focus back from another program
     Composition,  // an input method's text being composed (`text`, `cursor`); empty: none
+    MiddleClick,  // the middle button pressed at `point`
+    FileDrop,     // a file dropped on the window: `text` its host path, `cursor` its place
+                  // among the files dropped together (0: the first)
 };
 
 struct InputEvent {
@@ -51,7 +54,7 @@ struct InputEvent {
     int key = 0;             // virtual key
     unsigned modifiers = 0;  // MOD_* bits held when the event happened
     char16_t ch = 0;         // Char: one UTF-16 code unit
-    std::u16string text;     // Composition: the text not yet committed
+    std::u16string text;     // Composition: the text not yet committed; FileDrop: the path
     int cursor = 0;          // Composition: the input method's cursor, in units of `text`
     Point point;             // mouse, in screen (device) pixels
     Size size;               // Resize

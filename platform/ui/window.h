@@ -144,6 +144,10 @@ public:
     virtual bool OnMouseMove(Point p, unsigned modifiers);
     virtual bool OnMouseUp(Point p, unsigned modifiers);
     virtual bool OnDoubleClick(Point p, unsigned modifiers);
+    // The middle button pressed (the desktop's paste of its selected text).
+    virtual bool OnMiddleClick(Point p, unsigned modifiers) {
+        return (void)p, (void)modifiers, false;
+    }
     virtual void OnTimer(int timerId) { (void)timerId; }
     virtual void OnVScroll(int code, int position) { (void)code, (void)position; }
     virtual void OnHScroll(int code, int position) { (void)code, (void)position; }

@@ -50,6 +50,7 @@ public:
     bool Waiting() const { return waitUntil_ > now_; }
 
     MemoryClipboard& MemoryClipboardStore() { return clipboard_; }
+    MemoryClipboard& MemoryPrimarySelection() { return primary_; }
     CursorShape Cursor() const { return cursor_; }
     const std::u16string& Title() const { return title_; }
     int Presents() const { return presents_; }
@@ -63,6 +64,7 @@ public:
     void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) override;
     bool CaretBlinks() const override { return false; }  // snapshots must not depend on time
     ClipboardStore& Clipboard() override { return clipboard_; }
+    ClipboardStore* PrimarySelection() override { return &primary_; }
     void SetCursor(CursorShape shape) override { cursor_ = shape; }
     void SetTitle(std::u16string_view title) override { title_ = std::u16string(title); }
     void Raise() override { raised_ = true; }
@@ -78,6 +80,7 @@ private:
     std::deque<InputEvent> queue_;
     Feeder feeder_;
     MemoryClipboard clipboard_;
+    MemoryClipboard primary_;
     CursorShape cursor_ = CursorShape::Arrow;
     std::u16string title_;
     int presents_ = 0;

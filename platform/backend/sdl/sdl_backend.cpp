@@ -151,18 +151,20 @@ std::u16string LineEndsFromDesktop(std::u16string_view text) {
 }
 
 void SdlClipboard::Empty() {
-    SDL_SetClipboardText("");
+    SetUnicodeText(u"");
 }
 
 bool SdlClipboard::SetUnicodeText(std::u16string_view text) {
-    return SDL_SetClipboardText(ToUtf8(LineEndsForDesktop(text)).c_str()) == 0;
+    const std::string utf8 = ToUtf8(LineEndsForDesktop(text));
+    return (primary_ ? SDL_SetPrimarySelectionText(utf8.c_str())
+                     : SDL_SetClipboardText(utf8.c_str())) == 0;
 }
 
 bool SdlClipboard::GetUnicodeText(std::u16string& text) {
-    if (!SDL_HasClipboardText()) {
+    if (!HasUnicodeText()) {
         return false;
     }
-    char* utf8 = SDL_GetClipboardText();
+    char* utf8 = primary_ ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     if (!utf8) {
         return false;
     }
@@ -173,10 +175,10 @@ bool SdlClipboard::GetUnicodeText(std::u16string& text) {
 
 // The desktop offers text in one form; it counts as both.
 bool SdlClipboard::HasText8() {
-    return SDL_HasClipboardText() == SDL_TRUE;
+    return HasUnicodeText();
 }
 bool SdlClipboard::HasUnicodeText() {
-    return SDL_HasClipboardText() == SDL_TRUE;
+    return (primary_ ? SDL_HasPrimarySelectionText() : SDL_HasClipboardText()) == SDL_TRUE;
 }
 
 // ---------------------------------------------------------------- backend
@@ -414,6 +416,13 @@ void SdlBackend::Translate(const void* raw) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_MIDDLE && e.type == SDL_MOUSEBUTTONDOWN) {
+                in.kind = InputKind::MiddleClick;
+                in.point = {e.button.x / zoom_, e.button.y / zoom_};
+                in.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
+                pending_.push_back(in);
+                break;
+            }
             if (e.button.button != SDL_BUTTON_LEFT) {
                 break;
             }
@@ -423,6 +432,24 @@ void SdlBackend::Translate(const void* raw) {
             in.point = {e.button.x / zoom_, e.button.y / zoom_};
             in.modifiers = ModifiersFromSdl(static_cast<Uint16>(SDL_GetModState()));
             pending_.push_back(in);
+            break;
+        case SDL_DROPBEGIN:
+            dropped_ = 0;
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                in.kind = InputKind::FileDrop;
+                in.text = FromUtf8(e.drop.file);
+                in.cursor = dropped_++;
+                pending_.push_back(in);
+                SDL_free(e.drop.file);  // the event's own copy
+            }
+            break;
+        case SDL_DROPTEXT:
+            SDL_free(e.drop.file);  // dropped text is not taken
+            break;
+        case SDL_DROPCOMPLETE:
+            dropped_ = 0;
             break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;

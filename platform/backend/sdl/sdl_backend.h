@@ -20,13 +20,19 @@ struct SDL_Surface;
 
 namespace platform::sdl {
 
+// The desktop's clipboard, or with `primary` its primary selection (what
+// the user selected last, in any program).
 class SdlClipboard : public ClipboardStore {
   public:
+    explicit SdlClipboard(bool primary = false) : primary_(primary) {}
     void Empty() override;
     bool SetUnicodeText(std::u16string_view text) override;
     bool GetUnicodeText(std::u16string& text) override;
     bool HasText8() override;
     bool HasUnicodeText() override;
+
+  private:
+    bool primary_;
 };
 
 struct SdlOptions {
@@ -54,6 +60,7 @@ class SdlBackend : public Backend {
     void Present(const Bitmap& screen, const Rect& changed, const Rect& caret) override;
     bool CaretBlinks() const override { return true; }
     ClipboardStore& Clipboard() override { return clipboard_; }
+    ClipboardStore* PrimarySelection() override { return &primary_; }
     void SetCursor(CursorShape shape) override;
     void SetTitle(std::u16string_view title) override;
     void Raise() override;
@@ -87,6 +94,8 @@ class SdlBackend : public Backend {
     Rect inputRect_;  // where the input method's window was told the caret is
     std::deque<InputEvent> pending_;
     SdlClipboard clipboard_;
+    SdlClipboard primary_{true};
+    int dropped_ = 0;  // files of the drop under way so far
     // Other threads wake the loop through SDL, which sends the wake to the
     // window: once the window is going, no wake may be under way or start.
     std::mutex wakeLock_;

@@ -76,3 +76,20 @@ fail() {
     done
     exit 1
 }
+
+# Starts the editor ($tessel) at zoom 1 on the work folder's profile with the
+# arguments given, its output in tessel.log; waits for its window and focuses
+# it. Sets tpid and wid.
+open_editor_window() {
+    "$tessel" --zoom 1 --profile "$work/profile" "$@" >"$work/tessel.log" 2>&1 &
+    tpid=$!
+    pids+=("$tpid")
+    wid=""
+    wait_for editor_window_shown || fail "no window of tessel appeared"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    sleep 0.3
+}
+editor_window_shown() {
+    wid=$(xdotool search --pid "$tpid" 2>/dev/null | head -n 1)
+    [[ -n "$wid" ]]
+}
