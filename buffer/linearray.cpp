@@ -1,7 +1,7 @@
 #include "buffer/linearray.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -12,12 +12,12 @@ static_assert(std::is_trivially_copyable_v<LineRecord>);
 
 namespace {
 
-// Bulk storage comes in chunks of up to this many units (32 MB); a line too
-// long for a chunk of its own size gets a private allocation. The pages of a
-// large chunk are asked for this many units at a time, ahead of the lines.
-constexpr std::size_t kPoolChunkUnits = std::size_t{1} << 24;
-constexpr std::size_t kPrefaultUnits = std::size_t{1} << 20;
-constexpr std::size_t kPoolMaxLineUnits = std::size_t{1} << 16;
+// Bulk storage comes in chunks of up to this many bytes; a line too long
+// for a chunk of its own size gets a private allocation. The pages of a
+// large chunk are asked for this many bytes at a time, ahead of the lines.
+constexpr std::size_t kPoolChunkBytes = std::size_t{1} << 25;
+constexpr std::size_t kPrefaultBytes = std::size_t{1} << 21;
+constexpr std::size_t kPoolMaxLineBytes = std::size_t{1} << 17;
 // More lines than a file typed by hand has.
 constexpr std::size_t kBigLineCount = std::size_t{1} << 16;
 
@@ -32,6 +32,27 @@ struct TextDeleter {
     void operator()(char16_t* text) const { ::operator delete(text); }
 };
 
+// The text of every empty line of the bulk storage: not in any block, so it
+// never counts for one.
+char16_t gEmptyLine[1] = {0};
+
+std::uintptr_t Address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+// Copies a line's characters as units, widening single bytes.
+void CopyUnits(const LineRecord& line, char16_t* out) {
+    const auto n = static_cast<std::size_t>(line.Length);
+    if (line.SingleByte) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Bytes());
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = bytes[i];
+        }
+    } else if (n > 0) {
+        std::memcpy(out, line.Units(), n * sizeof(char16_t));
+    }
+}
+
 }  // namespace
 
 LineArray::~LineArray() {
@@ -42,21 +63,57 @@ std::int32_t LineArray::CapacityFor(std::int64_t n) {
     return static_cast<std::int32_t>((n / 16 + 1) * 16);
 }
 
+std::vector<std::unique_ptr<LineArray::Block>>::iterator LineArray::BlockOf(const void* p) {
+    auto it = std::upper_bound(pool_.begin(), pool_.end(), Address(p),
+                               [](std::uintptr_t a, const std::unique_ptr<Block>& b) {
+                                   return a < Address(b->data.get());
+                               });
+    if (it == pool_.begin()) {
+        return pool_.end();
+    }
+    --it;
+    return Address(p) < Address((*it)->data.get()) + (*it)->size ? it : pool_.end();
+}
+
+void LineArray::AddBlock(std::unique_ptr<Block> block) {
+    const std::uintptr_t at = Address(block->data.get());
+    auto it = std::upper_bound(pool_.begin(), pool_.end(), at,
+                               [](std::uintptr_t a, const std::unique_ptr<Block>& b) {
+                                   return a < Address(b->data.get());
+                               });
+    pool_.insert(it, std::move(block));
+}
+
 void LineArray::FreeText(LineRecord& line) {
     if (!line.Pooled) {
-        ::operator delete(line.Text);
+        ::operator delete(line.Data);
+    } else if (auto it = BlockOf(line.Data); it != pool_.end() && (*it)->lines > 0) {
+        // A block no line uses any more goes back to the system; the one
+        // being filled starts again from its beginning.
+        Block& block = **it;
+        if (--block.lines == 0) {
+            if (&block != filling_) {
+                pool_.erase(it);
+            } else {
+                poolLeft_ = block.size;
+                poolNext_ = block.data.get();
+            }
+        }
     }
-    line.Text = nullptr;
+    line.Data = nullptr;
 }
 
 void LineArray::Clear() {
     // The lines of a big file, gone: their memory goes back to the system.
     const bool big = records_.Size() > kBigLineCount;
     for (std::size_t i = 0; i < records_.Size(); ++i) {
-        FreeText(records_[i]);
+        if (!records_[i].Pooled) {
+            ::operator delete(records_[i].Data);
+        }
     }
     records_.Clear();
     pool_.clear();
+    filling_ = nullptr;
     poolNext_ = poolReady_ = nullptr;
     poolLeft_ = 0;
     poolChunk_ = 0;
@@ -70,14 +127,7 @@ void LineArray::Reserve(std::size_t count) {
 }
 
 void LineArray::PushBack(const char16_t* text, std::int32_t count) {
-    LineRecord& line = *records_.Insert(records_.Size(), 1);
-    line = LineRecord{};
-    line.Capacity = CapacityFor(count);
-    line.Text = AllocText(line.Capacity);
-    if (count > 0) {
-        std::memcpy(line.Text, text, static_cast<std::size_t>(count) * sizeof(char16_t));
-    }
-    line.Length = count;
+    InsertLines(Size(), 1, &text, &count);
 }
 
 void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
@@ -98,9 +148,9 @@ void LineArray::InsertLines(int at, int count, const char16_t* const* texts,
         LineRecord& line = opened[i];
         line = LineRecord{};
         line.Capacity = CapacityFor(lengths[i]);
-        line.Text = storage[static_cast<std::size_t>(i)].release();
+        line.Data = storage[static_cast<std::size_t>(i)].release();
         if (lengths[i] > 0) {
-            std::memcpy(line.Text, texts[i],
+            std::memcpy(line.Data, texts[i],
                         static_cast<std::size_t>(lengths[i]) * sizeof(char16_t));
         }
         line.Length = lengths[i];
@@ -117,19 +167,42 @@ void LineArray::EraseLines(int at, int count) {
     records_.Erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
 }
 
+void LineArray::Widen(LineRecord& line) {
+    if (!line.SingleByte) {
+        return;
+    }
+    // A short line goes to the bulk storage, exact size, as a loaded line
+    // of units would be; the new text is counted in before the old one is
+    // freed, so that a block is never emptied under it.
+    const std::size_t bytes = static_cast<std::size_t>(line.Length) * sizeof(char16_t);
+    LineRecord wide = line;
+    wide.SingleByte = 0;
+    wide.Pooled = bytes <= kPoolMaxLineBytes ? 1 : 0;
+    if (bytes == 0) {
+        wide.Data = gEmptyLine;
+    } else {
+        wide.Data = wide.Pooled ? PoolSpace(bytes, true) : AllocText(CapacityFor(line.Length));
+        CopyUnits(line, wide.Units());
+        if (wide.Pooled) {
+            TakeFromPool(bytes);
+        }
+    }
+    FreeText(line);
+    line = wide;
+}
+
 void LineArray::ReserveText(LineRecord& line, std::int64_t units) {
-    if (units <= line.Capacity && !line.Pooled) {
+    if (units <= line.Capacity && !line.Pooled && !line.SingleByte) {
         return;
     }
     const std::int32_t capacity = units > line.Capacity ? CapacityFor(units) : line.Capacity;
     char16_t* grown = AllocText(capacity);
-    if (line.Length > 0) {
-        std::memcpy(grown, line.Text, static_cast<std::size_t>(line.Length) * sizeof(char16_t));
-    }
+    CopyUnits(line, grown);
     FreeText(line);
-    line.Text = grown;
+    line.Data = grown;
     line.Capacity = capacity;
     line.Pooled = 0;
+    line.SingleByte = 0;
 }
 
 void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t count) {
@@ -137,52 +210,81 @@ void LineArray::AppendText(LineRecord& line, const char16_t* text, std::int32_t 
         return;
     }
     ReserveText(line, std::int64_t{line.Length} + count);
-    std::memmove(line.Text + line.Length, text, static_cast<std::size_t>(count) * sizeof(char16_t));
+    std::memmove(line.Units() + line.Length, text,
+                 static_cast<std::size_t>(count) * sizeof(char16_t));
     line.Length += count;
 }
 
-char16_t* LineArray::PoolSpace(std::size_t units) {
-    if (units > kPoolMaxLineUnits) {
-        // A long line gets storage of its own, sized by the capacity rule.
-        return AllocText(CapacityFor(static_cast<std::int64_t>(units)));
+void* LineArray::PoolSpace(std::size_t bytes, bool units) {
+    if (units && (Address(poolNext_) & 1) != 0 && poolLeft_ > 0) {
+        ++poolNext_;  // units are aligned
+        --poolLeft_;
     }
-    if (units > poolLeft_ || poolNext_ == nullptr) {
+    if (bytes > kPoolMaxLineBytes) {
+        // A long line gets storage of its own, sized by the capacity rule.
+        if (units) {
+            return AllocText(CapacityFor(static_cast<std::int64_t>(bytes / sizeof(char16_t))));
+        }
+        return ::operator new(bytes);
+    }
+    if (bytes > poolLeft_ || poolNext_ == nullptr) {
         // The first chunk is sized for small files; later ones are full size.
-        poolChunk_ = poolChunk_ == 0 ? std::max<std::size_t>(4096, units)
-                                     : std::max(std::min(poolChunk_ * 4, kPoolChunkUnits), units);
-        pool_.push_back(std::make_unique_for_overwrite<char16_t[]>(poolChunk_));
-        poolNext_ = pool_.back().get();
-        poolLeft_ = poolChunk_;
+        const std::size_t chunk = poolChunk_ == 0
+                                      ? std::max<std::size_t>(8192, bytes)
+                                      : std::max(std::min(poolChunk_ * 4, kPoolChunkBytes), bytes);
+        auto block = std::make_unique<Block>();
+        block->data = std::make_unique_for_overwrite<char[]>(chunk);
+        block->size = chunk;
+        Block* added = block.get();
+        AddBlock(std::move(block));
+        poolChunk_ = chunk;
+        // The block filled before, if no line uses it any more, goes.
+        if (filling_ != nullptr && filling_->lines == 0) {
+            pool_.erase(BlockOf(filling_->data.get()));
+        }
+        filling_ = added;
+        poolNext_ = added->data.get();
+        poolLeft_ = chunk;
         // Small chunks fill a few pages only; large ones are made present
         // step by step below.
-        poolReady_ = poolChunk_ < kPrefaultUnits ? poolNext_ + poolLeft_ : poolNext_;
+        poolReady_ = chunk < kPrefaultBytes ? poolNext_ + poolLeft_ : poolNext_;
     }
-    while (prefault_ && poolNext_ + units > poolReady_) {
+    while (prefault_ && poolNext_ + bytes > poolReady_) {
         const std::size_t step =
-            std::min(kPrefaultUnits, static_cast<std::size_t>(poolNext_ + poolLeft_ - poolReady_));
-        platform::PrefaultPages(poolReady_, step * sizeof(char16_t));
+            std::min(kPrefaultBytes, static_cast<std::size_t>(poolNext_ + poolLeft_ - poolReady_));
+        platform::PrefaultPages(poolReady_, step);
         poolReady_ += step;
     }
     return poolNext_;
 }
 
-void LineArray::AddPooledLine(char16_t* text, std::int32_t length) {
+void LineArray::TakeFromPool(std::size_t bytes) {
+    poolNext_ += bytes;
+    poolLeft_ -= bytes;
+    ++filling_->lines;
+}
+
+void LineArray::AddPooledLine(void* data, std::int32_t length, bool singleByte) {
     LineRecord& line = *records_.Insert(records_.Size(), 1);
     line = LineRecord{};
-    line.Text = text;
+    line.Data = data;
     line.Length = length;
     line.Capacity = CapacityFor(length);
-    if (text == poolNext_) {
+    line.SingleByte = singleByte ? 1 : 0;
+    if (length == 0 && data == poolNext_) {
+        line.Data = gEmptyLine;
         line.Pooled = 1;
-        poolNext_ += length;
-        poolLeft_ -= static_cast<std::size_t>(length);
+        line.SingleByte = 0;
+    } else if (data == poolNext_) {
+        line.Pooled = 1;
+        TakeFromPool(static_cast<std::size_t>(length) * (singleByte ? 1 : sizeof(char16_t)));
     }
 }
 
 void LineArray::PrepareForParallelFill(std::size_t bytes) {
     prefault_ = false;
-    // A part never needs more units than it has bytes.
-    poolChunk_ = std::max<std::size_t>(1, std::min(kPoolChunkUnits, bytes + 1) / 4);
+    // A part of single-byte lines needs as many bytes as it has.
+    poolChunk_ = std::max<std::size_t>(1, std::min(kPoolChunkBytes, bytes + 1) / 4);
     // Room for the records of lines of 16 bytes on average, taken at once.
     records_.Reserve(std::max<std::size_t>(16, bytes / 16));
 }
@@ -197,8 +299,10 @@ void LineArray::MoveRecordsTo(LineRecord* slots) {
 }
 
 void LineArray::TakeStorage(LineArray& other) {
-    for (auto& chunk : other.pool_) {
-        pool_.push_back(std::move(chunk));
+    for (auto& block : other.pool_) {
+        AddBlock(std::move(block));
     }
+    other.pool_.clear();
+    other.filling_ = nullptr;
     other.Clear();
 }

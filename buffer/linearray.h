@@ -12,17 +12,25 @@
 #include "buffer/gaparray.h"
 
 struct LineRecord {
-    char16_t* Text = nullptr;  // exactly Length units are valid; not terminated
+    // Length UTF-16 units; or, for a single-byte line, Length bytes below
+    // 0x80, one a character (a line of a file read with only such
+    // characters costs one byte a character). Not terminated.
+    void* Data = nullptr;
     std::int32_t Length = 0;
     // Units the line may hold before an append reallocates: (n / 16 + 1) * 16
     // for a line created with n units, growing the same way.
     std::int32_t Capacity = 0;
     std::uint32_t Flags = 0;  // bookmark bits
-    // Text is an exact-size slice of the bulk storage a load fills, not an
-    // allocation of its own: a loaded file costs two bytes per character plus
-    // the record. The first append moves the line to storage of Capacity units,
-    // so Capacity and the growth rule read the same as for any other line.
-    std::uint32_t Pooled = 0;
+    // Data is an exact-size slice of the bulk storage a load fills, not an
+    // allocation of its own. The first append moves the line to storage of
+    // Capacity units, so Capacity and the growth rule read the same as for
+    // any other line.
+    std::uint16_t Pooled = 0;
+    std::uint16_t SingleByte = 0;
+
+    // The units of a line that is not single-byte.
+    char16_t* Units() const { return static_cast<char16_t*>(Data); }
+    const char* Bytes() const { return static_cast<const char*>(Data); }
 };
 
 class LineArray {
@@ -48,21 +56,28 @@ class LineArray {
     // Appends a line holding a copy of `count` units.
     void PushBack(const char16_t* text, std::int32_t count);
     // Inserts `count` lines at `at`, line i holding a copy of the units
-    // [texts[i], texts[i] + lengths[i]).
+    // [texts[i], texts[i] + lengths[i]). Every text is allocated before the
+    // first record changes: out of memory (std::bad_alloc) changes nothing.
     void InsertLines(int at, int count, const char16_t* const* texts, const std::int32_t* lengths);
     // Removes lines [at, at + count) and frees their texts.
     void EraseLines(int at, int count);
 
-    // Makes room for `units` units in a line (its own storage, not pooled),
-    // keeping its text; may throw std::bad_alloc, leaving the line as it was.
+    // A single-byte line becomes a line of units (in the bulk storage when
+    // it is short), with the same characters; any other line stays as it is.
+    // May throw std::bad_alloc, leaving the line as it was.
+    void Widen(LineRecord& line);
+    // Makes room for `units` units in a line (of units, in storage of its
+    // own), keeping its text; may throw std::bad_alloc, leaving the line as
+    // it was.
     void ReserveText(LineRecord& line, std::int64_t units);
     // Appends units to a line, reallocating when Capacity is exceeded.
     void AppendText(LineRecord& line, const char16_t* text, std::int32_t count);
 
-    // Bulk storage for a load: room for `units` units that the caller fills and
-    // then hands to AddPooledLine with the number of units it wrote.
-    char16_t* PoolSpace(std::size_t units);
-    void AddPooledLine(char16_t* text, std::int32_t length);
+    // Bulk storage for a load: room for `bytes` bytes (aligned for units
+    // when `units` is true) that the caller fills and then hands to
+    // AddPooledLine with the length it wrote.
+    void* PoolSpace(std::size_t bytes, bool units);
+    void AddPooledLine(void* data, std::int32_t length, bool singleByte);
     // For an array that one of several threads fills at once with the
     // lines of about `bytes` bytes. Its pages are not asked for ahead of the
     // lines (the system then makes them present on each thread in parallel),
@@ -80,15 +95,30 @@ class LineArray {
     void MoveRecordsTo(LineRecord* slots);
     void TakeStorage(LineArray& other);
 
+    // Blocks of bulk storage held (each is freed once no line uses it).
+    std::size_t PoolBlocks() const { return pool_.size(); }
+
   private:
-    static void FreeText(LineRecord& line);
+    // A block of bulk storage and the number of lines whose text is in it.
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t lines = 0;
+    };
+    void FreeText(LineRecord& line);
+    // The block that holds `p`, by address (pool_.end() for none).
+    std::vector<std::unique_ptr<Block>>::iterator BlockOf(const void* p);
+    void AddBlock(std::unique_ptr<Block> block);
+    // The next `bytes` of the block being filled belong to a line now.
+    void TakeFromPool(std::size_t bytes);
 
     GapArray<LineRecord> records_;
 
-    std::vector<std::unique_ptr<char16_t[]>> pool_;
-    char16_t* poolNext_ = nullptr;
+    std::vector<std::unique_ptr<Block>> pool_;  // in address order
+    Block* filling_ = nullptr;                  // the block PoolSpace takes from
+    char* poolNext_ = nullptr;
     std::size_t poolLeft_ = 0;
-    char16_t* poolReady_ = nullptr;  // the pages before this are present
+    char* poolReady_ = nullptr;  // the pages before this are present
     std::size_t poolChunk_ = 0;
     bool prefault_ = true;
 };

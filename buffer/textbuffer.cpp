@@ -21,7 +21,23 @@ const char16_t* CTextBuffer::LineText(int line) const {
     if (line < 0 || line >= lines_.Size()) {
         return nullptr;
     }
-    return lines_[line].Text;
+    // A single-byte line is widened for good: the pointer stays valid until
+    // the line changes, as for any other line.
+    lines_.Widen(lines_[line]);
+    return lines_[line].Units();
+}
+
+std::u16string_view CTextBuffer::LineTextIn(int line, std::u16string& scratch) const {
+    if (line < 0 || line >= lines_.Size()) {
+        return {};
+    }
+    const LineRecord& record = lines_[line];
+    if (!record.SingleByte) {
+        return {record.Units(), static_cast<std::size_t>(record.Length)};
+    }
+    scratch.clear();
+    AppendChars(scratch, record, 0, record.Length);
+    return scratch;
 }
 
 char16_t* CTextBuffer::WritableLineText(int line) {
@@ -29,7 +45,18 @@ char16_t* CTextBuffer::WritableLineText(int line) {
         return nullptr;
     }
     readAscii_.clear();
-    return lines_[line].Text;
+    lines_.Widen(lines_[line]);
+    return lines_[line].Units();
+}
+
+void CTextBuffer::AppendChars(std::u16string& out, const LineRecord& line, std::int32_t from,
+                              std::int32_t to) {
+    if (line.SingleByte) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Bytes());
+        out.append(bytes + from, bytes + to);
+    } else {
+        out.append(line.Units() + from, line.Units() + to);
+    }
 }
 
 void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endChar,
@@ -39,7 +66,7 @@ void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endCh
         return;
     }
     if (startLine == endLine) {
-        out.assign(lines_[startLine].Text + startChar, lines_[startLine].Text + endChar);
+        AppendChars(out, lines_[startLine], startChar, endChar);
         return;
     }
     std::size_t size = 0;
@@ -48,13 +75,13 @@ void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endCh
     }
     out.reserve(size);
     const LineRecord& first = lines_[startLine];
-    out.append(first.Text + startChar, first.Text + first.Length);
+    AppendChars(out, first, startChar, first.Length);
     out.append(separator);
     for (int i = startLine + 1; i < endLine; ++i) {
-        out.append(lines_[i].Text, lines_[i].Text + lines_[i].Length);
+        AppendChars(out, lines_[i], 0, lines_[i].Length);
         out.append(separator);
     }
-    out.append(lines_[endLine].Text, lines_[endLine].Text + endChar);
+    AppendChars(out, lines_[endLine], 0, endChar);
 }
 
 void CTextBuffer::AttachView(CTextBufferView* view) {
@@ -160,12 +187,13 @@ bool CTextBuffer::InsertRaw(CTextBufferView* sourceView, int line, int pos,
     }
     // A text taken from the target line itself would be overwritten or freed
     // while it is inserted; work on a copy.
+    // (A single-byte line holds no units to take.)
     std::u16string copy;
     const LineRecord& target = lines_[line];
     const std::less<const char16_t*> before;
-    const char16_t* storageEnd = target.Text + (target.Pooled ? target.Length : target.Capacity);
-    if (!text.empty() && before(text.data(), storageEnd) &&
-        before(target.Text, text.data() + text.size())) {
+    const char16_t* storageEnd = target.Units() + (target.Pooled ? target.Length : target.Capacity);
+    if (!text.empty() && !target.SingleByte && before(text.data(), storageEnd) &&
+        before(target.Units(), text.data() + text.size())) {
         copy.assign(text);
         text = copy;
     }
@@ -204,9 +232,9 @@ bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
         LineRecord& target = lines_[line];
         if (count > 0) {
             lines_.ReserveText(target, std::int64_t{target.Length} + pieces[0].length);
-            std::memmove(target.Text + pos + count, target.Text + pos,
+            std::memmove(target.Units() + pos + count, target.Units() + pos,
                          static_cast<std::size_t>(target.Length - pos) * sizeof(char16_t));
-            std::memcpy(target.Text + pos, text.data() + pieces[0].offset,
+            std::memcpy(target.Units() + pos, text.data() + pieces[0].offset,
                         count * sizeof(char16_t));
             target.Length += pieces[0].length;
         }
@@ -216,7 +244,7 @@ bool CTextBuffer::InsertPieces(CTextBufferView* sourceView, int line, int pos,
         {
             const LineRecord& target = lines_[line];
             if (target.Length > pos) {
-                tail.assign(target.Text + pos, target.Text + target.Length);
+                AppendChars(tail, target, pos, target.Length);
             }
         }
         // The last new line with the tail on it.
@@ -259,12 +287,15 @@ bool CTextBuffer::DeleteRaw(CTextBufferView* sourceView, int startLine, int star
     unsigned hints;
     if (startLine == endLine) {
         LineRecord& target = lines_[startLine];
-        std::copy(target.Text + endChar, target.Text + target.Length, target.Text + startChar);
+        lines_.Widen(target);  // before the change: it may run out of memory
+        std::copy(target.Units() + endChar, target.Units() + target.Length,
+                  target.Units() + startChar);
         target.Length -= endChar - startChar;
         hints = HINT_LENGTHS | HINT_SINGLELINE;
     } else {
         const LineRecord& last = lines_[endLine];
-        std::u16string tail(last.Text + endChar, last.Text + last.Length);
+        std::u16string tail;
+        AppendChars(tail, last, endChar, last.Length);
         // Room first: out of memory leaves the lines as they were.
         lines_.ReserveText(lines_[startLine], std::int64_t{startChar} + std::int64_t(tail.size()));
         lines_.EraseLines(startLine + 1, endLine - startLine);

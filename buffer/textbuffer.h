@@ -35,8 +35,15 @@ class CTextBuffer {
     int LineCount() const { return lines_.Size(); }
     // 0 / null for a line index at or beyond LineCount().
     int LineLength(int line) const;
-    // The line's units, not terminated; valid until the next change of the line.
+    // The line's units, not terminated; valid until the next change of the
+    // line. A line kept in one byte a character is widened to units for good
+    // by this call: readers that go through many lines once (search, replace)
+    // use LineTextIn instead.
     const char16_t* LineText(int line) const;
+    // The line's units without widening its storage: its own units, or a
+    // single-byte line's characters widened into `scratch`. Valid until the
+    // next change of the line or of scratch.
+    std::u16string_view LineTextIn(int line, std::u16string& scratch) const;
     std::u16string_view LineView(int line) const {
         return {LineText(line), static_cast<std::size_t>(LineLength(line))};
     }
@@ -167,6 +174,9 @@ class CTextBuffer {
         std::int32_t length;
     };
     bool ValidPos(int line, int pos) const;
+    // Appends characters [from, to) of a line, in either storage, as units.
+    static void AppendChars(std::u16string& out, const LineRecord& line, std::int32_t from,
+                            std::int32_t to);
     bool ValidRange(int startLine, int startChar, int endLine, int endChar) const;
     bool InsertPieces(CTextBufferView* sourceView, int line, int pos, std::u16string_view text,
                       const std::vector<Piece>& pieces, int& endLine, int& endChar);
@@ -195,7 +205,8 @@ class CTextBuffer {
     bool readOnly_ = false;
     bool modified_ = false;
     int lineEndMode_ = LINEEND_CRLF;
-    LineArray lines_;
+    // Mutable: reading a single-byte line as units widens its storage.
+    mutable LineArray lines_;
     // Per line, as read by the last load; emptied by the first change after it.
     std::vector<bool> readAscii_;
     bool readAsciiFresh_ = false;  // the load's own announcement keeps them

@@ -36,24 +36,30 @@ struct Separator {
 // Indexed by line-end mode.
 constexpr Separator kSeparators[3] = {{"\r\n", 2}, {"\n\r", 2}, {"\n", 1}};
 
-// Every byte below 0x80 and none a tab: in every code page such bytes are
-// the same characters, one unit each. Sixteen bytes at a time where the
-// processor can.
-bool AsciiWithoutTab(const char* bytes, std::size_t count) {
+// True when every byte is below 0x80 (in every code page such bytes are the
+// same characters, one unit each); withoutTab then tells whether none is a
+// tab either. Sixteen bytes at a time where the processor can.
+bool AllAscii(const char* bytes, std::size_t count, bool& withoutTab) {
     std::size_t i = 0;
+    bool tab = false;
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i tabs = _mm_set1_epi8('\t');
+    __m128i seen = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, tab))) != 0)
+        if (_mm_movemask_epi8(v) != 0)
             return false;
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi8(v, tabs));
     }
+    tab = _mm_movemask_epi8(seen) != 0;
 #endif
     for (; i < count; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 || b == '\t')
+        if (b >= 0x80)
             return false;
+        tab = tab || b == '\t';
     }
+    withoutTab = !tab;
     return true;
 }
 
@@ -165,11 +171,23 @@ class LineSplitter {
 
 void StoreLine(LineArray& lines, std::vector<bool>& ascii, platform::CodePage page,
                const char* bytes, std::size_t count) {
-    char16_t* units = lines.PoolSpace(count);  // never more units than bytes
-    const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
-    lines.AddPooledLine(units, static_cast<std::int32_t>(n));
     // The bytes are in the cache now; the views would read the units again.
-    ascii.push_back(AsciiWithoutTab(bytes, count));
+    bool withoutTab = false;
+    if (AllAscii(bytes, count, withoutTab)) {
+        // Every code page reads a byte below 0x80 as that character: the
+        // line is kept as its bytes.
+        void* space = lines.PoolSpace(count, false);
+        if (count > 0) {
+            std::memcpy(space, bytes, count);
+        }
+        lines.AddPooledLine(space, static_cast<std::int32_t>(count), true);
+    } else {
+        // Never more units than bytes.
+        auto* units = static_cast<char16_t*>(lines.PoolSpace(count * sizeof(char16_t), true));
+        const std::size_t n = platform::DecodeBytes(page, bytes, count, units);
+        lines.AddPooledLine(units, static_cast<std::int32_t>(n), false);
+    }
+    ascii.push_back(withoutTab);
 }
 
 // The lines of one part of a load, in storage of their own.
@@ -520,7 +538,9 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
     for (int i = 0; i < lines_.Size(); ++i) {
         const LineRecord& line = lines_[i];
         const auto length = static_cast<std::size_t>(line.Length);
-        if (platform::FirstUnstorable(page, line.Text, length) < length) {
+        // A single-byte line holds characters below 0x80 only, which every
+        // code page stores as they are.
+        if (!line.SingleByte && platform::FirstUnstorable(page, line.Units(), length) < length) {
             platform::ShowUserMessage(platform::FormatMessageText(
                 u"The file was not saved.\r\n\r\nLine %1 holds a character that the code page "
                 u"cannot store.",
@@ -556,20 +576,26 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
     const int count = lines_.Size();
     for (int i = 0; i < count; ++i) {
         const LineRecord& line = lines_[i];
-        const std::size_t most = 3 * static_cast<std::size_t>(line.Length) + sep.size;
+        const auto length = static_cast<std::size_t>(line.Length);
+        const std::size_t most = (line.SingleByte ? length : 3 * length) + sep.size;
         if (most > kWriteBufferSize - used && !flush()) {
             return fail();
         }
-        if (most > kWriteBufferSize) {
+        if (line.SingleByte && most > kWriteBufferSize) {
+            if (!write(line.Bytes(), length)) {
+                return fail();
+            }
+        } else if (line.SingleByte) {
+            std::memcpy(buffer.get() + used, line.Bytes(), length);
+            used += length;
+        } else if (most > kWriteBufferSize) {
             std::string bytes(most, '\0');
-            bytes.resize(platform::EncodeText(page, line.Text,
-                                              static_cast<std::size_t>(line.Length), bytes.data()));
+            bytes.resize(platform::EncodeText(page, line.Units(), length, bytes.data()));
             if (!write(bytes.data(), bytes.size())) {
                 return fail();
             }
         } else if (line.Length > 0) {
-            used += platform::EncodeText(page, line.Text, static_cast<std::size_t>(line.Length),
-                                         buffer.get() + used);
+            used += platform::EncodeText(page, line.Units(), length, buffer.get() + used);
         }
         if (i + 1 < count) {
             std::memcpy(buffer.get() + used, sep.bytes, sep.size);

@@ -27,7 +27,10 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     const auto newLength = static_cast<std::int32_t>(with.size());
     const std::int32_t first = starts.front();
     const std::int32_t lastEnd = starts.back() + length;
-    const char16_t* chars = target.Text;
+    // A single-byte line is read through a widened copy; the replaced line
+    // goes to storage of units of its own.
+    static thread_local std::u16string wide;
+    const char16_t* chars = LineTextIn(line, wide).data();
 
     // The line from the first range on, rebuilt in one pass, in storage kept
     // from line to line.
@@ -45,7 +48,7 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     // line (which may move it, so its units are read again after).
     ReserveUndoRecords(1);
     lines_.ReserveText(lines_[line], std::int64_t{first} + std::int64_t(rebuilt.size()));
-    chars = lines_[line].Text;
+    chars = lines_[line].Units();
     // Recorded as what was replaced where: undo and redo then cost one pass
     // over each line, however many ranges it had, and a Replace All's
     // history costs about what it changed.
@@ -60,8 +63,12 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     LineRecord& record = lines_[line];
     record.Length = first;
     lines_.AppendText(record, rebuilt.data(), static_cast<std::int32_t>(rebuilt.size()));
-    if (rebuilt.capacity() > (std::size_t{1} << 20))
+    if (rebuilt.capacity() > (std::size_t{1} << 20)) {
         std::u16string().swap(rebuilt);  // a long line's storage is not kept
+    }
+    if (wide.capacity() > (std::size_t{1} << 20)) {
+        std::u16string().swap(wide);
+    }
 
     const ReplacementContext context(line, starts, length, newLength);
     NotifyViews(sourceView, &context, HINT_LENGTHS | HINT_SINGLELINE, line);
@@ -224,7 +231,7 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
         const int line = data[at + 1];
         const std::int32_t* starts = data.data() + at + 2;
         auto now = [&](std::int32_t i) { return undo ? starts[i] + i * delta : starts[i]; };
-        const char16_t* chars = lines_[line].Text;
+        const char16_t* chars = lines_[line].Units();
         rebuilt.clear();
         for (std::int32_t i = 0; i < count; ++i) {
             if (!undo) {

@@ -81,8 +81,11 @@ std::vector<OutlineEntry> BuildCFamilyOutline(const CTextBuffer& buffer) {
     int depth = 0;
     bool inBody = false;
     const int count = buffer.LineCount();
+    // Every line is read once: a line kept in one byte a character is
+    // widened into scratch, not in the buffer.
+    std::u16string scratch;
     for (int line = 0; line < count; ++line) {
-        std::u16string_view text = buffer.LineView(line);
+        std::u16string_view text = buffer.LineTextIn(line, scratch);
         if (text.empty())
             continue;
         depth += BraceBalance(text);
@@ -111,9 +114,9 @@ std::vector<OutlineEntry> BuildCFamilyOutline(const CTextBuffer& buffer) {
 std::vector<OutlineEntry> BuildBasicOutline(const CTextBuffer& buffer) {
     std::vector<OutlineEntry> outline;
     const int count = buffer.LineCount();
-    std::u16string lower;
+    std::u16string lower, scratch;
     for (int line = 0; line < count; ++line) {
-        std::u16string_view trimmed = TrimLeading(buffer.LineView(line));
+        std::u16string_view trimmed = TrimLeading(buffer.LineTextIn(line, scratch));
         if (buffer.LineLength(line) == 0)
             continue;
         lower.assign(trimmed);

@@ -109,7 +109,7 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
     }
     const auto length = static_cast<std::int32_t>(pattern.size());
     const auto newLength = static_cast<std::int32_t>(with.size());
-    std::u16string upper;
+    std::u16string upper, wide;
     std::vector<std::int32_t> starts;
     bool replaced = false;
     for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
@@ -117,7 +117,9 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
         const int n = LineLength(y);
         if (n - column < length)
             continue;
-        const char16_t* text = LineText(y);
+        // Read without widening the line in the buffer: only the lines
+        // replaced in change.
+        const char16_t* text = LineTextIn(y, wide).data();
         if (!matchCase) {
             upper.assign(text, static_cast<std::size_t>(n));
             for (char16_t& c : upper)
@@ -173,10 +175,10 @@ bool CEditView::ReplaceMatchesInLines(std::u16string_view what, std::u16string_v
     // The line's run from the first match to the end of the last is rebuilt
     // and replaced at once: one pass and one undo step per line, whatever
     // the number of matches.
-    std::u16string rebuilt, piece;
+    std::u16string rebuilt, piece, wide;
     bool replaced = false;
     for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
-        const char16_t* text = LineText(y);
+        const char16_t* text = LineTextIn(y, wide).data();
         const int n = LineLength(y);
         int first = -1, lastEnd = 0, lastStart = 0, lastLength = 0, count = 0;
         rebuilt.clear();

@@ -296,7 +296,8 @@ uint32_t LineStateOnly(LineSource& source, uint32_t s, int line, const ParsePoin
     const int n = source.LineLength(line);
     if (n <= 0)
         return s & PS_BLOCK_COMMENT;
-    const char16_t* t = source.LineText(line);
+    thread_local std::u16string scratch;
+    const char16_t* t = source.LineTextIn(line, scratch).data();
     if (t == nullptr)
         return s & PS_BLOCK_COMMENT;
 

@@ -2,6 +2,7 @@
 // How the parsers read a line: the text view forwards these to its buffer.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,12 @@ class LineSource {
     // Length of the line in UTF-16 code units; the text is counted, not terminated.
     virtual int LineLength(int line) const = 0;
     virtual const char16_t* LineText(int line) const = 0;
+    // The same units for a pass that reads each line once (the line-end
+    // states of every line above the one shown): the source may give them
+    // in `scratch` rather than keep them.
+    virtual std::u16string_view LineTextIn(int line, std::u16string& /*scratch*/) const {
+        return {LineText(line), static_cast<std::size_t>(LineLength(line))};
+    }
 };
 
 // Lines held as strings; for tools, tests and benchmarks.

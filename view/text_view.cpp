@@ -36,6 +36,10 @@ const char16_t* CTextView::LineText(int line) const {
     return Buffer_ != nullptr ? Buffer_->LineText(line) : nullptr;
 }
 
+std::u16string_view CTextView::LineTextIn(int line, std::u16string& scratch) const {
+    return Buffer_ != nullptr ? Buffer_->LineTextIn(line, scratch) : std::u16string_view();
+}
+
 std::uint32_t CTextView::LineFlags(int line) const {
     if (Buffer_ == nullptr || line < 0 || line >= Buffer_->LineCount())
         return 0;
@@ -241,7 +245,10 @@ int CTextView::MeasureLineColumns(int line) const {
     // Units below U+0080 other than the tab take one column each.
     if (Buffer_ != nullptr && Buffer_->LineReadAsAsciiWithoutTab(line))
         return LineLength(line);
-    return AdvanceColumns(LineText(line), LineLength(line), 0, TabWidth_);
+    // Read without widening the line: the widths of every line are measured.
+    thread_local std::u16string scratch;
+    const std::u16string_view text = LineTextIn(line, scratch);
+    return AdvanceColumns(text.data(), static_cast<int>(text.size()), 0, TabWidth_);
 }
 
 int CTextView::LineColumns(int line) {

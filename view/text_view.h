@@ -80,6 +80,10 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     int LineLength(int line) const override;
     virtual int LineColumns(int line);
     const char16_t* LineText(int line) const override;
+    // The line's units for a reader that goes through many lines once: a
+    // line kept in one byte a character is widened into `scratch`, not in
+    // the buffer (see CTextBuffer::LineTextIn).
+    std::u16string_view LineTextIn(int line, std::u16string& scratch) const override;
     virtual std::uint32_t LineFlags(int line) const;
     virtual void TextRange(TextPos from, TextPos to, std::u16string& out) const;
     virtual bool ClipboardHasText();
@@ -486,6 +490,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // Expanded run text and the copy of a line a search examines, reused.
     std::u16string RunText;
     std::u16string SearchLine;
+    std::u16string SearchWide;  // a single-byte line a search examines, as units
     std::u16string SearchPattern;
     unsigned SearchFlags = 0;
     int SearchLineY = -1;  // the line SearchLine holds, upper-cased

@@ -56,7 +56,9 @@ int CTextView::MatchInLine(int y, int x, int& length) {
         length = static_cast<int>(SearchPattern.size());
         if (x >= n && !(length == 0 && x == n))
             return -1;
-        const char16_t* text = LineText(y);
+        // Read without widening the line in the buffer: a search goes
+        // through many lines once.
+        const char16_t* text = LineTextIn(y, SearchWide).data();
         if ((SearchFlags & SEARCH_MATCHCASE) == 0) {
             // Once per line, however many matches an upward search steps over.
             if (SearchLineY != y) {
@@ -71,7 +73,7 @@ int CTextView::MatchInLine(int y, int x, int& length) {
     // The whole line is the subject, so that lookbehind and \b see the
     // characters before the start; half a character or a touching word
     // character makes a match no match, as in the plain search.
-    const char16_t* text = LineText(y);
+    const char16_t* text = LineTextIn(y, SearchWide).data();
     for (int at = x; at <= n;) {
         const int i = Regex.Find(text, n, at, length);
         if (i < 0) {

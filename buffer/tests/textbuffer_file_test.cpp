@@ -239,6 +239,80 @@ TEST_F(FileTest, LoadNotesAsciiLinesWithoutTabUntilTheFirstChange) {
     }
 }
 
+TEST_F(FileTest, SingleByteLinesReadEditAndSaveExactlyWhetherWidenedOrNot) {
+    // Lines of bytes below 0x80 are kept as their bytes; the others as units.
+    struct Line {
+        std::string bytes;
+        bool singleByte;
+    } lines[] = {{"", false},
+                 {"int main() { return 0; }", true},
+                 {std::string("nul\0and\rcr", 10), true},
+                 {"\tindented\x7f", true},
+                 {std::string(200000, 'w'), true},  // longer than a block's line
+                 {"caf\xc3\xa9 \xe4\xb8\x80", false},
+                 {"stray \xe9", false},
+                 {"last", true}};
+    for (const platform::CodePage page :
+         {platform::CodePage::Utf8, platform::CodePage::Windows1252}) {
+        platform::SetActiveCodePage(page);
+        for (int mode : {LINEEND_CRLF, LINEEND_LFCR, LINEEND_LF}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " page " << int(page));
+            const std::string sep = kSeparators[mode];
+            std::string file;
+            for (std::size_t i = 0; i < std::size(lines); ++i)
+                file += (i > 0 ? sep : "") + lines[i].bytes;
+            Write("in.txt", file);
+            const Strings expected = ReferenceLines(file, sep);
+            ASSERT_TRUE(buffer.LoadTextFile(Device("in.txt"), mode));
+            ASSERT_EQ(buffer.LineCount(), static_cast<int>(std::size(lines)));
+            // Read without widening, copied, and saved, all as they are.
+            std::u16string scratch;
+            for (int i = 0; i < buffer.LineCount(); ++i) {
+                EXPECT_EQ(buffer.Line(i).SingleByte != 0, lines[i].singleByte) << i;
+                EXPECT_EQ(buffer.LineTextIn(i, scratch), expected[static_cast<std::size_t>(i)]);
+                EXPECT_EQ(buffer.Line(i).SingleByte != 0, lines[i].singleByte) << i;
+            }
+            std::u16string all;
+            std::u16string joined;
+            buffer.CopyRange(0, 0, buffer.LineCount() - 1, 4, all, u"|");
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                joined += (i > 0 ? u"|" : u"") + expected[i];
+            EXPECT_EQ(all, joined);
+            ASSERT_TRUE(buffer.StoreTextFile(Device("out.txt"), mode, false));
+            ASSERT_EQ(Read("out.txt"), file);
+            // Every other line widened by reading it; then edits across both
+            // kinds, against a model, and all of them undone.
+            for (int i = 1; i < buffer.LineCount(); i += 2)
+                EXPECT_EQ(std::u16string_view(buffer.LineText(i),
+                                              static_cast<std::size_t>(buffer.LineLength(i))),
+                          expected[static_cast<std::size_t>(i)]);
+            EXPECT_FALSE(buffer.Line(1).SingleByte);
+            ASSERT_TRUE(buffer.StoreTextFile(Device("out.txt"), mode, false));
+            ASSERT_EQ(Read("out.txt"), file);
+            Strings model = expected;
+            int endLine = 0;
+            int endChar = 0;
+            ASSERT_TRUE(buffer.InsertAt(nullptr, 2, 3, u"\u0101", endLine, endChar));
+            model[2].insert(3, u"\u0101");
+            ASSERT_TRUE(buffer.DeleteRange(nullptr, 3, 2, 4, 199990));
+            model[3] = model[3].substr(0, 2) + model[4].substr(199990);
+            model.erase(model.begin() + 4);
+            ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 6, {0, 2}, 1, u"LA"));
+            model[6] = u"LAaLAt";
+            ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 0, u"x\r\ny", endLine, endChar));
+            model[0] = u"y" + model[0];
+            model.insert(model.begin(), u"x");
+            EXPECT_EQ(Lines(buffer), model);
+            TextPos caret;
+            while (buffer.HasUndo())
+                ASSERT_TRUE(buffer.UndoStep(caret));
+            ASSERT_TRUE(buffer.StoreTextFile(Device("out.txt"), mode, false));
+            EXPECT_EQ(Read("out.txt"), file);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(FileTest, LoadedLinesGrowByTheCapacityRule) {
     Write("g.txt", std::string(15, 'a') + "\n\n" + std::string(16, 'b'));
     ASSERT_TRUE(buffer.LoadTextFile(Device("g.txt"), LINEEND_DETECT));
@@ -300,6 +374,9 @@ TEST_F(FileTest, LoadInPartsMatchesTheLoadInOneThread) {
             Write("p.bin", files[f]);
             for (int mode : {LINEEND_DETECT, LINEEND_CRLF, LINEEND_LFCR, LINEEND_LF}) {
                 ASSERT_TRUE(serial.LoadTextFile(Device("p.bin"), mode));
+                std::vector<bool> singleByte;
+                for (int i = 0; i < serial.LineCount(); ++i)
+                    singleByte.push_back(serial.Line(i).SingleByte != 0);
                 const Strings expected = Lines(serial);
                 for (std::uint64_t part : {1, 3, 7, 4099, 30000}) {
                     SCOPED_TRACE(testing::Message() << "file " << f << " page " << int(page)
@@ -307,14 +384,18 @@ TEST_F(FileTest, LoadInPartsMatchesTheLoadInOneThread) {
                     buffer.SetLoadSplit({0, part, 4});
                     ASSERT_TRUE(buffer.LoadTextFile(Device("p.bin"), mode));
                     EXPECT_EQ(buffer.LineEndMode(), serial.LineEndMode());
-                    ASSERT_EQ(Lines(buffer), expected);
+                    // Saved first, with the lines kept as the load kept them
+                    // (reading them below widens them).
+                    ASSERT_TRUE(buffer.StoreTextFile(Device("p.out"), LINEEND_DETECT, true));
+                    ASSERT_EQ(Read("p.out"), files[f]);
+                    ASSERT_EQ(buffer.LineCount(), static_cast<int>(singleByte.size()));
                     for (int i = 0; i < buffer.LineCount(); ++i) {
+                        ASSERT_EQ(buffer.Line(i).SingleByte != 0, singleByte[i]) << i;
                         ASSERT_EQ(buffer.LineReadAsAsciiWithoutTab(i),
                                   serial.LineReadAsAsciiWithoutTab(i))
                             << i;
                     }
-                    ASSERT_TRUE(buffer.StoreTextFile(Device("p.out"), LINEEND_DETECT, true));
-                    ASSERT_EQ(Read("p.out"), files[f]);
+                    ASSERT_EQ(Lines(buffer), expected);
                 }
             }
         }
