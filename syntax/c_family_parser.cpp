@@ -551,9 +551,12 @@ uint32_t ColourCFamilyLine(LineSource& source, uint32_t state, int line, ColourB
         case PlainText:
             return ColourLineFor<PlainText>(source, state, line, blocks, blockCount, room);
         default:
-            if (IsRuledLanguage(SourceLanguage))
+            if (IsRuledLanguage(SourceLanguage)) {
+                if (blocks == nullptr)
+                    return RuledLineState(SourceLanguage, source, state, line);
                 return ColourRuledLine(SourceLanguage, source, state, line, blocks, blockCount,
                                        room);
+            }
             return ColourLineFor<CFamily>(source, state, line, blocks, blockCount, room);
     }
 }

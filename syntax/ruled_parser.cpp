@@ -1,7 +1,9 @@
 #include "syntax/ruled_parser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/system/charclass.h"
 #include "syntax/bracket_pairs.h"
@@ -11,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+using namespace std::string_view_literals;
 using syntax_scan::CharSet;
 using syntax_scan::Either;
 using syntax_scan::FindFirstOf;
@@ -345,9 +348,8 @@ constexpr CharSet CharSetOf(const CodeChars& chars) {
 }
 
 // The state-only pass of rules with more stops than a CharSet holds: those
-// stops, and with Perl's quote-like words also every letter q, m, s, t or y
-// that starts a word and every non-ASCII character (which may be a letter
-// before one).
+// stops, and with Perl's quote-like words also every word that may be one
+// and every non-ASCII character (which may be a letter before one).
 struct Walk {
     CodeChars stops;
     bool quoteWords = false;
@@ -608,66 +610,148 @@ inline bool IsAsciiWordOrSigil(char16_t c) {
     return IsAsciiWordChar(c) || c == u'$' || c == u'@' || c == u'%' || c == u'&' || c == u'-';
 }
 
-bool IsQuoteLetter(char16_t c) {
-    return c == u'q' || c == u'm' || c == u's' || c == u't' || c == u'y';
+// Whether a word that starts at i may be one of Perl's quote-like words
+// (q qq qw qr m s tr y), judged by its first three characters: a word that
+// goes on with a non-ASCII character counts, the scanner then looks at it.
+bool MayStartQuoteWord(const char16_t* t, int i, int n) {
+    const char16_t c = t[i];
+    const char16_t a = i + 1 < n ? t[i + 1] : u' ';
+    if ((c == u'q' || c == u'm' || c == u's' || c == u'y') && !IsAsciiWordChar(a))
+        return true;
+    const bool two =
+        (c == u'q' && (a == u'q' || a == u'w' || a == u'r')) || (c == u't' && a == u'r');
+    return two && !(i + 2 < n && IsAsciiWordChar(t[i + 2]));
 }
 
 // The next stop of a walk from i. A word is seen only from its start, as the
-// painting pass sees it: a letter after an ASCII word character or a sigil is no stop,
-// and a non-ASCII character (which may be a letter before it) is one.
-bool IsWalkStop(const Walk& walk, const char16_t* t, int i) {
+// painting pass sees it: a quote-like word after an ASCII word character or a
+// sigil is no stop, and a non-ASCII character (which may be a letter before
+// it, or one after) is one.
+bool IsWalkStop(const Walk& walk, const char16_t* t, int i, int n) {
     const char16_t c = t[i];
     for (int k = 0; k < walk.stops.count; ++k) {
         if (c == walk.stops.c[k])
             return true;
     }
     return walk.quoteWords &&
-           (c >= 0x80 || (IsQuoteLetter(c) && (i == 0 || !IsAsciiWordOrSigil(t[i - 1]))));
+           (c >= 0x80 || (MayStartQuoteWord(t, i, n) && (i == 0 || !IsAsciiWordOrSigil(t[i - 1]))));
 }
 
-int WalkToStop(const Walk& walk, const char16_t* t, int i, int n) {
-    const CodeChars& stops = walk.stops;
-    if (i == 0 && n > 0) {
-        if (IsWalkStop(walk, t, 0))
-            return 0;
-        i = 1;  // the vector loop reads the character before each
-    }
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
-    auto splat = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
-    auto within = [&](__m128i v, char16_t low, char16_t high) {
-        return _mm_and_si128(_mm_cmpgt_epi16(v, splat(static_cast<char16_t>(low - 1))),
-                             _mm_cmplt_epi16(v, splat(static_cast<char16_t>(high + 1))));
+// The possible stops among the sixteen characters at p, one bit each (bit k
+// for p[k]); reads p[-1] and, with quote-like words, p[16] too. The characters go to bytes with
+// signed saturation: ASCII stays, any other character becomes 0x7F or 0x80, so no stop character
+// matches one. With quote-like words `candidates` gets the bits of the q, m, s, t and y that start
+// a word, which WalkToStop checks one by one.
+int StopMask(const Walk& walk, const char16_t* p, int& candidates) {
+    auto load = [](const char16_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        __m128i m = zero;
-        for (int k = 0; k < stops.count; ++k)
-            m = _mm_or_si128(m, _mm_cmpeq_epi16(v, splat(stops.c[k])));
-        if (walk.quoteWords) {
-            const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
-            __m128i letter = zero;
-            for (char16_t c : {u'q', u'm', u's', u't', u'y'})
-                letter = _mm_or_si128(letter, _mm_cmpeq_epi16(v, splat(c)));
-            __m128i prevWord = _mm_or_si128(within(prev, u'a', u'z'), within(prev, u'A', u'Z'));
-            prevWord = _mm_or_si128(prevWord, within(prev, u'0', u'9'));
-            for (char16_t c : {u'_', u'$', u'@', u'%', u'&', u'-'})
-                prevWord = _mm_or_si128(prevWord, _mm_cmpeq_epi16(prev, splat(c)));
-            m = _mm_or_si128(m, _mm_andnot_si128(prevWord, letter));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, highBits), zero);
-            m = _mm_or_si128(m, _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
-        }
-        const int mask = _mm_movemask_epi8(m);
-        if (mask != 0)
-            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    auto splat = [](char16_t c) { return _mm_set1_epi8(static_cast<char>(c)); };
+    auto is = [&](__m128i v, char16_t c) { return _mm_cmpeq_epi8(v, splat(c)); };
+    const __m128i bytes = _mm_packs_epi16(load(p), load(p + 8));
+    __m128i m = _mm_setzero_si128();
+    for (int k = 0; k < walk.stops.count; ++k)
+        m = _mm_or_si128(m, is(bytes, walk.stops.c[k]));
+    if (!walk.quoteWords) {
+        candidates = 0;
+        return _mm_movemask_epi8(m);
     }
+    // x - low <= high - low, as unsigned bytes.
+    auto within = [&](__m128i v, char16_t low, char16_t high) {
+        const __m128i above = _mm_subs_epu8(_mm_sub_epi8(v, splat(low)), splat(high - low));
+        return _mm_cmpeq_epi8(above, _mm_setzero_si128());
+    };
+    auto asciiWord = [&](__m128i v) {
+        const __m128i letter = within(_mm_or_si128(v, splat(0x20)), u'a', u'z');
+        return _mm_or_si128(_mm_or_si128(letter, within(v, u'0', u'9')), is(v, u'_'));
+    };
+    const __m128i prev = _mm_packs_epi16(load(p - 1), load(p + 7));
+    __m128i prevWord = asciiWord(prev);
+    for (char16_t c : {u'$', u'@', u'%', u'&', u'-'})
+        prevWord = _mm_or_si128(prevWord, is(prev, c));
+    // m s y alone, q followed by anything, t followed by r: the other words
+    // that start with these letters (my, sub, text) are seen here already.
+    const __m128i next = _mm_packs_epi16(load(p + 1), load(p + 9));
+    __m128i letter = _mm_or_si128(_mm_or_si128(is(bytes, u'm'), is(bytes, u's')), is(bytes, u'y'));
+    letter = _mm_andnot_si128(asciiWord(next), letter);
+    letter = _mm_or_si128(letter, is(bytes, u'q'));
+    letter = _mm_or_si128(letter, _mm_and_si128(is(bytes, u't'), is(next, u'r')));
+    candidates = _mm_movemask_epi8(_mm_andnot_si128(prevWord, letter));
+    // Any character that is not ASCII (and DEL) stops too.
+    const int other = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(is(bytes, 0x7F));
+    return _mm_movemask_epi8(m) | other | candidates;
+}
+
+// The first stop among the sixteen characters at p, which stand at t + at,
+// leaving out the first `skip` of them; -1 when there is none.
+int FirstStopAt(const Walk& walk, const char16_t* p, const char16_t* t, int at, int skip, int n) {
+    int candidates = 0;
+    int mask = StopMask(walk, p, candidates) & (0xFFFF << skip);
+    while (mask != 0) {
+        const int k = __builtin_ctz(static_cast<unsigned>(mask));
+        const int bit = 1 << k;
+        if ((candidates & bit) == 0 || MayStartQuoteWord(t, at + k, n))
+            return at + k;
+        mask &= ~bit;
+    }
+    return -1;
+}
 #endif
+
+int WalkToStop(const Walk& walk, const char16_t* t, int i, int n) {
+#if defined(__SSE2__)
+    if (i == 0 && n > 16) {
+        if (IsWalkStop(walk, t, 0, n))
+            return 0;
+        i = 1;  // the vector steps read the character before each
+    }
+    const int after = walk.quoteWords ? 1 : 0;  // what StopMask reads after the sixteen
+    for (; i + 16 + after <= n; i += 16) {
+        if (const int stop = FirstStopAt(walk, t + i, t, i, 0, n); stop >= 0)
+            return stop;
+    }
+    if (i >= n)
+        return n;
+    if (n > 16 + after) {
+        // The last sixteen it can read, less those already seen.
+        const int from = n - 16 - after;
+        const int stop = FirstStopAt(walk, t + from, t, from, i - from, n);
+        if (stop >= 0 || after == 0)
+            return stop >= 0 ? stop : n;
+        return IsWalkStop(walk, t, n - 1, n) ? n - 1 : n;
+    }
+    // A short line through the same step, from a copy that goes on with
+    // blanks (which stop nothing).
+    char16_t copy[1 + 16 + 1];
+    std::fill(std::begin(copy), std::end(copy), u' ');
+    if (i > 0)
+        copy[0] = t[i - 1];
+    for (int k = i; k < n; ++k)
+        copy[1 + k - i] = t[k];
+    const int stop = FirstStopAt(walk, copy + 1, t, i, 0, n);
+    return stop >= 0 && stop < n ? stop : n;
+#else
     for (; i < n; ++i) {
-        if (IsWalkStop(walk, t, i))
+        if (IsWalkStop(walk, t, i, n))
             return i;
     }
     return n;
+#endif
+}
+
+// The first character from i on that is no blank; indents of spaces four
+// at a time.
+int SkipBlanks(const char16_t* t, int i, int n) {
+    constexpr uint64_t kFourSpaces = 0x0020002000200020ull;
+    for (uint64_t four = 0; i + 4 <= n; i += 4) {
+        std::memcpy(&four, t + i, sizeof four);
+        if (four != kFourSpaces)
+            break;
+    }
+    while (i < n && IsBlank(t[i]))
+        ++i;
+    return i;
 }
 
 // True when a '#' at i starts a comment under the rules.
@@ -727,13 +811,11 @@ uint32_t HereDocKey(const char16_t* word, int length) {
 // A line of a here-document's body, wholly in the string colour; the line
 // that is its end word alone closes it.
 template <bool Paint>
-uint32_t ScanHereDocLine(const Rules& r, LineSource& source, uint32_t s, int line,
-                         ColourBlock* blocks, int& blockCount, int room) {
+uint32_t ScanHereDocLine(const Rules& r, const char16_t* t, int n, uint32_t s, ColourBlock* blocks,
+                         int& blockCount, int room) {
     Painter paint(blocks, blockCount, room);
     if constexpr (Paint)
         paint.Set(0, CLR_STRING);
-    const int n = source.LineLength(line);
-    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
     const bool anyBlank = r.hereDocs != HereDocs::Shell;
     int k = 0;
     while ((s & RS_HERE_DOC_TABS) && k < n && (t[k] == u'\t' || (anyBlank && t[k] == u' ')))
@@ -805,7 +887,7 @@ uint32_t HereDocStart(const Rules& r, const char16_t* t, int i, int n, int& afte
         // here-document follows only where an operand may start.
         const char16_t before = i > 0 ? t[i - 1] : u' ';
         if (!(IsBlank(before) || before == u'(' || before == u',' || before == u'=') ||
-            WordBefore(t, i) == u"class")
+            WordBefore(t, i) == u"class"sv)
             return 0;
     }
     const int blanksFrom = j;
@@ -851,7 +933,7 @@ bool IsLiteralDelimiter(char16_t c, bool afterBlank) {
         return false;
     if (afterBlank && c == u'#')
         return false;  // "q #..." is a word and a comment
-    return std::u16string_view(u",;)]}>=.:").find(c) == std::u16string_view::npos;
+    return u",;)]}>=.:"sv.find(c) == std::u16string_view::npos;
 }
 
 // The body of a delimited literal from i: the index after its closing
@@ -859,7 +941,11 @@ bool IsLiteralDelimiter(char16_t c, bool afterBlank) {
 // brackets are still open). A backslash takes the next character with it.
 int ScanDelimited(const char16_t* t, int i, int n, char16_t close, int& depth) {
     const char16_t open = OpenerOf(close);
+    const CharSet ends{{close, open, u'\\', u'\\', u'\\'}};
     while (i < n) {
+        i = FindFirstOf(t, i, n, ends);
+        if (i == n)
+            break;
         const char16_t c = t[i];
         if (c == u'\\') {
             i += 2;
@@ -956,16 +1042,16 @@ bool AfterAssignmentOrBracket(const char16_t* t, int i) {
 int QuoteWordParts(const char16_t* t, int i, int end) {
     const std::u16string_view w(t + i, static_cast<std::size_t>(end - i));
     int parts = 0;
-    if (w == u"q" || w == u"qq" || w == u"qw" || w == u"qr" || w == u"m")
+    if (w == u"q"sv || w == u"qq"sv || w == u"qw"sv || w == u"qr"sv || w == u"m"sv)
         parts = 1;
-    else if (w == u"s" || w == u"tr" || w == u"y")
+    else if (w == u"s"sv || w == u"tr"sv || w == u"y"sv)
         parts = 2;
     if (parts == 0 || i == 0)
         return parts;
     const char16_t before = t[i - 1];
     if (before == u'$' || before == u'@' || before == u'%' || before == u'&' || before == u'*' ||
         before == u'-' || (before == u'>' && i > 1 && t[i - 2] == u'-') ||
-        (before == u':' && i > 1 && t[i - 2] == u':') || WordBefore(t, i) == u"sub")
+        (before == u':' && i > 1 && t[i - 2] == u':') || WordBefore(t, i) == u"sub"sv)
         return 0;
     return parts;
 }
@@ -978,7 +1064,7 @@ bool IsDataEnd(const Rules& r, const char16_t* t, int n) {
     while (end > 0 && IsBlank(t[end - 1]))
         --end;
     const std::u16string_view line(t, static_cast<std::size_t>(end));
-    return line == u"__END__" || (Has(r, kPodBlocks) && line == u"__DATA__");
+    return line == u"__END__"sv || (Has(r, kPodBlocks) && line == u"__DATA__"sv);
 }
 
 // Whether these rules ever leave `open` (one of the later open values) at a
@@ -1046,19 +1132,20 @@ struct Span {
 };
 
 template <bool Paint>
-uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from, int line,
+uint32_t ScanLineFrom(const Rules& r, const char16_t* t, int n, const ParsePoint& from,
                       ColourBlock* blocks, int& blockCount, int room, Span& span);
 
 template <bool Paint>
 uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                   int& blockCount, int room, Span* span = nullptr) {
+    // The line is read once; every step below works on it.
+    const int n = source.LineLength(line);
+    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
     if (span != nullptr && span->from->Pos > 0)
-        return ScanLineFrom<Paint>(r, source, *span->from, line, blocks, blockCount, room, *span);
+        return ScanLineFrom<Paint>(r, t, n, *span->from, blocks, blockCount, room, *span);
     if (Has(r, kHereDocs) && OpenOf(s) == RS_HERE_DOC)
-        return ScanHereDocLine<Paint>(r, source, s, line, blocks, blockCount, room);
+        return ScanHereDocLine<Paint>(r, t, n, s, blocks, blockCount, room);
     if (Has(r, kDataEnd)) {
-        const int n = source.LineLength(line);
-        const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
         const bool data = OpenOf(s) == RS_DOC_BLOCK && (s & RS_TO_END);
         if (data || (OpenOf(s) == 0 && !(s & RS_PREPROCESSOR) && IsDataEnd(r, t, n))) {
             Painter paint(blocks, blockCount, room);
@@ -1069,8 +1156,6 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     }
     if (Has(r, kPodBlocks | kBeginEndBlocks) && (OpenOf(s) == 0 || OpenOf(s) == RS_DOC_BLOCK) &&
         !(s & RS_PREPROCESSOR)) {
-        const int n = source.LineLength(line);
-        const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
         uint32_t doc = OpenOf(s);
         Painter paint(blocks, blockCount, room);
         if (t == nullptr && doc != 0) {
@@ -1088,8 +1173,6 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
          (delimited ? RS_DEPTH_MASK | RS_SECOND_PART : 0);
     if (OpenOf(s) > RS_RAW_STRING && !delimited && !WritesOpenValue(r, OpenOf(s)))
         s = WithOpen(s, 0);
-    const int n = source.LineLength(line);
-    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
     if (t == nullptr)
         return CarriedState(r, s, false);
 
@@ -1099,17 +1182,15 @@ uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, Colo
     if (span == nullptr) {
         Span whole;
         whole.from = &start;
-        return ScanLineFrom<Paint>(r, source, start, line, blocks, blockCount, room, whole);
+        return ScanLineFrom<Paint>(r, t, n, start, blocks, blockCount, room, whole);
     }
-    return ScanLineFrom<Paint>(r, source, start, line, blocks, blockCount, room, *span);
+    return ScanLineFrom<Paint>(r, t, n, start, blocks, blockCount, room, *span);
 }
 
 // The main loop of ScanLine, from a point of the line's main loop.
 template <bool Paint>
-uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from, int line,
+uint32_t ScanLineFrom(const Rules& r, const char16_t* t, int n, const ParsePoint& from,
                       ColourBlock* blocks, int& blockCount, int room, Span& span) {
-    const int n = source.LineLength(line);
-    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
     uint32_t s = from.State;
     span.end = n;
     if (t == nullptr)
@@ -1133,6 +1214,8 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
     // (in code only after a character that can be no part of a word or a
     // number and that no later step colours); true when they end the pass.
     auto report = [&](int first, int last, bool anywhere) {
+        if (span.stops == nullptr)
+            return false;
         for (int p = std::max(first, nextStop); p <= last; ++p) {
             // Never between the halves of a surrogate pair.
             const char16_t before = t[p - 1];
@@ -1356,11 +1439,10 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
 
         // Code, or a preprocessor line.
         if (atStart) {
+            i = SkipBlanks(t, i, n);
+            if (i == n)
+                break;
             const char16_t c = t[i];
-            if (IsBlank(c)) {
-                ++i;
-                continue;
-            }
             atStart = false;
             if (c == u'#') {
                 if (Has(r, kPreprocessor)) {
@@ -1484,12 +1566,11 @@ uint32_t ScanLineFrom(const Rules& r, LineSource& source, const ParsePoint& from
         }
         if (c == u'%' && Has(r, kPercentLiterals) && i + 1 < n) {
             int k = i + 1;
-            if (std::u16string_view(u"qQwWiIrsx").find(t[k]) != std::u16string_view::npos)
+            if (u"qQwWiIrsx"sv.find(t[k]) != std::u16string_view::npos)
                 ++k;
             // A bare '%' opens a literal only with a bracket-like delimiter: "x %(y)".
             if (k < n && IsLiteralDelimiter(t[k], false) &&
-                (k > i + 1 ||
-                 std::u16string_view(u"([{<|!/^").find(t[k]) != std::u16string_view::npos) &&
+                (k > i + 1 || u"([{<|!/^"sv.find(t[k]) != std::u16string_view::npos) &&
                 OperandMayStart(r, t, i, n)) {
                 openDelimited(i, k + 1, t[k], false);
                 continue;
@@ -1731,7 +1812,30 @@ void PaintDiffLine(const char16_t* t, int n, Painter& paint) {
     paint.Set(0, colour);
 }
 
+// The state-only pass of one language, with its rules known to the
+// compiler: every test of a rule it does not have folds away, and the
+// skipping step is built for its own stop characters.
+template <int Lang>
+[[gnu::flatten]] uint32_t StateOnlyLineOf(LineSource& source, uint32_t state, int line) {
+    int none = 0;
+    if constexpr (Lang == Markdown) {
+        return ScanMarkdownLine<false>(source, state, line, nullptr, none, 0);
+    } else if constexpr (Lang == Ini || Lang == Diff) {
+        return 0;  // line by line: no state
+    } else {
+        return ScanLine<false>(kRules[Lang - JavaScript], source, state, line, nullptr, none, 0);
+    }
+}
+
+template <std::size_t... I>
+constexpr std::array<RuledStateScan, sizeof...(I)> StateOnlyTable(std::index_sequence<I...>) {
+    return {&StateOnlyLineOf<JavaScript + static_cast<int>(I)>...};
+}
+
 }  // namespace
+
+const std::array<RuledStateScan, kLanguageCount - JavaScript> kRuledStateOnly =
+    StateOnlyTable(std::make_index_sequence<kLanguageCount - JavaScript>());
 
 bool IsRuledKeyword(int language, const char16_t* text, int length) {
     if (!IsRuledLanguage(language) || language == Markdown || text == nullptr)
@@ -1742,17 +1846,16 @@ bool IsRuledKeyword(int language, const char16_t* text, int length) {
 
 uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int line,
                          ColourBlock* blocks, int& blockCount, int room) {
-    if (language == Markdown) {
-        return blocks != nullptr
-                   ? ScanMarkdownLine<true>(source, state, line, blocks, blockCount, room)
-                   : ScanMarkdownLine<false>(source, state, line, blocks, blockCount, room);
-    }
     if (!IsRuledLanguage(language))
         return 0;
+    if (blocks == nullptr)
+        return RuledLineState(language, source, state, line);
+    if (language == Markdown)
+        return ScanMarkdownLine<true>(source, state, line, blocks, blockCount, room);
     if (language == Ini || language == Diff) {
         // Line by line: no state, and nothing to colour in a state-only pass.
         const int n = source.LineLength(line);
-        if (blocks != nullptr && n > 0) {
+        if (n > 0) {
             Painter paint(blocks, blockCount, room);
             const char16_t* t = source.LineText(line);
             if (language == Ini)
@@ -1762,9 +1865,8 @@ uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int l
         }
         return 0;
     }
-    const Rules& r = kRules[language - JavaScript];
-    return blocks != nullptr ? ScanLine<true>(r, source, state, line, blocks, blockCount, room)
-                             : ScanLine<false>(r, source, state, line, blocks, blockCount, room);
+    return ScanLine<true>(kRules[language - JavaScript], source, state, line, blocks, blockCount,
+                          room);
 }
 
 bool RuledLineStatePoints(int language, LineSource& source, const ParsePoint& from, int line,

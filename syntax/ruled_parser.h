@@ -3,6 +3,8 @@
 // of their own: the C-family shape (JavaScript, Go, Rust, ...), the '#'-comment
 // shape (Python, shell, YAML, ...), JSON, SQL, Markdown, INI files and diffs.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "syntax/c_family_parser.h"
@@ -53,6 +55,15 @@ inline bool IsRuledLanguage(int language) {
 // as the painting call.
 uint32_t ColourRuledLine(int language, LineSource& source, uint32_t state, int line,
                          ColourBlock* blocks, int& blockCount, int room);
+
+// The state-only pass of each ruled language (ColourRuledLine with blocks
+// null), one function each, by language - JavaScript.
+using RuledStateScan = uint32_t (*)(LineSource& source, uint32_t state, int line);
+extern const std::array<RuledStateScan, kLanguageCount - JavaScript> kRuledStateOnly;
+
+inline uint32_t RuledLineState(int language, LineSource& source, uint32_t state, int line) {
+    return kRuledStateOnly[static_cast<std::size_t>(language - JavaScript)](source, state, line);
+}
 
 // Whether a word is in the language's keyword table (case-insensitive for
 // SQL, CMake, Dockerfile and YAML).

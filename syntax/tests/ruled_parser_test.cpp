@@ -20,7 +20,8 @@ const std::u16string kPieces[] = {
     u"1e-",  u"x",      u"r",      u"b",          u"def", u"fn",   u"SELECT", u"true", u"=",
     u";",    u"\u00e9", u"\u4e2d", u"\U0001F600", u"q(",  u"s{",   u"y/",     u"%w[",  u"%(",
     u"<<~E", u"<<-E",   u"<< E",   u"E",          u"?",   u"$",    u"(",      u")",    u"{",
-    u"}",    u"((",     u"))",     u"__END__",
+    u"}",    u"((",     u"))",     u"__END__",    u"m",   u"s",    u"t",      u"qw",   u"tr",
+    u"my",   u"sub",    u"->",     u"@",          u"_",
 };
 
 std::u16string RandomLine(std::mt19937& rng) {
