@@ -71,6 +71,7 @@ void CTextView::ResetViewState() {
         font.reset();
     ResetLineCaches();
     LongLines.clear();
+    LongLineColumns.Clear();
     CaretPos = {};
     SelectionFrom = SelectionTo = {};
     MouseSelecting = false;
@@ -248,7 +249,10 @@ int CTextView::MeasureLineColumns(int line) const {
     // Read without widening the line: the widths of every line are measured.
     thread_local std::u16string scratch;
     const std::u16string_view text = LineTextIn(line, scratch);
-    return AdvanceColumns(text.data(), static_cast<int>(text.size()), 0, TabWidth_);
+    const int length = static_cast<int>(text.size());
+    if (length >= kLongLineChars)
+        return LongLineColumns.ColumnOf(line, text.data(), length, length, TabWidth_);
+    return AdvanceColumns(text.data(), length, 0, TabWidth_);
 }
 
 int CTextView::LineColumns(int line) {
@@ -323,6 +327,8 @@ bool CTextView::EditKeepsLaterStates(int line) {
 
 int CTextView::ColumnOfChar(int line, int ch) const {
     const int length = LineLength(line);
+    if (length >= kLongLineChars)
+        return LongLineColumns.ColumnOf(line, LineText(line), length, ch, TabWidth_);
     return AdvanceColumns(LineText(line), std::clamp(ch, 0, length), 0, TabWidth_);
 }
 

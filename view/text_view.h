@@ -27,6 +27,7 @@
 #include "syntax/c_family_parser.h"
 #include "syntax/colour_model.h"
 #include "syntax/line_source.h"
+#include "view/column_marks.h"
 #include "view/line_widths.h"
 #include "view/regex_pattern.h"
 
@@ -462,6 +463,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     };
     std::vector<LongLineBlocks> LongLines;
     std::uint64_t LongLineUses = 0;
+    // The columns of the last very long line measured, for the caret's
+    // column and the line's width after each keystroke in it.
+    mutable ColumnMarks LongLineColumns;
     static constexpr int kLongLineChars = 16384;
     // Enough for every row of a tall window; the blocks kept are capped
     // (about 100 MB), the line being painted is always kept.

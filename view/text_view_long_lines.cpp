@@ -10,30 +10,40 @@
 #include "view/text_view.h"
 
 void CTextView::MoveLongLines(const ChangeContext* context, unsigned hints, int line) {
-    if (LongLines.empty() || (hints & HINT_LINEFLAGS))
+    if (hints & HINT_LINEFLAGS)
         return;  // flags colour nothing
     // Lines `line` to `lastChanged` changed or went; the lines after them
     // move by `shift`.
     int lastChanged = line;
     int shift = 0;
+    const auto* insertion = dynamic_cast<const InsertionContext*>(context);
+    const auto* deletion = dynamic_cast<const DeletionContext*>(context);
     if (!(hints & HINT_SINGLELINE)) {
-        if (const auto* insertion = dynamic_cast<const InsertionContext*>(context)) {
+        if (insertion != nullptr) {
             shift = insertion->End.y - insertion->Start.y;
-        } else if (const auto* deletion = dynamic_cast<const DeletionContext*>(context)) {
+        } else if (deletion != nullptr) {
             lastChanged = deletion->End.y;
             shift = deletion->Start.y - deletion->End.y;
         } else {
             LongLines.clear();
+            LongLineColumns.Clear();
             return;
         }
     }
     // An edit within one line leaves its blocks to be mended from the last
-    // point before the edit when the line is painted next.
-    const auto* insertion = dynamic_cast<const InsertionContext*>(context);
-    const auto* deletion = dynamic_cast<const DeletionContext*>(context);
+    // point before the edit when the line is painted next, and its column
+    // marks when a column is asked for next.
     const bool withinLine = (hints & HINT_SINGLELINE) &&
                             (insertion != nullptr || deletion != nullptr) &&
                             context->Start.y == line && context->End.y == line;
+    if (withinLine)
+        LongLineColumns.Edited(line, context->Start.x,
+                               deletion != nullptr ? context->End.x : context->Start.x,
+                               insertion != nullptr ? context->End.x : context->Start.x);
+    else
+        LongLineColumns.LinesChanged(line, lastChanged, shift);
+    if (LongLines.empty())
+        return;
     std::erase_if(LongLines, [&](LongLineBlocks& kept) {
         if (kept.line < line || kept.line > lastChanged)
             return false;
