@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -1138,9 +1139,18 @@ uint32_t ScanLineFrom(const Rules& r, const char16_t* t, int n, const ParsePoint
 template <bool Paint>
 uint32_t ScanLine(const Rules& r, LineSource& source, uint32_t s, int line, ColourBlock* blocks,
                   int& blockCount, int room, Span* span = nullptr) {
-    // The line is read once; every step below works on it.
+    // The line is read once; every step below works on it. A state-only
+    // pass takes it as the source can give it without keeping a copy.
     const int n = source.LineLength(line);
-    const char16_t* t = n > 0 ? source.LineText(line) : nullptr;
+    const char16_t* t = nullptr;
+    if (n > 0) {
+        if constexpr (Paint) {
+            t = source.LineText(line);
+        } else {
+            thread_local std::u16string scratch;
+            t = source.LineTextIn(line, scratch).data();
+        }
+    }
     if (span != nullptr && span->from->Pos > 0)
         return ScanLineFrom<Paint>(r, t, n, *span->from, blocks, blockCount, room, *span);
     if (Has(r, kHereDocs) && OpenOf(s) == RS_HERE_DOC)
