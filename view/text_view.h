@@ -213,6 +213,9 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
 
     // --- painting
     std::uint32_t LineEndState(int line);
+    // Parses that long are split between threads, in parts at least so long.
+    static constexpr int kParallelStateLines = 1 << 18;
+    static constexpr int kLinesPerPart = 1 << 16;
     const platform::Font* FontFor(bool italic, bool bold);
     int CompositionWidth();  // in pixels
     void PaintComposition(platform::Surface& dc, const platform::Rect& rect);
@@ -349,6 +352,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // edits are pending.
     bool KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::uint32_t& endState,
                         int* from = nullptr, int* to = nullptr) const;
+    // The column each of those blocks is painted at.
+    bool KeptBlockColumns(int line, std::vector<int>& columns) const;
 
     // The tail every caret movement ends with.
     void FinishCaretMove(bool extend, bool keepPreferredColumn);
@@ -394,6 +399,7 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     // LineStatesKnown are valid (a change makes every later one stale).
     std::vector<int> LineStates;
     int LineStatesKnown = 0;
+    void LineStatesInParts(int last);
     LineWidths Widths;
     bool PressedInSelection = false;
     bool MouseSelecting = false;
@@ -483,6 +489,8 @@ class CTextView : public platform::CView, public CTextBufferView, public LineSou
     void ColourShownWindow(LongLineBlocks& kept, int line);
     int PointBeforeColumn(LongLineBlocks& kept, int column);
     void MeasureBlockColumns(LongLineBlocks& kept, std::size_t first, int startColumn = 0);
+    void MendBlockColumns(LongLineBlocks& kept, std::size_t first, std::size_t fresh,
+                          int unchangedFrom);
     void GrowBlockRoom(int room);
     LongLineBlocks* FindLongLine(int line, const char16_t* chars, int length,
                                  std::uint32_t startState);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "buffer/changecontext.h"
+#include "syntax/char_scan.h"
 #include "syntax/ruled_parser.h"
 #include "view/text_rules.h"
 #include "view/text_view.h"
@@ -133,6 +134,44 @@ void CTextView::MeasureBlockColumns(LongLineBlocks& kept, std::size_t first, int
         column = AdvanceColumns(kept.text + at, pos - at, column, TabWidth_);
         at = pos;
         kept.columns[i] = column;
+    }
+}
+
+// After a mending: the blocks [first, fresh) are new, those after them the
+// old ones moved, with their old columns. Those lie as many columns further
+// on as the first of them up to the first tab from `unchangedFrom` on (where
+// the unchanged text starts), and from that tab on as many as the first
+// after it: only a tab's width depends on the column it starts at.
+void CTextView::MendBlockColumns(LongLineBlocks& kept, std::size_t first, std::size_t fresh,
+                                 int unchangedFrom) {
+    const std::size_t count = kept.blocks.size();
+    kept.columns.resize(count);
+    int at = first > 0 ? std::clamp(kept.blocks[first - 1].CharPos, 0, kept.length) : 0;
+    int column = first > 0 ? kept.columns[first - 1] : 0;
+    auto measure = [&](std::size_t i) {
+        const int pos = std::clamp(kept.blocks[i].CharPos, at, kept.length);
+        column = AdvanceColumns(kept.text + at, pos - at, column, TabWidth_);
+        at = pos;
+        return column;
+    };
+    for (std::size_t i = first; i < fresh; ++i)
+        kept.columns[i] = measure(i);
+    const int firstTab =
+        syntax_scan::FindFirstOf(kept.text, std::clamp(unchangedFrom, 0, kept.length), kept.length,
+                                 syntax_scan::Only(u'\t'));
+    int shift = 0;
+    bool pastTab = false;
+    for (std::size_t i = fresh; i < count; ++i) {
+        const int pos = std::clamp(kept.blocks[i].CharPos, at, kept.length);
+        if (i == fresh || (!pastTab && pos > firstTab)) {
+            const int old = kept.columns[i];
+            shift = measure(i) - old;
+            pastTab = pos > firstTab;
+        } else {
+            at = pos;
+        }
+        kept.columns[i] += shift;
+        column = kept.columns[i];
     }
 }
 
@@ -324,6 +363,18 @@ CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
                  blocks.begin() + static_cast<std::ptrdiff_t>(tail));
     blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(head), BlockRoom.get() + head,
                   BlockRoom.get() + count);
+    // The columns follow: those of the old blocks after the edits are mended
+    // from the old ones below.
+    std::vector<int>& columns = kept.columns;
+    const bool columnsKept =
+        columns.size() == tail + (blocks.size() - static_cast<std::size_t>(count));
+    if (columnsKept) {
+        columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(head),
+                      columns.begin() + static_cast<std::ptrdiff_t>(tail));
+        columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(head),
+                       static_cast<std::size_t>(count) - head, 0);
+    }
+    const int unchangedFrom = kept.suffixFrom + kept.delta;
     for (std::size_t i = static_cast<std::size_t>(count); i < blocks.size(); ++i)
         blocks[i].CharPos += kept.delta;
 
@@ -341,7 +392,10 @@ CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
     }
 
     FinishMending(kept, line, length, stopped, endState);
-    MeasureBlockColumns(kept, head);
+    if (columnsKept)
+        MendBlockColumns(kept, head, static_cast<std::size_t>(count), unchangedFrom);
+    else
+        MeasureBlockColumns(kept, head);
     return &kept;
 }
 
@@ -468,6 +522,16 @@ bool CTextView::KeptLineBlocks(int line, std::vector<ColourBlock>& blocks, std::
                 *from = kept.windowed ? kept.windowFrom : 0;
             if (to != nullptr)
                 *to = kept.windowed ? kept.windowTo : kept.length;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTextView::KeptBlockColumns(int line, std::vector<int>& columns) const {
+    for (const LongLineBlocks& kept : LongLines) {
+        if (kept.line == line && !kept.stale) {
+            columns = kept.columns;
             return true;
         }
     }

@@ -3,6 +3,10 @@
 // of parse states and the fonts.
 
 #include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "view/text_rules.h"
 #include "view/text_view.h"
@@ -98,6 +102,8 @@ std::uint32_t CTextView::LineEndState(int line) {
         return 0;
     // States are known for a run of lines from the top: the parse goes on
     // from the end of that run.
+    if (line + 1 - LineStatesKnown >= kParallelStateLines)
+        LineStatesInParts(line);
     std::uint32_t state =
         LineStatesKnown > 0 ? static_cast<std::uint32_t>(LineStates[LineStatesKnown - 1]) : 0;
     for (; LineStatesKnown <= line; ++LineStatesKnown) {
@@ -106,6 +112,75 @@ std::uint32_t CTextView::LineEndState(int line) {
         LineStates[static_cast<std::size_t>(LineStatesKnown)] = static_cast<int>(state);
     }
     return static_cast<std::uint32_t>(LineStates[static_cast<std::size_t>(line)]);
+}
+
+// The states of the lines from the first unknown one to `last` on several
+// threads: each part but the first starts as if in ordinary code; where the
+// part before it ends in another state, its lines are parsed again from
+// that state until one ends as the part found, after which the rest must.
+// The languages whose state-only pass reads a line without keeping a widened
+// copy only (mark-up and Markdown read it as units, which may widen it).
+void CTextView::LineStatesInParts(int last) {
+    if (SourceLanguage == Markup || SourceLanguage == Markdown)
+        return;
+    const int first = LineStatesKnown;
+    const int count = last + 1 - first;
+    const int parts = std::min(static_cast<int>(std::min(std::thread::hardware_concurrency(), 8u)),
+                               count / kLinesPerPart);
+    if (parts < 2)
+        return;
+    std::vector<int> from(static_cast<std::size_t>(parts) + 1);
+    for (int k = 0; k <= parts; ++k)
+        from[static_cast<std::size_t>(k)] =
+            first + static_cast<int>(std::int64_t{count} * k / parts);
+    auto parse = [this](int begin, int end, std::uint32_t state, bool converge) {
+        for (int i = begin; i < end; ++i) {
+            int scratch = 0;
+            state = ColourLine(state, i, nullptr, scratch, 0);
+            int& known = LineStates[static_cast<std::size_t>(i)];
+            if (converge && known == static_cast<int>(state))
+                return;
+            known = static_cast<int>(state);
+        }
+    };
+    // A part whose thread failed (no thread, no memory) is parsed here after.
+    std::vector<char> done(static_cast<std::size_t>(parts), 0);
+    std::vector<std::thread> helpers;
+    try {
+        for (int k = 1; k < parts; ++k) {
+            helpers.emplace_back([&, k] {
+                try {
+                    parse(from[static_cast<std::size_t>(k)], from[static_cast<std::size_t>(k) + 1],
+                          0, false);
+                    done[static_cast<std::size_t>(k)] = 1;
+                } catch (...) {
+                }
+            });
+        }
+    } catch (const std::system_error&) {
+        // No more threads: the parts without one are parsed below.
+    }
+    auto joinAll = [&] {
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    try {
+        parse(first, from[1], first > 0 ? static_cast<std::uint32_t>(LineStates[first - 1]) : 0,
+              false);
+    } catch (...) {
+        joinAll();
+        throw;
+    }
+    joinAll();
+    for (int k = 1; k < parts; ++k) {
+        const std::size_t part = static_cast<std::size_t>(k);
+        const std::uint32_t state = static_cast<std::uint32_t>(LineStates[from[part] - 1]);
+        if (!done[part])
+            parse(from[part], from[part + 1], state, false);
+        else if (state != 0)
+            parse(from[part], from[part + 1], state, true);
+    }
+    LineStatesKnown = last + 1;
 }
 
 void CTextView::OnPaint(platform::Surface& dc, const platform::Rect& invalid) {

@@ -6,6 +6,7 @@
 #include "platform/ui/gfx/bitmap.h"
 #include "syntax/c_family_parser.h"
 #include "view/tests/view_fixture.h"
+#include "view/text_rules.h"
 
 namespace {
 
@@ -78,6 +79,21 @@ testing::AssertionResult KeptAsWhole(TestView& view, int line,
         if (keptColour != wholeColour)
             return testing::AssertionFailure() << "character " << pos << " has colour "
                                                << keptColour << ", parse " << wholeColour;
+    }
+    // Each block is painted at the column measured from the line start.
+    std::vector<int> columns;
+    if (!view.KeptBlockColumns(line, columns) || columns.size() != kept.size())
+        return testing::AssertionFailure() << "no column for each block";
+    const char16_t* chars = view.LineText(line);
+    int at = 0;
+    int column = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const int pos = std::clamp(kept[k].CharPos, at, length);
+        column = AdvanceColumns(chars + at, pos - at, column, view.TabWidth());
+        at = pos;
+        if (columns[k] != column)
+            return testing::AssertionFailure()
+                   << "block " << k << " at column " << columns[k] << ", measured " << column;
     }
     return testing::AssertionSuccess();
 }
@@ -356,56 +372,109 @@ TEST_F(PaintTest, SeveralLongLinesAreParsedOncePerChange) {
 // edit; whatever the edits, every painted long line colours what shows of it
 // as a whole-line parse of its text does, and has the parse's end state.
 TEST_F(PaintTest, LongLineColoursAfterEditsEqualAWholeLineParse) {
-    const std::u16string pieces[] = {u"int ", u"x1 ", u"\"", u"'",    u" /* ", u" */ ", u"\\",
-                                     u"#",    u" ",   u"\t", u"0x1F", u"for(", u"abc"};
-    std::mt19937 rng(99);
-    // A line comment ends the parse of a line, so it comes rarely.
-    auto piece = [&] {
-        return rng() % 200 == 0 ? std::u16string(u"//") : pieces[rng() % std::size(pieces)];
-    };
-    std::u16string text = u"short\n";
-    for (int line = 0; line < 2; ++line) {
-        std::u16string longLine;
-        while (longLine.size() < 40000)
-            longLine += pieces[rng() % std::size(pieces)];
-        text += longLine + u"\n";
-    }
-    SetText(text + u"end");
-    session.Settle();
-    for (int step = 0; step < 150; ++step) {
-        const int line = 1 + static_cast<int>(rng() % 2);
-        const int length = buffer.LineLength(line);
-        const int pos = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
-        int endLine = 0, endChar = 0;
-        const int edits = 1 + static_cast<int>(rng() % 3);  // one or more before a paint
-        for (int e = 0; e < edits; ++e) {
-            const int at = std::min(pos + static_cast<int>(rng() % 9000), buffer.LineLength(line));
-            if (rng() % 3 == 0)
-                buffer.DeleteRange(
-                    nullptr, line, at, line,
-                    std::min(at + static_cast<int>(rng() % 5), buffer.LineLength(line)));
-            else
-                buffer.InsertAt(nullptr, line, at, piece(), endLine, endChar);
-        }
-        view.BringIntoView({pos, line});
-        view.Invalidate(false);
-        session.Settle();
-
-        std::uint32_t state = 0;
-        for (int i = 0; i < 3; ++i) {
-            std::vector<ColourBlock> whole(
-                static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(i))));
-            int count = 0;
-            const std::uint32_t wholeEnd = ColourCFamilyLine(view, state, i, whole.data(), count,
-                                                             static_cast<int>(whole.size()));
-            whole.resize(static_cast<std::size_t>(count));
-            if (i > 0) {
-                ASSERT_TRUE(KeptAsWhole(view, i, whole, wholeEnd))
-                    << "step " << step << " line " << i;
+    // The C family's lines are coloured in windows, Basic's whole and mended.
+    unsigned round = 0;
+    for (const int language : {CFamily, Basic, Basic}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        SourceLanguage = language;
+        std::mt19937 rng(99 + round++);
+        // An apostrophe starts a comment to the line end in Basic: there it is rarer.
+        // Basic's lines also hold their tabs thousands of characters apart, so that
+        // the text after an edit often starts with no tab before its first block.
+        const bool basic = language == Basic;
+        const std::u16string quote = basic ? u"print " : u"'";
+        const std::u16string tab = basic && rng() % 2 == 0 ? u"  " : u"\t";
+        const std::u16string pieces[] = {u"int ", u"x1 ", u"\"", quote,   u" /* ", u" */ ", u"\\",
+                                         u"#",    u" ",   tab,   u"0x1F", u"for(", u"abc"};
+        // A line comment ends the parse of a line, so it comes rarely.
+        auto piece = [&] {
+            return rng() % 200 == 0 ? std::u16string(u"//") : pieces[rng() % std::size(pieces)];
+        };
+        std::u16string text = u"short\n";
+        for (int line = 0; line < 2; ++line) {
+            std::u16string longLine;
+            while (longLine.size() < 40000) {
+                longLine += pieces[rng() % std::size(pieces)];
+                if (basic && rng() % 2000 == 0)
+                    longLine += u"\t";
             }
-            state = wholeEnd;
+            text += longLine + u"\n";
+        }
+        SetText(text + u"end");
+        session.Settle();
+        for (int step = 0; step < 150; ++step) {
+            const int line = 1 + static_cast<int>(rng() % 2);
+            const int length = buffer.LineLength(line);
+            const int pos = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+            int endLine = 0, endChar = 0;
+            const int edits = 1 + static_cast<int>(rng() % 3);  // one or more before a paint
+            for (int e = 0; e < edits; ++e) {
+                const int at =
+                    std::min(pos + static_cast<int>(rng() % 9000), buffer.LineLength(line));
+                if (rng() % 3 == 0)
+                    buffer.DeleteRange(
+                        nullptr, line, at, line,
+                        std::min(at + static_cast<int>(rng() % 5), buffer.LineLength(line)));
+                else
+                    buffer.InsertAt(nullptr, line, at, piece(), endLine, endChar);
+            }
+            view.BringIntoView({pos, line});
+            view.Invalidate(false);
+            session.Settle();
+
+            std::uint32_t state = 0;
+            for (int i = 0; i < 3; ++i) {
+                std::vector<ColourBlock> whole(
+                    static_cast<std::size_t>(BlockRoomFor(buffer.LineLength(i))));
+                int count = 0;
+                const std::uint32_t wholeEnd = ColourCFamilyLine(
+                    view, state, i, whole.data(), count, static_cast<int>(whole.size()));
+                whole.resize(static_cast<std::size_t>(count));
+                if (i > 0) {
+                    ASSERT_TRUE(KeptAsWhole(view, i, whole, wholeEnd))
+                        << "step " << step << " line " << i;
+                }
+                state = wholeEnd;
+            }
         }
     }
+    SourceLanguage = CFamily;
+}
+
+// The states of a file long enough to be parsed in parts on several threads
+// are those of one pass from the top, also where a comment, a string or a
+// triple-quoted string runs over the line where a part begins.
+TEST_F(PaintTest, StatesParsedInPartsEqualOnePassFromTheTop) {
+    const std::u16string shapes[] = {u"int x = 1;", u"/* open", u"still inside", u"done */",
+                                     u"s = \"a\\",  u"b\";",    u"#define X \\", u"\"\"\"",
+                                     u"text",       u"// note", u"y = 'q';"};
+    std::mt19937 rng(31);
+    std::vector<std::u16string> lines;
+    std::u16string text;
+    for (int i = 0; i < 300000; ++i) {
+        lines.push_back(shapes[rng() % std::size(shapes)]);
+        text += lines.back() + u"\n";
+    }
+    SetText(text);
+    VectorLineSource source(lines);
+    for (const int language : {CFamily, Python, Ruby}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        SourceLanguage = language;
+        // A view of its own: the test view counts its parser calls, which
+        // threads must not share.
+        CSourceTextView parts;
+        parts.AttachBuffer(&buffer);
+        const std::uint32_t last = parts.LineEndState(static_cast<int>(lines.size()) - 1);
+        std::uint32_t state = 0;
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            int scratch = 0;
+            state = ColourCFamilyLine(source, state, i, nullptr, scratch, 0);
+            ASSERT_EQ(parts.LineEndState(i), state) << "line " << i;
+        }
+        EXPECT_EQ(last, state);
+        parts.AttachBuffer(nullptr);
+    }
+    SourceLanguage = CFamily;
 }
 
 TEST_F(PaintTest, LongLineAfterAShortFirstLinePaintsScrollsAndSearches) {
@@ -560,8 +629,12 @@ TEST_F(PaintTest, RandomEditsKeepColoursStatesAndWidthsEqualToAWholeFileParse) {
                 ASSERT_FALSE(i < shown && buffer.LineLength(i) >= 16384) << "long line not kept";
             }
             state = wholeEnd;
-            const int fresh = view.ColumnOfChar(i, buffer.LineLength(i));
+            // Measured from the line start, not from the marks of a long line.
+            const char16_t* chars = buffer.LineText(i);
+            const int fresh = AdvanceColumns(chars, buffer.LineLength(i), 0, view.TabWidth());
             ASSERT_EQ(view.LineColumns(i), fresh);
+            ASSERT_EQ(view.ColumnOfChar(i, buffer.LineLength(i) / 2),
+                      AdvanceColumns(chars, buffer.LineLength(i) / 2, 0, view.TabWidth()));
             widest = std::max(widest, fresh);
         }
         ASSERT_EQ(view.MaxLineColumns(), widest) << "step " << step;

@@ -24,6 +24,7 @@ class TestView : public CSourceTextView {
     using CTextView::FirstVisibleColumn;
     using CTextView::FirstVisibleLine;
     using CTextView::HasFocus;
+    using CTextView::KeptBlockColumns;
     using CTextView::KeptLineBlocks;
     using CTextView::LineStates;
     // The cached parse state at the end of a line, -1 when not known.
