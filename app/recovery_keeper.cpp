@@ -295,7 +295,7 @@ void CRecoveryKeeper::Snapshot() {
     // A Save As moved the document: its copy under the old name is stale.
     if (!WrittenPath.empty() && WrittenPath != CopyPath()) {
         Flush();
-        platform::RemoveHostFile(WrittenPath);
+        (void)platform::RemoveHostFile(WrittenPath);  // not there is as good as removed
     }
     WrittenPath = CopyPath();
     CopiedChanges = Changes;
@@ -387,9 +387,10 @@ void CRecoveryKeeper::Discard() {
         Pending.reset();
         Signal.wait(lock, [this] { return !Busy; });
     }
+    // A copy that cannot be removed stays and is offered at the next start.
     if (!WrittenPath.empty())
-        platform::RemoveHostFile(WrittenPath);
-    platform::RemoveHostFile(CopyPath());
+        (void)platform::RemoveHostFile(WrittenPath);
+    (void)platform::RemoveHostFile(CopyPath());
     WrittenPath.clear();
     CopiedChanges = Changes;
 }
@@ -484,7 +485,8 @@ void CRecoveryKeeper::OfferLeftCopies() {
             {{platform::ANSWER_YES, u"&Yes"}, {platform::ANSWER_NO, u"&No"}},
             platform::MessageIcon::Question, platform::ANSWER_CANCEL);
         if (answer == platform::ANSWER_NO) {
-            platform::RemoveHostFile(path);
+            (void)platform::RemoveHostFile(
+                path);  // a copy that stays is offered again at the next start
             continue;
         }
         if (answer != platform::ANSWER_YES)
@@ -506,7 +508,8 @@ void CRecoveryKeeper::OfferLeftCopies() {
             // The text lives on in this program's copy now.
             WriteNow();
             if (path != WrittenPath)
-                platform::RemoveHostFile(path);
+                (void)platform::RemoveHostFile(
+                    path);  // a copy that stays is offered again at the next start
         }
         return;  // one document at a time; the others wait for the next start
     }

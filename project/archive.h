@@ -45,11 +45,11 @@ class ArchiveStream {
   public:
     virtual ~ArchiveStream() = default;
     // Reads up to `size` bytes; `got` < size only at the end. False on a read error.
-    virtual bool Read(void* data, std::size_t size, std::size_t& got) = 0;
+    [[nodiscard]] virtual bool Read(void* data, std::size_t size, std::size_t& got) = 0;
     // Bytes that a loading archive can still read (an upper bound is enough).
     virtual std::uint64_t Remaining() const = 0;
     // Writes all bytes; false on a write error.
-    virtual bool Write(const void* data, std::size_t size) = 0;
+    [[nodiscard]] virtual bool Write(const void* data, std::size_t size) = 0;
 };
 
 // Bytes in memory: reads from a copy of the given bytes, or collects what is written.
@@ -58,9 +58,9 @@ class MemoryArchiveStream : public ArchiveStream {
     MemoryArchiveStream() = default;
     explicit MemoryArchiveStream(std::string_view bytes) : bytes_(bytes) {}
 
-    bool Read(void* data, std::size_t size, std::size_t& got) override;
+    [[nodiscard]] bool Read(void* data, std::size_t size, std::size_t& got) override;
     std::uint64_t Remaining() const override { return bytes_.size() - pos_; }
-    bool Write(const void* data, std::size_t size) override;
+    [[nodiscard]] bool Write(const void* data, std::size_t size) override;
 
     const std::string& Bytes() const { return bytes_; }
 

@@ -108,7 +108,7 @@ bool CurrentProject::LoadProjectFile(std::u16string_view path) {
     }
     FileArchiveStream stream(file);
     std::unique_ptr<ProjectManager> loaded = LoadProjectStream(stream);
-    file.Close();
+    (void)file.Close();  // read only: everything is read, nothing to lose
     if (!loaded) {
         platform::ShowUserMessage(u"Load failed.");
         MakeNew();

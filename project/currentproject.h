@@ -64,7 +64,7 @@ class CurrentProject {
     // true silently. In both cases an empty project is current afterwards.
     // The stored path and folder are kept, even for a moved file. The type is
     // left for the caller to set.
-    bool LoadProjectFile(std::u16string_view path);
+    [[nodiscard]] bool LoadProjectFile(std::u16string_view path);
 
     // Opens `path` as a project by its extension: a .csp through
     // LoadProjectFile (typed "CSP" on success); a desktop project file by

@@ -10,7 +10,7 @@
 #include "project/projectmanager.h"
 
 // The project file's bytes for `project`.
-bool StoreProjectBytes(const ProjectManager& project, std::string& out);
+[[nodiscard]] bool StoreProjectBytes(const ProjectManager& project, std::string& out);
 
 // Reads one project from `bytes` (or from `stream`); null on any failure, with
 // its kind in *failure when given.

@@ -25,7 +25,7 @@ class ProjectLineReader {
     // the text after the last line end (possibly none) as the last line.
     // False when the file does not exist, cannot be opened, or a read fails
     // (the partial line is then not handed on).
-    bool ReadFile(std::u16string_view path, const LineHandler& handler);
+    [[nodiscard]] bool ReadFile(std::u16string_view path, const LineHandler& handler);
 
   private:
     void Take(char16_t unit, const LineHandler& handler);

@@ -94,14 +94,14 @@ class ProjectManager : public CObject {
     // Writes the project file at the project path. A file that cannot be
     // created fails silently; a write error is shown to the user. The old file
     // is replaced only once the new one is complete.
-    bool Save() const;
+    [[nodiscard]] bool Save() const;
 
     // Read the desktop project file at the project path into this project.
     // False when it does not exist, cannot be opened or a read fails; entries
     // read before a failed read stay.
-    bool ImportDspProject();
-    bool ImportXmlProject();
-    bool ImportVbProject();
+    [[nodiscard]] bool ImportDspProject();
+    [[nodiscard]] bool ImportXmlProject();
+    [[nodiscard]] bool ImportVbProject();
 
   private:
     void AddItem(std::u16string_view path, std::u16string_view group);

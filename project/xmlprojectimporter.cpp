@@ -440,7 +440,7 @@ void XmlProjectImporter::ImportShared(std::u16string_view project, const Source&
     filterOpened_.clear();
     targetDepth_ = 0;
     importing_.push_back(key);
-    ReadSource(full, shared);  // a missing or damaged one adds what it could
+    (void)ReadSource(full, shared);  // a missing or damaged one adds what it could
     importing_.pop_back();
     pending_ = Pending();
     property_ = 0;

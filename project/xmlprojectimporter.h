@@ -37,7 +37,7 @@ class XmlProjectImporter {
     // Reads the file at the project's path (and a .vcxproj's filters file).
     // False when a file cannot be read or is not well-formed XML; entries
     // taken before the fault stay.
-    bool Import();
+    [[nodiscard]] bool Import();
 
   private:
     static constexpr std::uint32_t kNoSource = 0xFFFFFFFF;
@@ -81,7 +81,7 @@ class XmlProjectImporter {
         std::u16string dependentUpon;
     };
 
-    bool ReadSource(const std::u16string& path, const Source& source);
+    [[nodiscard]] bool ReadSource(const std::u16string& path, const Source& source);
     void Start(std::u16string_view name, const XmlProjectReader::Attributes& attributes,
                const Source& source);
     void End(const Source& source);
@@ -96,7 +96,7 @@ class XmlProjectImporter {
     void RemoveMatching(std::uint32_t type, std::u16string_view value, bool defaultsOnly);
     void UpdateMatching(const Later& update, bool defaultsOnly);
     void SetMetadata(std::size_t entry, std::u16string_view link, std::u16string_view dependent);
-    bool ReadFilters(const std::u16string& path);
+    [[nodiscard]] bool ReadFilters(const std::u16string& path);
     void AddDefaultItems(std::u16string_view extension);
     void NestDependents();
     void Flush();

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gfx/colour.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/keys.h"
-#include "platform/system/codepage.h"
 
 namespace tessel {
 
@@ -84,7 +84,9 @@ Rect DemoWindow::TextArea() const {
     return c;
 }
 
-int DemoWindow::VisibleRows() const { return std::max(1, TextArea().Height() / LineHeight()); }
+int DemoWindow::VisibleRows() const {
+    return std::max(1, TextArea().Height() / LineHeight());
+}
 
 int DemoWindow::VisibleColumns() const {
     return std::max(1, (TextArea().Width() - kTextLeft) / CharWidth());
@@ -106,7 +108,9 @@ void DemoWindow::UpdateScrollBars() {
     SetScrollInfo(ScrollBarKind::Horizontal, 0, std::max(0, widest), VisibleColumns(), left_);
 }
 
-void DemoWindow::InvalidateStatus() { InvalidateRect({0, 0, ClientRect().right, kStatusHeight}); }
+void DemoWindow::InvalidateStatus() {
+    InvalidateRect({0, 0, ClientRect().right, kStatusHeight});
+}
 
 void DemoWindow::OnPaint(Surface& surface, const Rect&) {
     Rect client = ClientRect();
@@ -289,9 +293,13 @@ bool DemoWindow::OnKeyDown(int key, unsigned) {
     return true;
 }
 
-void DemoWindow::OnFocusGained(Window*) { PlaceCaret(); }
+void DemoWindow::OnFocusGained(Window*) {
+    PlaceCaret();
+}
 
-void DemoWindow::OnFocusLost(Window*) { Application::Current().DestroyCaret(); }
+void DemoWindow::OnFocusLost(Window*) {
+    Application::Current().DestroyCaret();
+}
 
 bool DemoWindow::OnMouseDown(Point p, unsigned) {
     SetFocus();
@@ -299,7 +307,8 @@ bool DemoWindow::OnMouseDown(Point p, unsigned) {
     if (p.y < area.top) {
         return true;
     }
-    int line = std::min(static_cast<int>(lines_.size()) - 1, top_ + (p.y - area.top) / LineHeight());
+    int line =
+        std::min(static_cast<int>(lines_.size()) - 1, top_ + (p.y - area.top) / LineHeight());
     int column = left_ + std::max(0, p.x - kTextLeft + CharWidth() / 2) / CharWidth();
     caretY_ = std::max(0, line);
     caretX_ = std::min(column, static_cast<int>(lines_[caretY_].size()));
@@ -319,15 +328,30 @@ void DemoWindow::OnVScroll(int code, int position) {
     ScrollInfo info = GetScrollInfo(ScrollBarKind::Vertical);
     int top = top_;
     switch (code) {
-        case SCROLL_LINEUP: top -= 1; break;
-        case SCROLL_LINEDOWN: top += 1; break;
-        case SCROLL_PAGEUP: top -= info.page; break;
-        case SCROLL_PAGEDOWN: top += info.page; break;
+        case SCROLL_LINEUP:
+            top -= 1;
+            break;
+        case SCROLL_LINEDOWN:
+            top += 1;
+            break;
+        case SCROLL_PAGEUP:
+            top -= info.page;
+            break;
+        case SCROLL_PAGEDOWN:
+            top += info.page;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: top = position; break;
-        case SCROLL_TOP: top = 0; break;
-        case SCROLL_BOTTOM: top = info.max; break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            top = position;
+            break;
+        case SCROLL_TOP:
+            top = 0;
+            break;
+        case SCROLL_BOTTOM:
+            top = info.max;
+            break;
+        default:
+            return;
     }
     ScrollTo(top, left_);
 }
@@ -336,13 +360,24 @@ void DemoWindow::OnHScroll(int code, int position) {
     ScrollInfo info = GetScrollInfo(ScrollBarKind::Horizontal);
     int left = left_;
     switch (code) {
-        case SCROLL_LINEUP: left -= 1; break;
-        case SCROLL_LINEDOWN: left += 1; break;
-        case SCROLL_PAGEUP: left -= info.page; break;
-        case SCROLL_PAGEDOWN: left += info.page; break;
+        case SCROLL_LINEUP:
+            left -= 1;
+            break;
+        case SCROLL_LINEDOWN:
+            left += 1;
+            break;
+        case SCROLL_PAGEUP:
+            left -= info.page;
+            break;
+        case SCROLL_PAGEDOWN:
+            left += info.page;
+            break;
         case SCROLL_THUMBTRACK:
-        case SCROLL_THUMBPOSITION: left = position; break;
-        default: return;
+        case SCROLL_THUMBPOSITION:
+            left = position;
+            break;
+        default:
+            return;
     }
     ScrollTo(top_, std::min(left, info.max));
 }
@@ -384,7 +419,8 @@ bool DemoWindow::OnCommand(int command, Window*) {
             }
             if (app.OpenClipboard(this)) {
                 app.EmptyClipboard();
-                app.SetClipboardUnicodeText(all);
+                (void)app.SetClipboardUnicodeText(
+                    all);  // a copy that fails leaves the clipboard empty
                 app.CloseClipboard();
             }
             return true;

@@ -435,7 +435,7 @@ TEST(Document, OpeningAFileWhoseRewriteWasCutShortAsksToRestoreItsOldText) {
             });
             platform::ReplacingFile out;
             if (out.Open(path) && out.Write("new", 3))
-                out.Commit();
+                (void)out.Commit();  // the parent reads what the file holds
             ::_exit(0);
         }
         int status = 0;

@@ -124,10 +124,12 @@ void OpenBrowser(benchmark::State& state, const std::string& hostFolder) {
     RegisterResources();
     platform::headless::Session session;
     platform::Window owner;
-    owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+    if (!owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel"))
+        state.SkipWithError("no owner window");
     std::vector<platform::headless::Step> steps;
     std::string error;
-    platform::headless::ParseScript("key Escape\n", steps, error);
+    if (!platform::headless::ParseScript("key Escape\n", steps, error))
+        state.SkipWithError("the script does not parse");
     const std::u16string device = platform::HostToDevice(hostFolder);
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -156,7 +158,8 @@ void ListFolderOnly(benchmark::State& state) {
     const std::u16string pattern = platform::HostToDevice(TheFolders().big) + u"\\*.*";
     std::vector<platform::FolderEntry> entries;
     for (auto _ : state) {
-        platform::ListFolder(pattern, entries);
+        if (!platform::ListFolder(pattern, entries))
+            state.SkipWithError("the folder could not be listed");
         benchmark::DoNotOptimize(entries.data());
     }
     state.counters["entries"] = static_cast<double>(entries.size());
@@ -254,11 +257,13 @@ void MillionOpen(benchmark::State& state) {
     RegisterResources();
     platform::headless::Session session;
     platform::Window owner;
-    owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+    if (!owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel"))
+        state.SkipWithError("no owner window");
     std::vector<platform::headless::Step> steps;
     std::string error;
     // The dialog works in slices while the script waits; then it is closed.
-    platform::headless::ParseScript("wait 100000000\nkey Escape\n", steps, error);
+    if (!platform::headless::ParseScript("wait 100000000\nkey Escape\n", steps, error))
+        state.SkipWithError("the script does not parse");
     const std::string ls = "ls -l '" + million.folder + "' > /dev/null";
     double lsTotal = 0, dialogTotal = 0, bytes = 0;
     std::size_t rows = 0;

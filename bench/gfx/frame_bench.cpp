@@ -51,7 +51,8 @@ struct Frame {
         d.charSet = 1;
         d.SetFaceName(u"Courier New");
         font = Font::Create(d);
-        screen.Resize(kWidth, kHeight, Rgb(255, 255, 255));
+        (void)screen.Resize(kWidth, kHeight,
+                            Rgb(255, 255, 255));  // a fixed size within a bitmap's limits
         lineHeight = font->Metrics().height;
         cell = font->Metrics().averageCharWidth;
         row = Surface::CreateCompatibleBitmap(screenSurface, kWidth, lineHeight);

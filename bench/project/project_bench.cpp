@@ -72,7 +72,8 @@ void DspImport(benchmark::State& state) {
         ProjectManager project;
         project.SetProjectPath(TheProject().device);
         project.SetProjectType(u"DSP");
-        project.ImportDspProject();
+        if (!project.ImportDspProject())
+            state.SkipWithError("the import failed");
         items = project.ItemCount();
     }
     state.counters["entries"] = static_cast<double>(items);
@@ -154,7 +155,8 @@ void SdkFolderScan(benchmark::State& state) {
         ProjectManager project;
         project.SetProjectPath(tree.project);
         project.SetProjectType(u"CSPROJ");
-        project.ImportXmlProject();
+        if (!project.ImportXmlProject())
+            state.SkipWithError("the import failed");
         items = project.ItemCount();
     }
     state.counters["entries"] = static_cast<double>(items);
@@ -166,14 +168,16 @@ BENCHMARK(SdkFolderScan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 void SelectDeepest(benchmark::State& state) {
     platform::headless::Session session;
     platform::Window owner;
-    owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+    if (!owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel"))
+        state.SkipWithError("no owner window");
     const int depth = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = std::make_unique<platform::TreeView>();
-        tree->CreateControl(
-            &owner, {0, 0, 480, 600}, 1016, u"Tree1",
-            platform::STYLE_HASBUTTONS | platform::STYLE_HASLINES | platform::STYLE_LINESATROOT);
+        if (!tree->CreateControl(&owner, {0, 0, 480, 600}, 1016, u"Tree1",
+                                 platform::STYLE_HASBUTTONS | platform::STYLE_HASLINES |
+                                     platform::STYLE_LINESATROOT))
+            state.SkipWithError("no tree control");
         platform::TreeItem node = nullptr;
         for (int i = 0; i < depth; ++i)
             node = tree->InsertItem(u"Filter", 0, 0, node);
@@ -248,7 +252,7 @@ void VcxImportMemory(benchmark::State& state) {
             ProjectManager project;
             project.SetProjectPath(big.project);
             project.SetProjectType(u"VCXPROJ");
-            project.ImportXmlProject();
+            (void)project.ImportXmlProject();  // what it read shows in the item count reported
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             report[1] = usage.ru_maxrss * 1024;

@@ -38,7 +38,8 @@ struct Fixture {
     headless::Session session{{480, 640}};
     Rows rows;
     Fixture() {
-        rows.Create(nullptr, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_VSCROLL);
+        if (!rows.Create(nullptr, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_VSCROLL))
+            std::abort();  // no window, nothing to measure;
         rows.SetFocus();
         session.Settle();
     }

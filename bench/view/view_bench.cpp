@@ -260,7 +260,8 @@ void BM_RawFrame(benchmark::State& state) {
     const int first = w.buffer.LineCount() / 2 - 25;
     std::unique_ptr<platform::Font> font = platform::Font::Create(BareFrameEditorFont());
     platform::Bitmap screen;
-    screen.Resize(480, 640, platform::Rgb(255, 255, 255));
+    (void)screen.Resize(480, 640,
+                        platform::Rgb(255, 255, 255));  // a fixed size within a bitmap's limits
     platform::Surface target(screen);
     const int height = font->TextExtent(u"X").height;
     const int cell = font->TextExtent(u"X").width;

@@ -20,7 +20,7 @@ class DialogTest : public ::testing::Test {
   protected:
     DialogTest() {
         RegisterResources();
-        owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel");
+        EXPECT_TRUE(owner.Create(nullptr, {0, 0, 480, 640}, platform::WINDOW_VISIBLE, u"Tessel"));
         platform::SetApplicationMessageBox(&owner, u"Tessel");
         session.Settle();
     }

@@ -34,7 +34,7 @@ class EditTest : public TextViewKit<TestEditView> {
         platform::Application& app = platform::Application::Current();
         ASSERT_TRUE(app.OpenClipboard(nullptr));
         app.EmptyClipboard();
-        app.SetClipboardUnicodeText(text);
+        ASSERT_TRUE(app.SetClipboardUnicodeText(text));
         app.CloseClipboard();
     }
 };

@@ -44,7 +44,7 @@ class CSingleDocTemplate {
     void CloseAll();
 
   private:
-    bool CreateObjects();
+    [[nodiscard]] bool CreateObjects();
 
     int resourceId_;
     std::u16string templateString_;

@@ -77,7 +77,7 @@ bool CDocument::LoadDocument(std::u16string_view path) {
         ShowUserMessage(FileErrorText(LastError(), path));
         return false;
     }
-    file.Close();
+    (void)file.Close();  // read only: everything is read, nothing to lose
     ClearContents();
     SetModifiedFlag(false);
     return true;

@@ -48,10 +48,10 @@ class CDocument : public CommandTarget {
     // Checks that the file opens for reading; shows the framework's file-error
     // message and returns false (document unchanged) when it does not.
     // Otherwise ClearContents and not modified.
-    virtual bool LoadDocument(std::u16string_view path);
+    [[nodiscard]] virtual bool LoadDocument(std::u16string_view path);
     // Document classes write their data; the base refuses with a message and
     // leaves the file as it is (false).
-    virtual bool StoreDocument(std::u16string_view path);
+    [[nodiscard]] virtual bool StoreDocument(std::u16string_view path);
 
     // --- the framework's save
     // Asks the user about unsaved changes (the save prompt); true when the
@@ -60,7 +60,7 @@ class CDocument : public CommandTarget {
     // Saves to `path`, first asking for a name when `askName` is set or there
     // is no usable file at `path` (missing, or read-only with `replaceOnly`
     // false). False when the name dialog was cancelled or the store failed.
-    bool SaveTo(std::u16string path, bool askName);
+    [[nodiscard]] bool SaveTo(std::u16string path, bool askName);
     // The form of Save used by a Save command: the current path when a file
     // exists there, a name from the user otherwise.
     bool SaveCurrent();

@@ -25,7 +25,7 @@ class CFrameWnd : public Window, public CommandTarget {
 
     // Creates the top-level window at `screenRect` (hidden until the first
     // document is shown). False when the window or OnCreateFrame fails.
-    bool CreateFrame(const Rect& screenRect, std::u16string_view title);
+    [[nodiscard]] bool CreateFrame(const Rect& screenRect, std::u16string_view title);
     // Called once the window exists; a frame class makes its menu bar here.
     // False refuses the window.
     virtual bool OnCreateFrame() { return true; }
@@ -43,7 +43,7 @@ class CFrameWnd : public Window, public CommandTarget {
 
     // The menu bar from menu resource `menuId` and toolbar `toolbarId`
     // (0: none), with tool tips; false when a resource is missing.
-    bool CreateMenuBar(int menuId, int toolbarId);
+    [[nodiscard]] bool CreateMenuBar(int menuId, int toolbarId);
     MenuBar* GetMenuBar() const { return bar_.get(); }
     void SetAccelerators(AcceleratorTable table) { accelerators_ = std::move(table); }
     const AcceleratorTable& Accelerators() const { return accelerators_; }

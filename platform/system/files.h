@@ -40,22 +40,24 @@ class File {
 
     bool IsOpen() const { return fd_.Valid(); }
     // Reads up to `size` bytes; `got` < size only at the end of the file.
-    bool Read(void* data, std::size_t size, std::size_t& got);
+    [[nodiscard]] bool Read(void* data, std::size_t size, std::size_t& got);
     // The same from byte `offset`, leaving the file position alone; several
     // threads may read one file this way at once.
-    bool ReadAt(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const;
+    [[nodiscard]] bool ReadAt(std::int64_t offset, void* data, std::size_t size,
+                              std::size_t& got) const;
     // Writes all `size` bytes; a short write fails with LastError 112 (disk full).
-    bool Write(const void* data, std::size_t size, std::size_t& written);
+    [[nodiscard]] bool Write(const void* data, std::size_t size, std::size_t& written);
     // Flushes the file's data to the disk (fsync).
-    bool Sync();
-    bool Close();
+    [[nodiscard]] bool Sync();
+    [[nodiscard]] bool Close();
     std::int64_t Size() const;
     const std::string& HostPath() const { return hostPath_; }
 
   private:
     friend class ReplacingFile;
     // From the file position when `offset` < 0.
-    bool ReadFrom(std::int64_t offset, void* data, std::size_t size, std::size_t& got) const;
+    [[nodiscard]] bool ReadFrom(std::int64_t offset, void* data, std::size_t size,
+                                std::size_t& got) const;
     UniqueFd fd_;  // also holds the flock() that stands for the sharing mode
     std::string hostPath_;
 };
@@ -64,13 +66,14 @@ class File {
 // with O_EXCL, so two callers never get the same name) and returns its device
 // path. Only its owner may read it. (A new version of a file is written with
 // ReplacingFile, which makes its own temporary file.)
-bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string& out);
+[[nodiscard]] bool MakeTempFile(std::u16string_view folder, std::u16string_view prefix,
+                                std::u16string& out);
 
 // Fails with 5 for a folder, 32 for a file open in a Tessel process.
-bool DeleteFile(std::u16string_view path);
+[[nodiscard]] bool DeleteFile(std::u16string_view path);
 // Renames `from` to `to`; fails (LastError 183) when `to` exists.
-bool MoveFile(std::u16string_view from, std::u16string_view to);
-bool CreateFolder(std::u16string_view path);
+[[nodiscard]] bool MoveFile(std::u16string_view from, std::u16string_view to);
+[[nodiscard]] bool CreateFolder(std::u16string_view path);
 
 struct FolderEntry {
     std::u16string name;
@@ -96,7 +99,7 @@ struct FolderEntry {
 
 // Lists a folder with a device wildcard: "\a\b\*.cpp", "\a\*.*" ('*', '?',
 // case-insensitive; "*.*" matches every name). "." and ".." are left out.
-bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out);
+[[nodiscard]] bool ListFolder(std::u16string_view pattern, std::vector<FolderEntry>& out);
 // True when `folder` holds an entry whose host name is `name` exactly, taken
 // as one name even where it holds a backslash (which a device path reads as
 // a separator): the entry such a name would stand for, but cannot name.

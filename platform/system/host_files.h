@@ -54,7 +54,7 @@ struct ReadLimits {
 bool HostEntryExists(const std::string& host);
 
 // Removes a file (never a folder); false with LastError.
-bool RemoveHostFile(const std::string& host);
+[[nodiscard]] bool RemoveHostFile(const std::string& host);
 
 // True when this user may read the file at `host`.
 bool CanReadHostFile(const std::string& host);

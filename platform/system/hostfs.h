@@ -28,7 +28,7 @@ void SetPathError(int err, const std::string& hostPath);
 std::string HostFolderOf(const std::string& hostPath);
 
 // Syncs a folder so a rename in it survives a crash.
-bool SyncFolder(const std::string& hostFolder);
+[[nodiscard]] bool SyncFolder(const std::string& hostFolder);
 
 // open() and flock() retried on EINTR (open adds O_CLOEXEC).
 int RetryOpen(const char* path, int flags, mode_t mode);
@@ -51,11 +51,11 @@ UniqueFd MakeHostTemp(const std::string& folder, std::u16string_view prefix, con
 std::size_t TakeWriteAllowance(std::size_t size, std::uint32_t& error);
 
 // Copies the rest of `from` to `to`; `faultable` writes through the seam.
-bool CopyFileData(int from, int to, bool faultable);
+[[nodiscard]] bool CopyFileData(int from, int to, bool faultable);
 
 // The file a chain of symbolic links at `host` ends at (which may not exist yet).
 // A link in a sticky, world-writable folder is refused (5) unless it is the
 // user's own or the folder owner's.
-bool ResolveLinks(const std::string& host, std::string& out);
+[[nodiscard]] bool ResolveLinks(const std::string& host, std::string& out);
 
 }  // namespace platform::detail

@@ -238,7 +238,9 @@ bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
     if (::lstat(backupHost.c_str(), &named) == 0 && named.st_dev == bs.st_dev &&
         named.st_ino == bs.st_ino)
         ::unlink(backupHost.c_str());
-    detail::SyncFolder(detail::HostFolderOf(finalHost));
+    (void)detail::SyncFolder(
+        detail::HostFolderOf(finalHost));  // the new name is in place; a folder that cannot be
+                                           // synced is kept as its file system keeps it
     return true;
 }
 
@@ -442,7 +444,7 @@ void ReplacingFile::RemoveTemp() {
 void ReplacingFile::Discard() {
     if (out_.IsOpen()) {
         RemoveTemp();
-        out_.Close();
+        (void)out_.Close();  // the temporary file is gone already
     }
     temp_.clear();
     targetLock_.Reset();

@@ -43,14 +43,14 @@ class ReplacingFile {
     // file or the user cannot write it, 32 when it is open in a Tessel process.
     // `newFileMode` is the mode of a file that does not exist yet (0: 0666 less
     // the umask); an existing file keeps its owner and mode.
-    bool Open(std::u16string_view target, std::u16string_view prefix = u"TES",
-              unsigned newFileMode = 0);
+    [[nodiscard]] bool Open(std::u16string_view target, std::u16string_view prefix = u"TES",
+                            unsigned newFileMode = 0);
     // The same for a host path.
-    bool OpenHost(const std::string& hostTarget, std::u16string_view prefix = u"TES",
-                  unsigned newFileMode = 0);
+    [[nodiscard]] bool OpenHost(const std::string& hostTarget, std::u16string_view prefix = u"TES",
+                                unsigned newFileMode = 0);
 
     // Appends to the new version; a short write fails with 112 (disk full).
-    bool Write(const void* data, std::size_t size);
+    [[nodiscard]] bool Write(const void* data, std::size_t size);
 
     // Puts the new version in place and syncs it and its folder. A file with
     // more than one name (a hard link) is rewritten in place, so every name
@@ -60,7 +60,7 @@ class ReplacingFile {
     // and named .bak only once complete, so a save killed while copying leaves
     // nothing the next save would not sweep away, and a save killed while
     // rewriting leaves a backup the next open finds (below).
-    bool Commit();
+    [[nodiscard]] bool Commit();
 
     // Drops the new version; the target stays as it was.
     void Discard();
@@ -73,12 +73,12 @@ class ReplacingFile {
     const std::string& FinalHostPath() const { return final_; }
 
   private:
-    bool CommitInPlace();
+    [[nodiscard]] bool CommitInPlace();
     bool TempIsStillOurs() const;
     bool NameIsOurs(const std::string& host) const;
-    bool PutBackFromDescriptor();
-    bool LinkUnderFreshName(int fd, const char* suffix, std::string& outHost) const;
-    bool LinkAsBackup(int fd, std::string& outHost) const;
+    [[nodiscard]] bool PutBackFromDescriptor();
+    [[nodiscard]] bool LinkUnderFreshName(int fd, const char* suffix, std::string& outHost) const;
+    [[nodiscard]] bool LinkAsBackup(int fd, std::string& outHost) const;
     void RemoveTemp();
 
     File out_;
@@ -102,8 +102,8 @@ bool HasInterruptedRewrite(std::u16string_view target, std::u16string_view prefi
 // Settles such a rewrite: `restore` writes the old text back into the file
 // itself (every name sees it); then, or at once, the backup is removed. False
 // with LastError() when it could not; a failed restore keeps the backup.
-bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
-                              std::u16string_view prefix = u"TES");
+[[nodiscard]] bool SettleInterruptedRewrite(std::u16string_view target, bool restore,
+                                            std::u16string_view prefix = u"TES");
 
 // Test seam: called with each step of a replacement and the host path of its
 // temporary file, so a test can change the folder between two steps (swap the

@@ -158,10 +158,10 @@ class Application {
     }
 
     // --- clipboard
-    bool OpenClipboard(Window* owner) { return clipboard_.Open(owner); }
+    [[nodiscard]] bool OpenClipboard(Window* owner) { return clipboard_.Open(owner); }
     bool CloseClipboard() { return clipboard_.Close(); }
     bool EmptyClipboard() { return clipboard_.Empty(); }
-    bool SetClipboardUnicodeText(std::u16string_view text) {
+    [[nodiscard]] bool SetClipboardUnicodeText(std::u16string_view text) {
         return clipboard_.SetUnicodeText(text);
     }
     bool GetClipboardUnicodeText(std::u16string& text) { return clipboard_.GetUnicodeText(text); }

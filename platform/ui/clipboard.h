@@ -14,13 +14,13 @@ class Clipboard {
   public:
     explicit Clipboard(ClipboardStore& store) : store_(store) {}
 
-    bool Open(Window* owner);
+    [[nodiscard]] bool Open(Window* owner);
     bool Close();
     bool IsOpen() const { return open_; }
     WindowId Owner() const { return owner_; }
     // Writing and reading need the clipboard open; asking what it holds does not.
     bool Empty();
-    bool SetUnicodeText(std::u16string_view text);
+    [[nodiscard]] bool SetUnicodeText(std::u16string_view text);
     bool GetUnicodeText(std::u16string& text);
     bool HasText8() { return store_.HasText8(); }
     bool HasUnicodeText() { return store_.HasUnicodeText(); }

@@ -11,9 +11,10 @@ Screen::Screen(Size size, int scale) {
     const int k = std::clamp(scale, 1, Bitmap::kMaxScale);
     if (!bitmap_.Resize(std::max(size.width, 1), std::max(size.height, 1), k,
                         SystemColour(SystemColourIndex::Window))) {
-        // Too large a raster at that scale: the layout's size at scale 1.
-        bitmap_.Resize(std::max(size.width, 1), std::max(size.height, 1), 1,
-                       SystemColour(SystemColourIndex::Window));
+        // Too large a raster at that scale: the layout's size at scale 1 (beyond a bitmap's
+        // largest side even there, the screen stays empty).
+        (void)bitmap_.Resize(std::max(size.width, 1), std::max(size.height, 1), 1,
+                             SystemColour(SystemColourIndex::Window));
     }
     changed_ = bitmap_.Bounds();
 }

@@ -27,7 +27,7 @@ class Screen {
     const Rect& Changed() const { return changed_; }
 
     // A new size, filled with the window colour; false when it could not be had.
-    bool Resize(Size size);
+    [[nodiscard]] bool Resize(Size size);
     // Shows what changed on `backend`, with the caret's cells `caret` (empty
     // for none); a caret that moved or blinked counts as a change.
     void Present(Backend& backend, const Rect& caret);

@@ -37,17 +37,18 @@ inline constexpr int kTitleBarHeight = 26;
 using WindowId = std::uint32_t;
 
 class Window {
-public:
+  public:
     Window();
-    virtual ~Window();  // destroys the window if it still exists (without handlers of derived classes)
+    virtual ~Window();  // destroys the window if it still exists (without handlers of derived
+                        // classes)
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // --- life cycle
     // `rect` is in the parent's client coordinates (screen for a top-level
     // window). False when the window exists already or OnCreate refuses.
-    bool Create(Window* parent, const Rect& rect, unsigned style,
-                std::u16string_view caption = {}, int controlId = 0);
+    [[nodiscard]] bool Create(Window* parent, const Rect& rect, unsigned style,
+                              std::u16string_view caption = {}, int controlId = 0);
     // Destroys the children, then this window (OnDestroy runs first).
     void Destroy();
     bool Exists() const { return id_ != 0; }
@@ -64,7 +65,7 @@ public:
     // --- geometry
     Rect WindowRect() const { return rect_; }  // in the parent's client coordinates
     Rect ScreenRect() const;
-    Rect ClientRect() const;  // (0, 0, client width, client height)
+    Rect ClientRect() const;          // (0, 0, client width, client height)
     Rect ClientRectInWindow() const;  // the client area within WindowRect, window coordinates
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
@@ -163,7 +164,7 @@ public:
         return false;
     }
 
-private:
+  private:
     friend class Application;
     friend class InputRouter;
     friend class Painter;

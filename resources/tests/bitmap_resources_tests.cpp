@@ -39,7 +39,7 @@ TEST(BitmapResources, MarginIconsAreThirteenDistinctImages) {
     std::set<std::vector<Colour>> seen;
     for (int i = 0; i < 13; ++i) {
         Bitmap cell;
-        cell.Resize(20, 16, Rgb(192, 192, 192));
+        EXPECT_TRUE(cell.Resize(20, 16, Rgb(192, 192, 192)));
         platform::Surface s(cell);
         ASSERT_TRUE(icons->Draw(s, i, {2, 0}));
         std::vector<Colour> pixels;

@@ -154,7 +154,7 @@ TEST_F(ViewTest, CaretFollowsThePositionAndHidesWithoutFocus) {
     EXPECT_EQ(view.PreferredColumn, 3);
 
     platform::Window other;
-    other.Create(nullptr, {0, 0, 10, 10}, platform::WINDOW_VISIBLE);
+    ASSERT_TRUE(other.Create(nullptr, {0, 0, 10, 10}, platform::WINDOW_VISIBLE));
     other.SetFocus();
     session.Settle();
     EXPECT_FALSE(view.HasFocus);

@@ -188,7 +188,7 @@ TEST_F(MouseTest, LosingFocusEndsTheSelectionButKeepsIt) {
     ASSERT_TRUE(session.Move(At({4, 1}).x, At({4, 1}).y));
     ASSERT_TRUE(view.MouseSelecting);
     platform::Window other;
-    other.Create(nullptr, {400, 600, 410, 610}, platform::WINDOW_VISIBLE);
+    ASSERT_TRUE(other.Create(nullptr, {400, 600, 410, 610}, platform::WINDOW_VISIBLE));
     other.SetFocus();
     session.Settle();
     EXPECT_FALSE(view.MouseSelecting);

@@ -138,7 +138,7 @@ TEST_F(PaintTest, UnfocusedViewHidesTheSelectionUnlessAsked) {
     ASSERT_EQ(CellBack({1, 0}), kSelBack);
 
     platform::Window other;
-    other.Create(nullptr, {400, 600, 410, 610}, platform::WINDOW_VISIBLE);
+    ASSERT_TRUE(other.Create(nullptr, {400, 600, 410, 610}, platform::WINDOW_VISIBLE));
     other.SetFocus();
     view.Invalidate(false);
     session.Settle();

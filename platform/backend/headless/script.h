@@ -51,13 +51,13 @@ const char* StepKeyword(StepKind kind);
 
 // UTF-8 text with the escapes \n, \t and \\ turned into UTF-16. False with a
 // reason on an unknown escape or bytes that are not UTF-8.
-bool UnescapeText(std::string_view in, std::u16string& out, std::string& error);
+[[nodiscard]] bool UnescapeText(std::string_view in, std::u16string& out, std::string& error);
 
 // One line of a script; `isStep` is false for blank and comment lines.
-bool ParseStepLine(std::string_view line, int lineNumber, Step& step, bool& isStep,
-                   std::string& error);
+[[nodiscard]] bool ParseStepLine(std::string_view line, int lineNumber, Step& step, bool& isStep,
+                                 std::string& error);
 
 // A whole script. On failure `error` reads "script:LINE: what is wrong".
-bool ParseScript(std::string_view text, std::vector<Step>& steps, std::string& error);
+[[nodiscard]] bool ParseScript(std::string_view text, std::vector<Step>& steps, std::string& error);
 
 }  // namespace platform::headless

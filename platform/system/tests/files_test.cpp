@@ -153,7 +153,7 @@ TEST_F(FilesTest, WriteFaultSeam) {
     EXPECT_EQ(LastError(), ErrWriteFault);
     SetWriteFaultAfter(-1, ErrNone);
     EXPECT_TRUE(f.Write("z", 1, written));
-    f.Close();
+    EXPECT_TRUE(f.Close());
     EXPECT_EQ(tmp_.Read("fault.txt"), "12345678abz");
 }
 
@@ -282,7 +282,7 @@ TEST_F(FilesTest, DeleteFile) {
                            FileCreate::OpenExisting);
     EXPECT_FALSE(DeleteFile(tmp_.Device("held.txt")));
     EXPECT_EQ(LastError(), ErrSharingViolation);
-    held.Close();
+    EXPECT_TRUE(held.Close());
     EXPECT_TRUE(DeleteFile(tmp_.Device("held.txt")));
 }
 

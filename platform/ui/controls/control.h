@@ -47,8 +47,8 @@ class Control : public Window {
     explicit Control(ControlKind kind) : kind_(kind) {}
 
     // Creates the control as a child of `parent`.
-    bool CreateControl(Window* parent, const Rect& rect, int id, std::u16string_view text,
-                       std::uint32_t controlStyle);
+    [[nodiscard]] bool CreateControl(Window* parent, const Rect& rect, int id,
+                                     std::u16string_view text, std::uint32_t controlStyle);
 
     ControlKind Kind() const { return kind_; }
     std::uint32_t ControlStyle() const { return controlStyle_; }

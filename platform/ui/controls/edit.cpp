@@ -133,8 +133,8 @@ void Edit::Copy() {
     }
     app.EmptyClipboard();
     const std::size_t start = std::min(anchor_, caret_);
-    app.SetClipboardUnicodeText(
-        std::u16string_view(text_).substr(start, std::max(anchor_, caret_) - start));
+    (void)app.SetClipboardUnicodeText(std::u16string_view(text_).substr(
+        start, std::max(anchor_, caret_) - start));  // a copy that fails leaves the clipboard empty
     app.CloseClipboard();
 }
 

@@ -36,7 +36,7 @@ class MenuBar : public Window {
     ~MenuBar() override;
 
     // Creates the bar along the bottom of `owner`'s client area.
-    bool CreateBar(Window& owner, int id = kStandardId);
+    [[nodiscard]] bool CreateBar(Window& owner, int id = kStandardId);
     // Keeps the bar along the bottom after the owner changed size.
     void Reposition();
     // One drop-down button per popup.

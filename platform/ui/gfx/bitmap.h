@@ -37,9 +37,9 @@ class Bitmap {
     // Changes the size (keeping the scale); the pixels become `fill` and the
     // text is forgotten. False (nothing changed) for a raster beyond 16384 or
     // a negative size.
-    bool Resize(int width, int height, Colour fill = Rgb(0, 0, 0));
+    [[nodiscard]] bool Resize(int width, int height, Colour fill = Rgb(0, 0, 0));
     // The same with a new scale (1..kMaxScale).
-    bool Resize(int width, int height, int scale, Colour fill);
+    [[nodiscard]] bool Resize(int width, int height, int scale, Colour fill);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -11,7 +11,7 @@ std::unique_ptr<ImageList> ImageList::Create(const Bitmap& strip, int imageWidth
     std::unique_ptr<ImageList> list(new ImageList());
     list->imageWidth_ = imageWidth;
     list->transparent_ = transparent;
-    list->strip_.Resize(0, strip.Height());
+    (void)list->strip_.Resize(0, strip.Height());  // no width: nothing can fail
     if (!list->Add(strip))
         return nullptr;
     return list;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryBound bound(size);
     std::vector<platform::headless::Step> steps;
     std::string error;
-    platform::headless::ParseScript(text, steps, error);
+    // Refused or taken, the parse must end in bounds with its steps within the memory bound.
+    (void)platform::headless::ParseScript(text, steps, error);
     bound.Check("the script's steps");
     return 0;
 }

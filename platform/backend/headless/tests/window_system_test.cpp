@@ -7,7 +7,7 @@ namespace platform::headless {
 namespace {
 
 class WindowSystem : public ::testing::Test {
-protected:
+  protected:
     Session session{{200, 100}};
     RecordingWindow main;
 
@@ -75,17 +75,16 @@ TEST_F(WindowSystem, ModifierKeysArriveAndAreHeldDuringTheKey) {
     EXPECT_TRUE(probe.shiftSeen);
     EXPECT_TRUE(probe.ctrlSeen);
     EXPECT_EQ(probe.Entries("key"),
-              (std::vector<std::string>{"keydown 17 2", "keydown 16 3", "keydown 37 3",
-                                        "keyup 37", "keyup 16", "keyup 17"}));
+              (std::vector<std::string>{"keydown 17 2", "keydown 16 3", "keydown 37 3", "keyup 37",
+                                        "keyup 16", "keyup 17"}));
     EXPECT_FALSE(session.App().IsKeyDown(VK_SHIFT));
     EXPECT_TRUE(probe.Entries("char").empty());  // Ctrl combinations type nothing
 }
 
 TEST_F(WindowSystem, TypedTextIsOneCharacterMessagePerCodeUnit) {
     session.Type(u8"a\u00e9\U0001F600\n\t");
-    EXPECT_EQ(main.Entries("char"),
-              (std::vector<std::string>{"char 97", "char 233", "char 55357", "char 56832",
-                                        "char 13", "char 9"}));
+    EXPECT_EQ(main.Entries("char"), (std::vector<std::string>{"char 97", "char 233", "char 55357",
+                                                              "char 56832", "char 13", "char 9"}));
     EXPECT_TRUE(main.Entries("key").empty());
 }
 
@@ -94,10 +93,9 @@ TEST_F(WindowSystem, TimersRunOnTheVirtualClock) {
     main.SetTimer(5, 250);
     session.Wait(550);
     EXPECT_EQ(main.Entries("timer"),
-              (std::vector<std::string>{"timer 1001 at 100", "timer 1001 at 200",
-                                        "timer 5 at 250", "timer 1001 at 300",
-                                        "timer 1001 at 400", "timer 1001 at 500",
-                                        "timer 5 at 500"}));
+              (std::vector<std::string>{"timer 1001 at 100", "timer 1001 at 200", "timer 5 at 250",
+                                        "timer 1001 at 300", "timer 1001 at 400",
+                                        "timer 1001 at 500", "timer 5 at 500"}));
     main.log.clear();
     EXPECT_TRUE(main.KillTimer(1001));
     EXPECT_FALSE(main.KillTimer(1001));
@@ -139,8 +137,8 @@ TEST_F(WindowSystem, AcceleratorsOfTheFocusedViewComeBeforeTheFrames) {
     ASSERT_TRUE(view.Create(&main, {0, 0, 100, 50}, WINDOW_VISIBLE));
     ASSERT_TRUE(other.Create(&main, {100, 0, 200, 50}, WINDOW_VISIBLE));
     view.accelerators = AcceleratorTable({{'C', MOD_CTRL, 57634}, {VK_LEFT, 0, 37100}});
-    main.accelerators = AcceleratorTable({{'C', MOD_CTRL, 1}, {'N', MOD_CTRL, 57600},
-                                          {VK_INSERT, MOD_SHIFT, 57637}});
+    main.accelerators = AcceleratorTable(
+        {{'C', MOD_CTRL, 1}, {'N', MOD_CTRL, 57600}, {VK_INSERT, MOD_SHIFT, 57637}});
     view.SetFocus();
     session.Key("Ctrl+C");
     session.Key("Ctrl+N");
@@ -188,7 +186,8 @@ TEST_F(WindowSystem, ModalLoopRunsTheNextStepsAndFailsWithTheCaptionWhenNoneIsLe
         Dialog* dialog = nullptr;
         LoopResult result = LoopResult::Quit;
         bool OnCommand(int, Window*) override {
-            dialog->Create(nullptr, {0, 0, 200, 100}, WINDOW_VISIBLE | WINDOW_TITLEBAR, u"Find");
+            EXPECT_TRUE(dialog->Create(nullptr, {0, 0, 200, 100}, WINDOW_VISIBLE | WINDOW_TITLEBAR,
+                                       u"Find"));
             dialog->SetFocus();
             result = Application::Current().RunModal([this] { return dialog->done; }, u"Find");
             dialog->Destroy();

@@ -362,7 +362,7 @@ TEST(BitmapButton, DrawsTheImageOfItsStateAndTakesItsSize) {
     };
     Harness h;
     Host host;
-    host.Create(&h.main, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_BACKGROUND);
+    EXPECT_TRUE(host.Create(&h.main, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_BACKGROUND));
     BitmapButton button;
     Edit edit;
     ASSERT_TRUE(button.CreateControl(&host, {10, 10, 60, 60}, 1001, u"IDB_TEST", 0));

@@ -27,8 +27,8 @@ struct Harness {
     platform::Window main;
 
     Harness() {
-        main.Create(nullptr, {0, 0, 480, 640},
-                    platform::WINDOW_VISIBLE | platform::WINDOW_BACKGROUND, u"Main");
+        EXPECT_TRUE(main.Create(nullptr, {0, 0, 480, 640},
+                                platform::WINDOW_VISIBLE | platform::WINDOW_BACKGROUND, u"Main"));
         platform::SetApplicationMessageBox(&main, u"tessel");
         platform::InstallDialogAutomation();
     }

@@ -53,8 +53,8 @@ struct Fixture {
     Fixture() {
         static const BitmapResource bitmaps[] = {{9100, "", 32, 16, kStrip}};
         RegisterBitmapResources(bitmaps);
-        owner.Create(&h.main, {0, 0, 480, 640}, WINDOW_VISIBLE);
-        bar.CreateBar(owner);
+        EXPECT_TRUE(owner.Create(&h.main, {0, 0, 480, 640}, WINDOW_VISIBLE));
+        EXPECT_TRUE(bar.CreateBar(owner));
         bar.InsertMenu(TestMenu());
         ToolbarResource tb{9100, 9100, 16, {{32778, u"Show Project"}, {0, u""}, {57636, u"Find"}}};
         EXPECT_TRUE(bar.AddToolbar(tb));

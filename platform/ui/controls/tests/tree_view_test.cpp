@@ -66,9 +66,9 @@ struct Fixture {
     TreeItem source = nullptr, header = nullptr, loose = nullptr;
 
     Fixture() {
-        host.Create(&h.main, {0, 0, 480, 600}, WINDOW_VISIBLE);
-        host.tree.CreateControl(&host, {0, 0, 300, 400}, 1016, u"Tree1",
-                                STYLE_HASBUTTONS | STYLE_HASLINES | STYLE_LINESATROOT);
+        EXPECT_TRUE(host.Create(&h.main, {0, 0, 480, 600}, WINDOW_VISIBLE));
+        EXPECT_TRUE(host.tree.CreateControl(&host, {0, 0, 300, 400}, 1016, u"Tree1",
+                                            STYLE_HASBUTTONS | STYLE_HASLINES | STYLE_LINESATROOT));
         host.tree.SetRedraw(false);
         source = host.tree.InsertItem(u"Source Files", 0, 0);
         header = host.tree.InsertItem(u"Header Files", 0, 0);

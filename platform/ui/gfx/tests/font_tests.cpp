@@ -106,7 +106,7 @@ TEST(Font, BoldAndItalicChangeTheGlyphs) {
     EXPECT_EQ(bold->Metrics().averageCharWidth, plain->Metrics().averageCharWidth);
     auto draw = [](const Font& f) {
         Bitmap b;
-        b.Resize(40, 30, Rgb(255, 255, 255));
+        EXPECT_TRUE(b.Resize(40, 30, Rgb(255, 255, 255)));
         Surface s(b);
         s.SelectFont(&f);
         s.SetTextColour(Rgb(0, 0, 0));
@@ -128,7 +128,7 @@ TEST(Font, BoldIsSynthesisedForAFaceWithoutABoldVariant) {
     }
     Bitmap a, b;
     for (auto [font, bitmap] : {std::pair{plain.get(), &a}, std::pair{bold.get(), &b}}) {
-        bitmap->Resize(40, 30, Rgb(255, 255, 255));
+        EXPECT_TRUE(bitmap->Resize(40, 30, Rgb(255, 255, 255)));
         Surface s(*bitmap);
         s.SelectFont(font);
         s.DrawText({0, 0}, u"lI", bitmap->Bounds());
@@ -149,7 +149,7 @@ TEST(Font, WidthUnderlineAndStrikeOut) {
         auto f = Font::Create(d);
         ASSERT_TRUE(f);
         Bitmap b;
-        b.Resize(60, 30, Rgb(255, 255, 255));
+        EXPECT_TRUE(b.Resize(60, 30, Rgb(255, 255, 255)));
         Surface s(b);
         s.SelectFont(f.get());
         s.DrawText({0, 0}, u"   ", b.Bounds());  // blanks: any ink is the line

@@ -20,7 +20,7 @@ std::filesystem::path TempDir() {
 
 TEST(Png, SnapshotDecodesToTheSameSizeAndPixels) {
     Bitmap b;
-    b.Resize(48, 64, Rgb(255, 255, 255));
+    ASSERT_TRUE(b.Resize(48, 64, Rgb(255, 255, 255)));
     Surface s(b);
     s.FillRect({0, 0, 10, 10}, Rgb(255, 0, 0));
     s.FillRect({40, 60, 48, 64}, Rgb(0, 0, 128));
@@ -40,7 +40,7 @@ TEST(Png, SnapshotDecodesToTheSameSizeAndPixels) {
 
 TEST(Png, FailuresLeaveNothingBehind) {
     Bitmap b;
-    b.Resize(4, 4);
+    ASSERT_TRUE(b.Resize(4, 4));
     const auto dir = TempDir();
     EXPECT_FALSE(WritePng(b, (dir / "missing" / "x.png").string()));
     EXPECT_FALSE(WritePng(Bitmap(), (dir / "empty.png").string()));

@@ -44,7 +44,7 @@ std::vector<Colour> Pixels(const Bitmap& b, const Rect& r) {
 class SurfaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        screen.Resize(100, 60, kWhite);
+        EXPECT_TRUE(screen.Resize(100, 60, kWhite));
         font = Courier();
         ASSERT_TRUE(font);
         cell = font->Metrics().averageCharWidth;
@@ -87,7 +87,7 @@ TEST_F(SurfaceTest, OpaqueTextPaintsEveryCellAndNothingOutsideTheClip) {
 
     // Clipped: two and a half cells of ink and background, the rest untouched.
     Bitmap b;
-    b.Resize(100, 60, kWhite);
+    ASSERT_TRUE(b.Resize(100, 60, kWhite));
     Surface t(b);
     t.SelectFont(font.get());
     t.SetBackColour(kRed);
@@ -124,7 +124,7 @@ TEST_F(SurfaceTest, GlyphsAreRasterisedOnce) {
 TEST_F(SurfaceTest, EveryCharacterShowsSomething) {
     auto cellPixels = [&](std::u16string_view text) {
         Bitmap b;
-        b.Resize(4 * cell, line, kWhite);
+        EXPECT_TRUE(b.Resize(4 * cell, line, kWhite));
         Surface s(b);
         s.SelectFont(font.get());
         s.SetBackColour(kWhite);
@@ -300,7 +300,7 @@ TEST_F(SurfaceTest, LinesFramesAndInversion) {
 
 TEST_F(SurfaceTest, ImageListsDrawWithTheTransparentColour) {
     Bitmap strip;
-    strip.Resize(8, 4, kWhite);
+    ASSERT_TRUE(strip.Resize(8, 4, kWhite));
     Surface paint(strip);
     paint.FillRect({1, 1, 3, 3}, kRed);   // image 0
     paint.FillRect({4, 0, 8, 4}, kBlue);  // image 1, no transparent pixel
