@@ -5,8 +5,6 @@
 #include "platform/system/host_files.h"
 #include "platform/system/replacing_file.h"
 
-#include <sys/stat.h>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,6 +20,7 @@
 #include <sstream>
 
 #include "platform/ui/gfx/glyph_cache.h"
+#include "platform/ui/gfx/glyph_store.h"
 
 namespace platform {
 
@@ -195,19 +194,10 @@ class FaceChoices {
         std::string stamp;
     };
     FaceChoices() {
-        if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
-            path_ = std::string(cache) + "/tessel/faces";
-        else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-            path_ = std::string(home) + "/.cache/tessel/faces";
+        if (const std::string folder = ProgramCacheFolder(); !folder.empty())
+            path_ = folder + "/faces";
     }
-    // The size and modification time of a file, "" when it is not there.
-    static std::string Stamp(const std::string& path) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return {};
-        return std::to_string(st.st_size) + "\t" + std::to_string(st.st_mtim.tv_sec) + "." +
-               std::to_string(st.st_mtim.tv_nsec);
-    }
+    static std::string Stamp(const std::string& path) { return FileStamp(path); }
     void Load() {
         if (loaded_ || path_.empty())
             return;
@@ -442,6 +432,17 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const Gly
         m.averageCharWidth = std::max(1, RoundDiv(avg > 0 ? avg * emX : upem * emX / 2, upem));
     }
     keepBaseCell();
+    // What the primary face's glyphs depend on names the file they are kept in.
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(Library(), &major, &minor, &patch);
+    const GlyphCache::Face& primary = *cache->primary_;
+    cache->store_ = std::make_unique<GlyphStore>(
+        file.path + "#" + std::to_string(file.index) + "\t" + FileStamp(file.path) + "\tem " +
+        std::to_string(em) + "x" + std::to_string(emX) +
+        (cache->wantBold_ && !primary.bold ? "\tembolden" : "") +
+        (cache->wantItalic_ && !primary.italic ? "\toblique" : "") + "\tfreetype " +
+        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) +
+        "\tdefault hinting, normal rendering");
     return cache;
 }
 
@@ -574,8 +575,14 @@ Glyph GlyphCache::Render(char32_t cp) {
     if (cp != kBoxGlyph && !(cp >= 0xD800 && cp < 0xE000) && cp <= 0x10FFFF) {
         // Control characters show as their pictures, so every cell has a mark.
         char32_t shown = cp < 0x20 ? 0x2400 + cp : cp == 0x7F ? 0x2421 : cp;
-        if (primary_)
+        if (const Glyph* kept = store_ ? store_->Find(shown) : nullptr) {
+            g = *kept;
+            ok = true;
+        } else if (primary_) {
             ok = RenderFrom(*primary_, shown, g);
+            if (ok && store_)
+                store_->Keep(shown, g);
+        }
         if (!ok) {
             if (Face* fallback = FallbackFor(shown)) {
                 ok = RenderFrom(*fallback, shown, g);

@@ -23,6 +23,8 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;  // width x height, 0..255
 };
 
+class GlyphStore;
+
 // Code point of the drawn box for characters no face can show.
 inline constexpr char32_t kBoxGlyph = 0xFFFFFFFFu;
 
@@ -55,6 +57,8 @@ class GlyphCache {
     Face* FallbackFor(char32_t cp);
 
     std::unique_ptr<Face> primary_;
+    // The primary face's glyphs rasterised by earlier runs, and those made now.
+    std::unique_ptr<GlyphStore> store_;
     std::unordered_map<std::string, std::unique_ptr<Face>> fallbacks_;
     std::unordered_map<char32_t, Face*> fallbackOf_;
     std::deque<Glyph> glyphs_;
