@@ -27,8 +27,9 @@ std::string UsageText() {
            "                      exit status 0 when every step passed, 1 when one failed,\n"
            "                      2 when FILE cannot be read; FILE - reads the steps\n"
            "                      from standard input as they are written\n"
-           "  --size WxH          screen size in device pixels (default 480x640)\n"
-           "  --zoom N            show each device pixel as NxN screen pixels\n"
+           "  --size WxH          screen size in device pixels (default 480x640; a window\n"
+           "                      takes the size last given it, or two thirds of the screen)\n"
+           "  --zoom N            draw at N times the resolution, with the same layout\n"
            "  --profile DIR       keep settings in DIR (sets TESSEL_PROFILE)\n"
            "  --new-window        open a window of its own, even while another copy runs\n"
            "  --help              show this text\n"
@@ -85,6 +86,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--size needs WIDTHxHEIGHT in pixels up to 8192, for example 480x640";
                 return false;
             }
+            out.sizeGiven = true;
         } else if (a == "--zoom") {
             if (!value(a, v) || !ParsePositive(v, out.zoom, 16)) {
                 error = "--zoom needs a whole number from 1 to 16";

@@ -11,6 +11,7 @@ struct CommandLine {
     std::string scriptPath;    // --script FILE
     int width = 480;           // --size WxH
     int height = 640;
+    bool sizeGiven = false;  // --size was given (else a window takes a size for its screen)
     int zoom = 0;            // --zoom N; 0 = choose from the display's density
     std::string profile;     // --profile DIR
     bool newWindow = false;  // --new-window: a window of its own, handed to no running copy

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/window_size.h"
 #include "platform/backend/headless/script_stream.h"
 #include "platform/backend/headless/session.h"
 #include "platform/backend/sdl/sdl_module.h"
@@ -108,6 +109,11 @@ int RunHeadless(const CommandLine& cl, const StartFunction& start, std::ostream&
 int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostream& err) {
     platform::sdl::SdlOptions options;
     options.size = {cl.width, cl.height};
+    // Without --size the window opens at the size the user gave it last, or
+    // at one suited to the screen.
+    options.sizeForScreen = !cl.sizeGiven;
+    if (options.sizeForScreen)
+        options.kept = KeptWindowSize();
     options.zoom = cl.zoom;
     std::string error;
     platform::sdl::SdlWindow window = platform::sdl::OpenSdlBackend(options, error);
@@ -133,8 +139,14 @@ int RunWithWindow(const CommandLine& cl, const StartFunction& start, std::ostrea
         return 1;
     }
     backend->Raise();
+    const platform::Size first = app.ScreenSize();
     app.Run();
     program.reset();
+    // A size the user gave the window is the next window's; one nobody
+    // changed is not kept, so the next start measures its screen again.
+    const platform::Size last = app.ScreenSize();
+    if (last != first)
+        (void)KeepWindowSize({last.width * window.zoom, last.height * window.zoom});
     return app.ExitCode();
 }
 

@@ -130,7 +130,7 @@ fi
     e="bash scripts/run.sh --zoom 2 view/sample/wordcount.cpp"
     if has_example "$e"; then
         echo "readme: $e"
-        window_example zoom "wordcount.cpp - Tessel" "480x640" "$e"
+        window_example zoom "wordcount.cpp - Tessel" "511x682" "$e"
         grep -q -- "--zoom 2 would make the window larger" "$work/zoom.log" ||
             fail "'$e' did not say that the zoom was lowered"
     fi

@@ -53,9 +53,10 @@ wait_for find_window || fail "no window of tessel appeared"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
 
-# At zoom 2 the 480x640 screen would be 960x1280, taller than the screen.
+# At zoom 2 the 480x640 screen would be 960x1280, taller than the screen;
+# at zoom 1 the window takes two thirds of the screen's height, 3:4.
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
-[[ "$geometry" == "480x640" ]] || fail "the window is $geometry, not 480x640"
+[[ "$geometry" == "511x682" ]] || fail "the window is $geometry, not 511x682"
 grep -q -- "--zoom 2 would make the window larger than the screen's usable area (1280x1024); using --zoom 1" \
     "$work/tessel.log" || fail "no word on standard error about the lowered zoom"
 

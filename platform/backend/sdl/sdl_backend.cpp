@@ -53,6 +53,24 @@ int FittingZoom(int zoom, Size device, Size usable) {
     return std::max(1, zoom);
 }
 
+Size FirstWindowSize(Size device, Size usable, int zoom) {
+    zoom = std::max(1, zoom);
+    if (device.width <= 0 || device.height <= 0 || usable.width <= 0 || usable.height <= 0)
+        return device;
+    const long long roomW = usable.width / zoom, roomH = usable.height / zoom;
+    long long h = std::max<long long>(roomH * 2 / 3, device.height);
+    long long w = h * device.width / device.height;
+    if (w > roomW) {
+        w = roomW;
+        h = w * device.height / device.width;
+    }
+    if (h > roomH) {
+        h = roomH;
+        w = h * device.width / device.height;
+    }
+    return {static_cast<int>(std::max(1LL, w)), static_cast<int>(std::max(1LL, h))};
+}
+
 int VirtualKeyFromSdl(std::int32_t key) {
     if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + (key - SDLK_a);
@@ -219,11 +237,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         b->usable_ = {usable.w, usable.h};
         zoom = FittingZoom(zoom, options.size, b->usable_);
+        if (options.sizeForScreen) {
+            const Size& kept = options.kept;
+            const bool fits = kept.width >= zoom && kept.height >= zoom &&
+                              kept.width <= b->usable_.width && kept.height <= b->usable_.height;
+            b->size_ = fits ? Size{kept.width / zoom, kept.height / zoom}
+                            : FirstWindowSize(options.size, b->usable_, zoom);
+        }
     }
     b->zoom_ = zoom;
     b->window_ = SDL_CreateWindow(ToUtf8(options.title).c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.size.width * zoom,
-                                  options.size.height * zoom, SDL_WINDOW_RESIZABLE);
+                                  SDL_WINDOWPOS_CENTERED, b->size_.width * zoom,
+                                  b->size_.height * zoom, SDL_WINDOW_RESIZABLE);
     if (!b->window_) {
         error = SDL_GetError();
         return nullptr;

@@ -37,7 +37,12 @@ class SdlClipboard : public ClipboardStore {
 
 struct SdlOptions {
     Size size{480, 640};  // device pixels
-    int zoom = 0;         // 0: chosen from the display's density
+    // The size given is only the proportions: the window takes the size the
+    // user gave it before (`kept`) where that fits the screen, else a size
+    // suited to the screen (FirstWindowSize).
+    bool sizeForScreen = false;
+    Size kept;     // screen pixels; empty for none
+    int zoom = 0;  // 0: chosen from the display's density
     std::u16string title = u"Tessel";
 };
 
@@ -105,6 +110,12 @@ class SdlBackend : public Backend {
 // The largest zoom up to `zoom` at which a screen of `device` pixels fits in
 // `usable`; never below 1.
 int FittingZoom(int zoom, Size device, Size usable);
+
+// A first window's size in device pixels on a screen whose usable area is
+// `usable` screen pixels, at `zoom`: two thirds of the screen's height in the
+// proportions of `device`, never smaller than `device` and never larger than
+// the usable area.
+Size FirstWindowSize(Size device, Size usable, int zoom);
 
 // The composition record of an input method's text being edited (SDL's
 // text-editing event): its UTF-8 text, and its cursor counted in characters,

@@ -90,13 +90,35 @@ TEST(SdlZoom, NeverOutgrowsTheUsableArea) {
     }
 }
 
+TEST(SdlFirstWindow, TakesTwoThirdsOfTheScreenInTheDevicesProportions) {
+    struct Case {
+        Size usable;
+        int zoom;
+        Size size;
+    } cases[] = {
+        {{1920, 1080}, 1, {540, 720}},  // two thirds of 1080, 3:4
+        {{3840, 2160}, 2, {540, 720}},  // the same at twice the density
+        {{2560, 1440}, 1, {720, 960}}, {{1280, 1024}, 1, {511, 682}},
+        {{1024, 768}, 1, {480, 640}},  // never below the device's size...
+        {{800, 600}, 1, {450, 600}},   // ...unless the screen is smaller
+        {{600, 2000}, 1, {600, 800}},  // a narrow screen: its width decides
+        {{1920, 1080}, 16, {50, 67}},  // never beyond the usable area, at any zoom
+    };
+    for (const Case& c : cases) {
+        const Size s = FirstWindowSize({480, 640}, c.usable, c.zoom);
+        EXPECT_EQ(s, c.size) << c.usable.width << "x" << c.usable.height << " at zoom " << c.zoom
+                             << ": " << s.width << "x" << s.height;
+    }
+    EXPECT_EQ(FirstWindowSize({480, 640}, {}, 1), (Size{480, 640}));  // screen unknown
+}
+
 TEST(SdlClipboardText, SpeaksLfToTheDesktopAndCrLfInside) {
     struct Case {
         std::u16string inside;   // what the program puts on its clipboard
         std::u16string desktop;  // what other programs see
     } out[] = {
-        {u"a\r\nb", u"a\nb"},     {u"a\rb", u"a\nb"},         {u"a\r\n\r\nb\r\n", u"a\n\nb\n"},
-        {u"\r\r\n", u"\n\n"},    {u"no end", u"no end"},       {u"", u""},
+        {u"a\r\nb", u"a\nb"}, {u"a\rb", u"a\nb"},     {u"a\r\n\r\nb\r\n", u"a\n\nb\n"},
+        {u"\r\r\n", u"\n\n"}, {u"no end", u"no end"}, {u"", u""},
         {u"\r", u"\n"},
     };
     for (const Case& c : out) {
@@ -106,8 +128,8 @@ TEST(SdlClipboardText, SpeaksLfToTheDesktopAndCrLfInside) {
         std::u16string desktop;
         std::u16string inside;
     } in[] = {
-        {u"a\nb", u"a\r\nb"},     {u"a\r\nb", u"a\r\nb"},   {u"\n\n", u"\r\n\r\n"},
-        {u"x\n", u"x\r\n"},       {u"\n", u"\r\n"},          {u"plain", u"plain"},
+        {u"a\nb", u"a\r\nb"}, {u"a\r\nb", u"a\r\nb"}, {u"\n\n", u"\r\n\r\n"},
+        {u"x\n", u"x\r\n"},   {u"\n", u"\r\n"},       {u"plain", u"plain"},
         {u"", u""},
     };
     for (const In& c : in) {
@@ -117,7 +139,8 @@ TEST(SdlClipboardText, SpeaksLfToTheDesktopAndCrLfInside) {
 
 TEST(SdlBackendStart, SaysWhyWithoutADisplay) {
     // Only meaningful where no display is reachable; elsewhere the real-window test covers it.
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER")) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+        std::getenv("SDL_VIDEODRIVER")) {
         GTEST_SKIP() << "a display is configured";
     }
     std::string error;
