@@ -523,13 +523,13 @@ void CopyFrame(const Bitmap& screen, const Rect& r, const Rect& caret, int rep, 
     const int k = screen.Scale();
     const int z = k * rep;  // window pixels a side per logical pixel
     const Rect c = caret.Intersect(r);
-    const auto rowPixels = static_cast<std::size_t>(r.Width() * k);
+    const auto rowPixels = static_cast<std::size_t>(r.Width()) * k;
     for (int y = r.top * k; y < r.bottom * k; ++y) {
         const Pixel* from = screen.Pixels() + static_cast<std::size_t>(y) * screen.RasterWidth();
         const bool caretRow = y >= c.top * k && y < c.bottom * k;
         for (int zy = 0; zy < rep; ++zy) {
-            auto* row = reinterpret_cast<Pixel*>(dst + static_cast<std::size_t>(y * rep + zy) *
-                                                           static_cast<std::size_t>(pitch));
+            const std::size_t line = static_cast<std::size_t>(y) * rep + zy;
+            auto* row = reinterpret_cast<Pixel*>(dst + line * static_cast<std::size_t>(pitch));
             if (rep == 1) {
                 std::memcpy(row + r.left * k, from + r.left * k, rowPixels * sizeof(Pixel));
             } else {

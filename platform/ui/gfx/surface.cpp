@@ -76,7 +76,7 @@ void CopyPixels(Bitmap& dst, Rect d, const Bitmap& src, Point s) {
         return;
     const bool upward = &dst == &src && d.top > s.y;
     const int left = d.left * dst.Scale();
-    const auto w = static_cast<std::size_t>(d.Width() * dst.Scale());
+    const auto w = static_cast<std::size_t>(d.Width()) * dst.Scale();
     ForEachMappedRow(dst, d, src, s, upward,
                      [&](int y, int fromY, const std::vector<int>& columns) {
                          Pixel* out = RasterRow(dst, y) + left;
