@@ -525,7 +525,9 @@ bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
         return false;  // their scanner looks further back and ahead than a resumed pass may
     switch (SourceLanguage) {
         case Markup:
-            return false;
+            endState =
+                ColourMarkupLineFrom(source, from, line, blocks, blockCount, room, stops, stopped);
+            return true;
         case Basic:
             endState =
                 ColourLineIn<Basic>(source, from, line, blocks, blockCount, room, &stops, stopped);

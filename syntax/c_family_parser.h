@@ -55,8 +55,8 @@ class ParseStops {
 // The painting pass from `from` with `blockCount` blocks already in place (the
 // last of them must be the last block the pass had before that point); the
 // state at the start of the next line goes to `endState` unless `stopped`
-// comes back true. False, with nothing done, for mark-up and the rule-table
-// languages, which are always coloured whole.
+// comes back true. False, with nothing done, for the rule-table languages,
+// which are coloured whole or in windows (ColourLineWindow).
 bool ColourCFamilyLineFrom(LineSource& source, const ParsePoint& from, int line,
                            ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
                            bool& stopped, uint32_t& endState);

@@ -1,5 +1,8 @@
 #include "syntax/markup_parser.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/system/charclass.h"
 
 namespace {
@@ -10,9 +13,15 @@ inline bool IsMarkupWordChar(char16_t c) {
     return c == u'-' || c == u'#' || c == u':' || platform::IsAlnum(c);
 }
 
+// The pass from `from` (the line start or a point it reported on the same
+// text); with `stops`, a point at each position they ask for, taken at the
+// top of a step, where the state, the word being read and the blocks so far
+// are everything the step needs (it looks back three characters).
 template <bool Paint>
-uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blocks,
-                      int& blockCount, int room) {
+uint32_t ColourMarkup(LineSource& source, const ParsePoint& from, int line, ColourBlock* blocks,
+                      int& blockCount, int room, ParseStops* stops, bool& stopped) {
+    stopped = false;
+    uint32_t s = from.State;
     const int n = source.LineLength(line);
     if (n <= 0)
         return s & kCarriedBits;
@@ -25,10 +34,11 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
             AppendBlock(blocks, room, blockCount, pos, colour);
     };
 
-    bool redefine = true;
+    bool redefine = from.Pos == 0;
     bool back = false;
-    int wordStart = -1;
-    for (int i = 0;; ++i) {
+    int wordStart = from.Pos == 0 ? -1 : from.WordStart;
+    int nextStop = stops != nullptr ? stops->NextStop() : INT_MAX;
+    for (int i = std::clamp(from.Pos, 0, n);; ++i) {
         if (redefine) {
             const int colour = (s & PS_MARKUP_COMMENT) ? CLR_COMMENT
                                : (s & PS_ATTR_STRING)  ? CLR_STRING
@@ -39,6 +49,17 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
         }
         if (i == n)
             break;
+        if (stops != nullptr && i >= nextStop) {
+            // Outside a tag the word being read colours nothing: the next
+            // '<' forgets it. A point says none then, so that a pass after an
+            // edit meets the points of the old one.
+            const int word = (s & (PS_TAG_START | PS_IN_TAG)) ? wordStart : -1;
+            if (stops->Stop(ParsePoint{i, s, false, word, blockCount})) {
+                stopped = true;
+                return 0;
+            }
+            nextStop = stops->NextStop();
+        }
         const char16_t c = t[i];
         if (s & PS_ATTR_STRING) {
             if (c == u'"') {
@@ -121,7 +142,15 @@ uint32_t ColourMarkup(LineSource& source, uint32_t s, int line, ColourBlock* blo
 
 uint32_t ColourMarkupLine(LineSource& source, uint32_t state, int line, ColourBlock* blocks,
                           int& blockCount, int room) {
+    bool stopped = false;
+    const ParsePoint start{0, state, false, -1, 0};
     if (blocks != nullptr)
-        return ColourMarkup<true>(source, state, line, blocks, blockCount, room);
-    return ColourMarkup<false>(source, state, line, blocks, blockCount, room);
+        return ColourMarkup<true>(source, start, line, blocks, blockCount, room, nullptr, stopped);
+    return ColourMarkup<false>(source, start, line, blocks, blockCount, room, nullptr, stopped);
+}
+
+uint32_t ColourMarkupLineFrom(LineSource& source, const ParsePoint& from, int line,
+                              ColourBlock* blocks, int& blockCount, int room, ParseStops& stops,
+                              bool& stopped) {
+    return ColourMarkup<true>(source, from, line, blocks, blockCount, room, &stops, stopped);
 }

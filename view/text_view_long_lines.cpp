@@ -332,8 +332,10 @@ CTextView::LongLineBlocks* CTextView::ResumeLongLine(int line, int length,
                          [](int pos, const ParsePoint& p) { return pos < p.Pos; }) -
         points.begin());
     const ParsePoint from = kept_points > 0 ? points[kept_points - 1] : LineStartPoint(startState);
+    // (the mark-up parser looks three characters back, the others one).
+    const int lookBack = SourceLanguage == Markup ? 3 : 1;
     const std::size_t firstOld = static_cast<std::size_t>(
-        std::lower_bound(points.begin(), points.end(), kept.suffixFrom + 1,
+        std::lower_bound(points.begin(), points.end(), kept.suffixFrom + lookBack,
                          [](const ParsePoint& p, int pos) { return p.Pos < pos; }) -
         points.begin());
 

@@ -88,7 +88,7 @@ TEST(ParserProperty, StateWithoutBlocksEqualsStateWithBlocks) {
 // The pass resumed at any point it reported gives exactly the blocks and the
 // state of the whole-line pass.
 TEST(ParserProperty, ResumedPassEqualsWholeLinePass) {
-    for (int language : {CFamily, Basic, PlainText}) {
+    for (int language : {CFamily, Basic, PlainText, Markup}) {
         SCOPED_TRACE("language " + std::to_string(language));
         LanguageScope scope(language);
         std::mt19937 rng(424242u + static_cast<unsigned>(language));
@@ -132,21 +132,6 @@ TEST(ParserProperty, ResumedPassEqualsWholeLinePass) {
             }
         }
     }
-}
-
-TEST(ParserProperty, MarkupIsNotResumed) {
-    LanguageScope scope(Markup);
-    ExactLineSource source({u"<a href=\"x\">text</a>"});
-    std::vector<ColourBlock> blocks(64);
-    int count = 0;
-    bool stopped = false;
-    uint32_t state = 77;
-    EveryFew stops(2);
-    EXPECT_FALSE(ColourCFamilyLineFrom(source, LineStartPoint(0), 0, blocks.data(), count, 64,
-                                       stops, stopped, state));
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(state, 77u);
-    EXPECT_TRUE(stops.points.empty());
 }
 
 TEST(ParserProperty, MarkupBlocksFitTheRoom) {
