@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/sdl/x11_wake_errors.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/keys.h"
 
@@ -210,6 +211,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     }
     // Compositions longer than an editing event holds come whole, as extended events.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    if (!(chosen && std::string(driver) != "x11") && std::getenv("DISPLAY"))
+        IgnoreWakesToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
