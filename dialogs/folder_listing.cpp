@@ -320,6 +320,6 @@ std::size_t CFolderListing::BytesHeld() const {
                         order_.capacity() * sizeof(std::uint32_t) +
                         typeRank_.capacity() * sizeof(std::uint32_t);
     for (const std::u16string& t : types_)
-        bytes += sizeof t + t.capacity() * sizeof(char16_t);
+        bytes += sizeof(std::u16string) + t.capacity() * sizeof(char16_t);
     return bytes;
 }

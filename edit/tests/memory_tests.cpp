@@ -27,7 +27,8 @@ void* operator new(std::size_t size) {
         if (n == 1)
             throw std::bad_alloc();
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    // A replacement operator new takes its memory from below new itself.
+    if (void* p = std::malloc(size == 0 ? 1 : size))  // NOLINT(cppcoreguidelines-no-malloc)
         return p;
     throw std::bad_alloc();
 }
@@ -36,10 +37,10 @@ void* operator new(std::size_t size) {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void operator delete(void* p) noexcept {
-    std::free(p);
+    std::free(p);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    std::free(p);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 namespace {
