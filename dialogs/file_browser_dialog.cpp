@@ -33,7 +33,7 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kColName = 0, kColSize = 1, kColDate = 2, kColType = 3;
 constexpr std::u16string_view kFolderText = u"Folder", kNotUsableText = u"Name not usable";
-// A folder of up to this many entries (a pattern) is read before the dialog shows; a
+// A folder of up to this many entries is read before the dialog shows; a
 // list of up to this many rows is sorted at once. Longer work goes on in
 // slices of kSliceMs the loop runs between its input and painting.
 constexpr std::size_t kReadAtOnce = 2000, kSortAtOnce = 20000;
@@ -354,8 +354,7 @@ bool CFileBrowserDialog::Refresh() {
     }
     // A folder of up to a few thousand entries is listed before the dialog
     // shows it, as it always was; a bigger one goes on in slices.
-    Entries->Read(CFolderListing::Clock::time_point::max(),
-                  kReadAtOnce * std::max<std::size_t>(1, Entries->PassCount()));
+    Entries->Read(CFolderListing::Clock::time_point::max(), kReadAtOnce);
     if (Entries->Reading()) {
         ShowRows();
         WorkLater();

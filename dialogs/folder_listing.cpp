@@ -33,13 +33,59 @@ std::u16string TrimBlanks(std::u16string_view s) {
 
 }  // namespace
 
-// One read through the folder: the entries that match one pattern, or (for
-// the last pass of a filtered listing) its folders.
-struct CFolderListing::Pass {
+// The read through the folder: every entry is matched against each
+// pattern, and listed once for each that it matches (as a read of the folder
+// for each pattern in turn would list it), then once more as a folder when
+// the patterns are not "*.*".
+struct CFolderListing::Reader {
     std::unique_ptr<DIR, int (*)(DIR*)> dir{nullptr, ::closedir};
-    std::u16string wild;  // "*" for every name
-    bool foldersOnly = false;
-    std::uint8_t index = 0;
+    struct Pattern {
+        std::u16string wild;
+        bool any = false;  // "*"
+    };
+    std::vector<Pattern> patterns;
+    // "*.cpp" and its like, by the extension in lower case: the patterns'
+    // indexes. A name's extension finds them without matching each.
+    std::unordered_map<std::u16string, std::vector<std::uint8_t>> byExtension;
+    std::vector<std::uint8_t> general;  // the others, matched name by name
+    bool folders = false;               // a last pass of the folders
+    std::vector<std::uint8_t> matched;  // the entry's patterns, in order
+    std::u16string extension;
+
+    void AddPattern(std::u16string wild) {
+        const auto index = static_cast<std::uint8_t>(std::min<std::size_t>(patterns.size(), 253));
+        const std::u16string_view ext =
+            std::u16string_view(wild).substr(std::min<std::size_t>(2, wild.size()));
+        if (wild.starts_with(u"*.") && !ext.empty() &&
+            ext.find_first_of(u"*?.") == std::u16string_view::npos) {
+            std::u16string key(ext);
+            for (char16_t& c : key)
+                c = platform::ToLower(c);
+            byExtension[key].push_back(index);
+        } else {
+            general.push_back(index);
+        }
+        patterns.push_back({wild, wild == u"*"});
+    }
+    // The patterns `name` matches, in their order.
+    const std::vector<std::uint8_t>& Match(std::u16string_view name) {
+        matched.clear();
+        if (!byExtension.empty()) {
+            if (const std::size_t dot = name.rfind(u'.'); dot != std::u16string_view::npos) {
+                extension.assign(name.substr(dot + 1));
+                for (char16_t& c : extension)
+                    c = platform::ToLower(c);
+                if (const auto at = byExtension.find(extension); at != byExtension.end())
+                    matched = at->second;
+            }
+        }
+        for (std::uint8_t p : general)
+            if (patterns[p].any || platform::NoCaseWildMatch(patterns[p].wild, name))
+                matched.push_back(p);
+        if (!byExtension.empty() && !general.empty())
+            std::sort(matched.begin(), matched.end());
+        return matched;
+    }
 };
 
 CFolderListing::CFolderListing() = default;
@@ -48,8 +94,7 @@ CFolderListing::~CFolderListing() = default;
 bool CFolderListing::Begin(std::u16string_view folder, std::u16string_view patterns) {
     folder_ = std::u16string(folder);
     atRoot_ = folder.empty();
-    const std::string host = platform::DeviceToHost(folder_ + u"\\");
-    std::vector<std::u16string> wilds;
+    auto reader = std::make_unique<Reader>();
     for (std::size_t start = 0; start <= patterns.size();) {
         std::size_t end = patterns.find(u';', start);
         if (end == std::u16string_view::npos)
@@ -58,28 +103,17 @@ bool CFolderListing::Begin(std::u16string_view folder, std::u16string_view patte
         std::u16string single = TrimBlanks(patterns.substr(start, end - start));
         start = end + 1;
         if (!single.empty())
-            wilds.push_back(single == u"*.*" ? u"*" : std::move(single));
+            reader->AddPattern(single == u"*.*" ? u"*" : std::move(single));
     }
-    const bool everything = patterns == u"*.*";
-    if (!everything)
-        wilds.push_back(u"*");
-    for (std::size_t i = 0; i < wilds.size(); ++i) {
-        auto pass = std::make_unique<Pass>();
-        pass->dir.reset(::opendir(host.c_str()));
-        if (!pass->dir) {
-            platform::SetLastError(errno == ENOENT || errno == ENOTDIR
-                                       ? platform::ErrPathNotFound
-                                       : platform::DeviceErrorFromErrno(errno));
-            passes_.clear();
-            return false;
-        }
-        pass->wild = std::move(wilds[i]);
-        pass->foldersOnly = !everything && i + 1 == wilds.size();
-        pass->index = static_cast<std::uint8_t>(std::min<std::size_t>(i, 254));
-        passes_.push_back(std::move(pass));
+    reader->folders = patterns != u"*.*";
+    reader->dir.reset(::opendir(platform::DeviceToHost(folder_ + u"\\").c_str()));
+    if (!reader->dir) {
+        platform::SetLastError(errno == ENOENT || errno == ENOTDIR
+                                   ? platform::ErrPathNotFound
+                                   : platform::DeviceErrorFromErrno(errno));
+        return false;
     }
-    if (passes_.empty())
-        FinishReading();
+    reader_ = std::move(reader);
     return true;
 }
 
@@ -91,79 +125,82 @@ bool CFolderListing::Due(Clock::time_point deadline, std::size_t& counter) const
 }
 
 bool CFolderListing::Read(Clock::time_point deadline, std::size_t limit) {
+    if (!reader_)
+        return true;
+    Reader& reader = *reader_;
+    DIR* dir = reader.dir.get();
+    const int dfd = ::dirfd(dir);
     std::size_t counter = 0;
-    while (!passes_.empty()) {
-        Pass& pass = *passes_.front();
-        DIR* dir = pass.dir.get();
-        const int dfd = ::dirfd(dir);
-        const bool any = pass.wild == u"*";
-        while (true) {
-            if (limit == 0)
-                return false;
-            const dirent* e = ::readdir(dir);
-            if (e == nullptr)
-                break;
-            --limit;
-            const std::string_view raw(e->d_name);
-            if (raw == "." || raw == ".." || raw[0] == '.')
-                continue;  // dot-files and dot-folders, as every host file manager hides them
-            if (pass.foldersOnly && e->d_type != DT_DIR && e->d_type != DT_LNK &&
-                e->d_type != DT_UNKNOWN)
-                continue;
-            const std::u16string name = platform::FromUtf8(raw);
-            if (!any && !platform::NoCaseWildMatch(pass.wild, name))
-                continue;
-            struct stat st;
-            bool details = ::fstatat(dfd, e->d_name, &st, 0) == 0 ||
-                           ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-            // Named but not searchable: the folder's own record still says
-            // whether it is a folder; nothing else is known.
-            const bool folder = details ? S_ISDIR(st.st_mode) : e->d_type == DT_DIR;
-            if (pass.foldersOnly) {
-                if (!folder)
-                    continue;
-                details = false;  // only the files carry a size and a date here
-            }
-            const bool usable =
-                name.find(u'\\') == std::u16string::npos && platform::ToUtf8(name) == raw;
-            Add(name, folder, details, usable,
-                details && !folder ? static_cast<std::int64_t>(st.st_size) : 0,
-                details ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0, pass.index);
-            if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 512) {
-                StopReading();  // no room for more names
-                return true;
-            }
-            if (Due(deadline, counter))
-                return false;
+    while (true) {
+        if (limit == 0)
+            return false;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr)
+            break;
+        --limit;
+        const std::string_view raw(e->d_name);
+        if (raw[0] == '.')
+            continue;  // ".", ".." and the dot-files and dot-folders every host file manager hides
+        const std::u16string name = platform::FromUtf8(raw);
+        const std::vector<std::uint8_t>& matched = reader.Match(name);
+        const bool maybeFolder = reader.folders && (e->d_type == DT_DIR || e->d_type == DT_LNK ||
+                                                    e->d_type == DT_UNKNOWN);
+        if (matched.empty() && !maybeFolder)
+            continue;
+        struct stat st;
+        const bool details = ::fstatat(dfd, e->d_name, &st, 0) == 0 ||
+                             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        // Named but not searchable: the folder's own record still says
+        // whether it is a folder; nothing else is known.
+        const bool folder = details ? S_ISDIR(st.st_mode) : e->d_type == DT_DIR;
+        const bool usable =
+            name.find(u'\\') == std::u16string::npos && platform::ToUtf8(name) == raw;
+        const std::int64_t size = details && !folder ? static_cast<std::int64_t>(st.st_size) : 0;
+        const std::int64_t time = details ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+        std::uint32_t nameAt = kNewName;
+        for (std::uint8_t pass : matched)
+            nameAt = Add(name, nameAt, folder, details, usable, size, time, pass);
+        if (folder && reader.folders)  // only the files carry a size and a date here
+            Add(name, nameAt, true, false, usable, 0, 0, 254);
+        if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 512) {
+            StopReading();  // no room for more names
+            return true;
         }
-        passes_.erase(passes_.begin());
+        if (Due(deadline, counter))
+            return false;
     }
+    reader_.reset();
     FinishReading();
     return true;
 }
 
 void CFolderListing::StopReading() {
-    if (passes_.empty())
+    if (!reader_)
         return;
-    passes_.clear();
+    reader_.reset();
     stopped_ = true;
     FinishReading();
 }
 
-void CFolderListing::Add(std::u16string_view name, bool folder, bool details, bool usable,
-                         std::int64_t size, std::int64_t time, std::uint8_t pass) {
+std::uint32_t CFolderListing::Add(std::u16string_view name, std::uint32_t nameAt, bool folder,
+                                  bool details, bool usable, std::int64_t size, std::int64_t time,
+                                  std::uint8_t pass) {
     Item item;
     item.size = size;
     item.time = time;
-    item.nameAt = static_cast<std::uint32_t>(names_.size());
     item.nameLength = static_cast<std::uint16_t>(
         std::min<std::size_t>(name.size(), std::numeric_limits<std::uint16_t>::max()));
-    item.type = TypeOf(name);
+    // An entry listed twice (two patterns match it) keeps one copy of its name.
+    const bool again = nameAt != kNewName;
+    item.nameAt = again ? nameAt : static_cast<std::uint32_t>(names_.size());
+    item.type = again ? items_.back().type : TypeOf(name);
     item.flags = static_cast<std::uint8_t>((folder ? kFolder : 0) | (details ? kDetails : 0) |
                                            (usable ? kUsable : 0));
     item.pass = pass;
-    names_.append(name.substr(0, item.nameLength));
+    if (!again)
+        names_.append(name.substr(0, item.nameLength));
     items_.push_back(item);
+    return item.nameAt;
 }
 
 std::uint32_t CFolderListing::TypeOf(std::u16string_view name) {
@@ -189,7 +226,7 @@ void CFolderListing::FinishReading() {
                                        kMyDocuments))
                 kept.push_back(item);
         items_ = std::move(kept);
-        Add(kMyDocuments, true, false, true, 0, 0, 255);
+        Add(kMyDocuments, kNewName, true, false, true, 0, 0, 255);
     }
     typeOfExtension_ = {};  // only needed while reading
     items_.shrink_to_fit();
@@ -209,9 +246,15 @@ CFileEntry CFolderListing::Entry(std::uint32_t entry) const {
     return e;
 }
 
-bool CFolderListing::NameLess::operator()(std::uint32_t a, std::uint32_t b) const {
-    const std::u16string_view x = listing->Name(a), y = listing->Name(b);
-    const int c = platform::CompareNoCase(x, y);
+bool CFolderListing::NameLess::operator()(const NameRef& a, const NameRef& b) const {
+    const std::u16string_view x(a.text, a.length), y(b.text, b.length);
+    // Names that share a long start ("file_") compare that part as it is:
+    // equal characters are equal in any case.
+    std::size_t same = 0;
+    const std::size_t n = std::min(x.size(), y.size());
+    while (same < n && x[same] == y[same])
+        ++same;
+    const int c = platform::CompareNoCase(x.substr(same), y.substr(same));
     return c != 0 ? c < 0 : x < y;
 }
 
@@ -220,10 +263,10 @@ void CFolderListing::StartOrdering(int column) {
     if (!ranked_) {
         // The names' order comes first: the ranks every later sort by name
         // compares, and the order each pass listed its entries in.
-        std::vector<std::uint32_t> all(items_.size());
+        std::vector<NameRef> all(items_.size());
         for (std::uint32_t i = 0; i < all.size(); ++i)
-            all[i] = i;
-        naming_ = SlicedSort<std::uint32_t, NameLess>(std::move(all), NameLess{this});
+            all[i] = {names_.data() + items_[i].nameAt, items_[i].nameLength, i};
+        naming_ = SlicedSort<NameRef, NameLess>(std::move(all), NameLess{});
         phase_ = Phase::Naming;
         firstOrdering_ = true;
         return;
@@ -232,12 +275,12 @@ void CFolderListing::StartOrdering(int column) {
 }
 
 void CFolderListing::FinishNaming() {
-    std::vector<std::uint32_t> byName = naming_.Take();
+    const std::vector<NameRef> byName = naming_.Take();
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < byName.size(); ++i) {
-        if (i > 0 && platform::CompareNoCase(Name(byName[i - 1]), Name(byName[i])) != 0)
+        if (i > 0 && platform::CompareNoCase(Name(byName[i - 1].entry), Name(byName[i].entry)) != 0)
             ++rank;
-        items_[byName[i]].rank = rank;
+        items_[byName[i].entry].rank = rank;
     }
     // Before any sort the rows stand pass by pass, each pass in the names' order.
     std::vector<std::size_t> start(257, 0);
@@ -246,8 +289,8 @@ void CFolderListing::FinishNaming() {
     for (std::size_t p = 1; p < start.size(); ++p)
         start[p] += start[p - 1];
     order_.assign(byName.size(), 0);
-    for (std::uint32_t entry : byName)
-        order_[start[items_[entry].pass]++] = entry;
+    for (const NameRef& name : byName)
+        order_[start[items_[name.entry].pass]++] = name.entry;
     // The types' order, by their texts; few, however many files.
     std::vector<std::uint32_t> types(types_.size());
     for (std::uint32_t t = 0; t < types.size(); ++t)

@@ -43,10 +43,7 @@ class CFolderListing {
     bool Read(Clock::time_point deadline, std::size_t limit = SIZE_MAX);
     // Ends the reading early; what was read stays listed.
     void StopReading();
-    bool Reading() const { return !passes_.empty(); }
-    // How many times the folder is read through: once a pattern, and once
-    // for its folders when the patterns are not "*.*".
-    std::size_t PassCount() const { return passes_.size(); }
+    bool Reading() const { return reader_ != nullptr; }
     bool Stopped() const { return stopped_; }
 
     // Orders the entries by `column` (0 name, 1 size, 2 date, 3 type), folders
@@ -94,12 +91,18 @@ class CFolderListing {
         std::uint32_t rank = 0;    // by name, case left aside; equal names share one
         std::uint16_t nameLength = 0;
         std::uint8_t flags = 0;
-        std::uint8_t pass = 0;  // which pattern's pass listed it: the order before any sort
+        std::uint8_t pass = 0;  // which pattern listed it (254 the folders, 255 My Documents)
     };
-    struct Pass;
+    struct Reader;
+    static constexpr std::uint32_t kNewName = 0xFFFFFFFF;
+    // A name as the names' sort moves it: its text at hand, not behind its entry.
+    struct NameRef {
+        const char16_t* text;
+        std::uint32_t length;
+        std::uint32_t entry;
+    };
     struct NameLess {
-        const CFolderListing* listing;
-        bool operator()(std::uint32_t a, std::uint32_t b) const;
+        bool operator()(const NameRef& a, const NameRef& b) const;
     };
     struct Keyed {
         std::int64_t key;
@@ -113,8 +116,10 @@ class CFolderListing {
     };
     enum class Phase { Idle, Naming, Sorting };
 
-    void Add(std::u16string_view name, bool folder, bool details, bool usable, std::int64_t size,
-             std::int64_t time, std::uint8_t pass);
+    // Adds an entry; returns where its name is kept, to be given as
+    // `nameAt` for the same name listed again (kNewName the first time).
+    std::uint32_t Add(std::u16string_view name, std::uint32_t nameAt, bool folder, bool details,
+                      bool usable, std::int64_t size, std::int64_t time, std::uint8_t pass);
     std::uint32_t TypeOf(std::u16string_view name);
     void FinishReading();
     void FinishNaming();
@@ -127,7 +132,7 @@ class CFolderListing {
     std::vector<std::uint32_t> typeRank_;  // by type id, once ordered
     std::unordered_map<std::u16string, std::uint32_t> typeOfExtension_;
     std::vector<std::uint32_t> order_;  // rows -> entries; empty: as read
-    std::vector<std::unique_ptr<Pass>> passes_;
+    std::unique_ptr<Reader> reader_;
     std::u16string folder_;
     bool atRoot_ = false;
     bool stopped_ = false;
@@ -135,6 +140,6 @@ class CFolderListing {
     bool firstOrdering_ = false;
     Phase phase_ = Phase::Idle;
     int column_ = 0;
-    SlicedSort<std::uint32_t, NameLess> naming_;
+    SlicedSort<NameRef, NameLess> naming_;
     SlicedSort<Keyed, KeyedLess> sorting_;
 };

@@ -185,7 +185,8 @@ TEST_F(FolderListingTest, SortsGiveTheOrderOfTheStableSortOfTheRowsShown) {
     // Clicks on columns in turn: each sort starts from the order the one before left.
     const std::vector<std::vector<int>> sequences = {
         {0}, {1}, {2}, {3}, {3, 0}, {1, 3}, {2, 1, 0}, {0, 3, 2, 1, 3}, {1, 1}, {3, 2, 2}};
-    for (const char16_t* patterns : {u"*.*", u"*.cpp;*.h", u"*.cpp; *.c*", u"*.md"}) {
+    for (const char16_t* patterns :
+         {u"*.*", u"*.cpp;*.h", u"*.cpp; *.c*", u"*.md", u"a*;*.TXT;?.cpp;*.h;*.*;n1*"}) {
         for (const auto& clicks : sequences) {
             for (const bool sliced : {false, true}) {
                 SCOPED_TRACE(platform::ToUtf8(patterns) + " clicks " +
