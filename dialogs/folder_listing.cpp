@@ -162,7 +162,7 @@ bool CFolderListing::Read(Clock::time_point deadline, std::size_t limit) {
             nameAt = Add(name, nameAt, folder, details, usable, size, time, pass);
         if (folder && reader.folders)  // only the files carry a size and a date here
             Add(name, nameAt, true, false, usable, 0, 0, 254);
-        if (names_.size() >= std::numeric_limits<std::uint32_t>::max() - 512) {
+        if (names_.Size() >= std::numeric_limits<std::uint32_t>::max() - 0x10000) {
             StopReading();  // no room for more names
             return true;
         }
@@ -192,14 +192,13 @@ std::uint32_t CFolderListing::Add(std::u16string_view name, std::uint32_t nameAt
         std::min<std::size_t>(name.size(), std::numeric_limits<std::uint16_t>::max()));
     // An entry listed twice (two patterns match it) keeps one copy of its name.
     const bool again = nameAt != kNewName;
-    item.nameAt = again ? nameAt : static_cast<std::uint32_t>(names_.size());
-    item.type = again ? items_.back().type : TypeOf(name);
+    item.nameAt =
+        again ? nameAt : static_cast<std::uint32_t>(names_.Append(name.data(), item.nameLength));
+    item.type = again ? items_[items_.Size() - 1].type : TypeOf(name);
     item.flags = static_cast<std::uint8_t>((folder ? kFolder : 0) | (details ? kDetails : 0) |
                                            (usable ? kUsable : 0));
     item.pass = pass;
-    if (!again)
-        names_.append(name.substr(0, item.nameLength));
-    items_.push_back(item);
+    items_.Push(item);
     return item.nameAt;
 }
 
@@ -219,18 +218,14 @@ std::uint32_t CFolderListing::TypeOf(std::u16string_view name) {
 void CFolderListing::FinishReading() {
     if (atRoot_) {
         // The root always leads back to the user's folder, whatever the host root holds.
-        std::vector<Item> kept;
-        kept.reserve(items_.size() + 1);
-        for (const Item& item : items_)
-            if (!platform::EqualNoCase(Name(static_cast<std::uint32_t>(&item - items_.data())),
-                                       kMyDocuments))
-                kept.push_back(item);
+        CBlocks<Item, 10> kept;
+        for (std::uint32_t e = 0; e < items_.Size(); ++e)
+            if (!platform::EqualNoCase(Name(e), kMyDocuments))
+                kept.Push(items_[e]);
         items_ = std::move(kept);
         Add(kMyDocuments, kNewName, true, false, true, 0, 0, 255);
     }
     typeOfExtension_ = {};  // only needed while reading
-    items_.shrink_to_fit();
-    names_.shrink_to_fit();
 }
 
 CFileEntry CFolderListing::Entry(std::uint32_t entry) const {
@@ -263,9 +258,9 @@ void CFolderListing::StartOrdering(int column) {
     if (!ranked_) {
         // The names' order comes first: the ranks every later sort by name
         // compares, and the order each pass listed its entries in.
-        std::vector<NameRef> all(items_.size());
+        std::vector<NameRef> all(items_.Size());
         for (std::uint32_t i = 0; i < all.size(); ++i)
-            all[i] = {names_.data() + items_[i].nameAt, items_[i].nameLength, i};
+            all[i] = {&names_[items_[i].nameAt], items_[i].nameLength, i};
         naming_ = SlicedSort<NameRef, NameLess>(std::move(all), NameLess{});
         phase_ = Phase::Naming;
         firstOrdering_ = true;
@@ -274,23 +269,58 @@ void CFolderListing::StartOrdering(int column) {
     StartSorting();
 }
 
-void CFolderListing::FinishNaming() {
-    const std::vector<NameRef> byName = naming_.Take();
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < byName.size(); ++i) {
-        if (i > 0 && platform::CompareNoCase(Name(byName[i - 1].entry), Name(byName[i].entry)) != 0)
-            ++rank;
-        items_[byName[i].entry].rank = rank;
+void CFolderListing::StartSorting() {
+    keyed_.clear();
+    keyed_.reserve(items_.Size());
+    position_ = 0;
+    phase_ = Phase::Keying;
+}
+
+// One chunk of the work between two sorts: true when the phase is done.
+bool CFolderListing::Chunk() {
+    const std::size_t end = std::min(position_ + kChunk, items_.Size());
+    switch (phase_) {
+        case Phase::Ranking:
+            // Names equal but for case share a rank.
+            for (; position_ < end; ++position_) {
+                const NameRef& name = byName_[position_];
+                if (position_ > 0) {
+                    const NameRef& before = byName_[position_ - 1];
+                    if (platform::CompareNoCase({before.text, before.length},
+                                                {name.text, name.length}) != 0)
+                        ++rank_;
+                }
+                items_[name.entry].rank = rank_;
+            }
+            break;
+        case Phase::Placing:
+            // Before any sort the rows stand pass by pass, each pass in the names' order.
+            for (; position_ < end; ++position_) {
+                const std::uint32_t entry = byName_[position_].entry;
+                order_[passStart_[items_[entry].pass]++] = entry;
+            }
+            break;
+        case Phase::Keying:
+            for (; position_ < end; ++position_) {
+                const std::uint32_t entry = Row(position_);
+                const Item& item = items_[entry];
+                std::int64_t key = item.rank;
+                if (column_ == 1)
+                    key = item.size;
+                else if (column_ == 2)
+                    key = item.time;
+                else if (column_ == 3)
+                    key = typeRank_[item.type];
+                keyed_.push_back({key, entry, (item.flags & kFolder) != 0 ? 0u : 1u});
+            }
+            break;
+        default:
+            break;
     }
-    // Before any sort the rows stand pass by pass, each pass in the names' order.
-    std::vector<std::size_t> start(257, 0);
-    for (const Item& item : items_)
-        ++start[item.pass + 1u];
-    for (std::size_t p = 1; p < start.size(); ++p)
-        start[p] += start[p - 1];
-    order_.assign(byName.size(), 0);
-    for (const NameRef& name : byName)
-        order_[start[items_[name.entry].pass]++] = name.entry;
+    return position_ == items_.Size();
+}
+
+void CFolderListing::RankTypes() {
     // The types' order, by their texts; few, however many files.
     std::vector<std::uint32_t> types(types_.size());
     for (std::uint32_t t = 0; t < types.size(); ++t)
@@ -304,47 +334,63 @@ void CFolderListing::FinishNaming() {
             i > 0 && platform::CompareNoCase(types_[types[i - 1]], types_[types[i]]) == 0
                 ? typeRank_[types[i - 1]]
                 : static_cast<std::uint32_t>(i);
-    ranked_ = true;
-}
-
-void CFolderListing::StartSorting() {
-    std::vector<Keyed> keyed;
-    keyed.reserve(items_.size());
-    for (std::size_t row = 0; row < items_.size(); ++row) {
-        const std::uint32_t entry = Row(row);
-        const Item& item = items_[entry];
-        std::int64_t key = item.rank;
-        if (column_ == 1)
-            key = item.size;
-        else if (column_ == 2)
-            key = item.time;
-        else if (column_ == 3)
-            key = typeRank_[item.type];
-        keyed.push_back({key, entry, (item.flags & kFolder) != 0 ? 0u : 1u});
-    }
-    sorting_ = SlicedSort<Keyed, KeyedLess>(std::move(keyed), KeyedLess{});
-    phase_ = Phase::Sorting;
 }
 
 bool CFolderListing::Order(Clock::time_point deadline) {
     while (phase_ != Phase::Idle) {
-        const bool naming = phase_ == Phase::Naming;
-        if (!(naming ? naming_.Step(kCheckEvery * 8) : sorting_.Step(kCheckEvery * 32))) {
-            if (Clock::now() >= deadline)
-                return false;
-            continue;
+        bool done = false;
+        switch (phase_) {
+            case Phase::Naming:
+                done = naming_.Step(kCheckEvery * 8);
+                if (done) {
+                    byName_ = naming_.Take();
+                    position_ = 0;
+                    rank_ = 0;
+                    phase_ = Phase::Ranking;
+                }
+                break;
+            case Phase::Ranking:
+                if (Chunk()) {
+                    passStart_.assign(257, 0);
+                    for (std::uint32_t e = 0; e < items_.Size(); ++e)
+                        ++passStart_[items_[e].pass + 1u];
+                    for (std::size_t p = 1; p < passStart_.size(); ++p)
+                        passStart_[p] += passStart_[p - 1];
+                    order_.assign(items_.Size(), 0);
+                    position_ = 0;
+                    phase_ = Phase::Placing;
+                }
+                break;
+            case Phase::Placing:
+                if (Chunk()) {
+                    byName_ = {};
+                    RankTypes();
+                    ranked_ = true;
+                    StartSorting();
+                }
+                break;
+            case Phase::Keying:
+                if (Chunk()) {
+                    sorting_ = SlicedSort<Keyed, KeyedLess>(std::move(keyed_), KeyedLess{});
+                    keyed_ = {};
+                    phase_ = Phase::Sorting;
+                }
+                break;
+            case Phase::Sorting:
+                if (sorting_.Step(kCheckEvery * 32)) {
+                    const std::vector<Keyed> sorted = sorting_.Take();
+                    order_.resize(sorted.size());
+                    for (std::size_t i = 0; i < sorted.size(); ++i)
+                        order_[i] = sorted[i].entry;
+                    phase_ = Phase::Idle;
+                    firstOrdering_ = false;
+                }
+                break;
+            case Phase::Idle:
+                break;
         }
-        if (naming) {
-            FinishNaming();
-            StartSorting();
-            continue;
-        }
-        std::vector<Keyed> sorted = sorting_.Take();
-        order_.resize(sorted.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            order_[i] = sorted[i].entry;
-        phase_ = Phase::Idle;
-        firstOrdering_ = false;
+        if (phase_ != Phase::Idle && Clock::now() >= deadline)
+            return false;
     }
     return true;
 }
@@ -353,13 +399,17 @@ double CFolderListing::OrderProgress() const {
     // The names' sort is most of the work of a first ordering.
     if (phase_ == Phase::Naming)
         return naming_.Progress() * 0.8;
-    if (phase_ == Phase::Sorting)
-        return (firstOrdering_ ? 0.8 : 0.0) + sorting_.Progress() * (firstOrdering_ ? 0.2 : 1.0);
+    if (phase_ == Phase::Ranking || phase_ == Phase::Placing)
+        return 0.8;
+    if (phase_ == Phase::Keying || phase_ == Phase::Sorting) {
+        const double part = phase_ == Phase::Sorting ? sorting_.Progress() : 0.0;
+        return firstOrdering_ ? 0.8 + part * 0.2 : part;
+    }
     return 1.0;
 }
 
 std::size_t CFolderListing::BytesHeld() const {
-    std::size_t bytes = items_.capacity() * sizeof(Item) + names_.capacity() * sizeof(char16_t) +
+    std::size_t bytes = items_.BytesHeld() + names_.BytesHeld() +
                         order_.capacity() * sizeof(std::uint32_t) +
                         typeRank_.capacity() * sizeof(std::uint32_t);
     for (const std::u16string& t : types_)

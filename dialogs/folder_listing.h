@@ -12,6 +12,7 @@
 //   while (!listing.Order(deadline)) ...
 //   listing.Row(0) ...                        // the sorted rows
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,39 @@
 #include "dialogs/sliced_sort.h"
 
 struct CFileEntry;
+
+// Items kept in blocks of 2^Shift that never move: growing costs no copy of
+// what is held, and never holds the old and the new storage at once.
+template <class T, unsigned Shift>
+class CBlocks {
+  public:
+    static constexpr std::size_t kBlock = std::size_t{1} << Shift;
+    std::size_t Size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+    void Push(const T& item) { *Room(1) = item, ++size_; }
+    // Appends `n` items kept in one block (where the rest of the current
+    // block is too short, it is left unused); returns where they start.
+    std::size_t Append(const T* items, std::size_t n) {
+        if ((size_ & (kBlock - 1)) + n > kBlock)
+            size_ = (size_ | (kBlock - 1)) + 1;
+        std::copy(items, items + n, Room(n));
+        size_ += n;
+        return size_ - n;
+    }
+    std::size_t BytesHeld() const {
+        return blocks_.size() * kBlock * sizeof(T) + blocks_.capacity() * sizeof(blocks_[0]);
+    }
+
+  private:
+    T* Room(std::size_t n) {
+        if (n > 0 && (size_ >> Shift) >= blocks_.size())
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        return blocks_.empty() ? nullptr : &(*this)[size_];
+    }
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
 
 class CFolderListing {
   public:
@@ -56,7 +90,7 @@ class CFolderListing {
     // 0 to 1, for the progress shown.
     double OrderProgress() const;
 
-    std::size_t Count() const { return items_.size(); }
+    std::size_t Count() const { return items_.Size(); }
     // Row `row` of the list: an entry's index. Before the first ordering the
     // rows are the entries in the order read.
     std::uint32_t Row(std::size_t row) const {
@@ -64,7 +98,7 @@ class CFolderListing {
     }
     std::u16string_view Name(std::uint32_t entry) const {
         const Item& i = items_[entry];
-        return {names_.data() + i.nameAt, i.nameLength};
+        return {&names_[i.nameAt], i.nameLength};
     }
     bool IsFolder(std::uint32_t entry) const { return (items_[entry].flags & kFolder) != 0; }
     bool HasDetails(std::uint32_t entry) const { return (items_[entry].flags & kDetails) != 0; }
@@ -114,7 +148,10 @@ class CFolderListing {
             return a.file != b.file ? a.file < b.file : a.key < b.key;
         }
     };
-    enum class Phase { Idle, Naming, Sorting };
+    // A first ordering sorts the names, ranks them and places the rows as
+    // listed; every ordering then takes each row's key and sorts by it.
+    enum class Phase { Idle, Naming, Ranking, Placing, Keying, Sorting };
+    static constexpr std::size_t kChunk = 16384;
 
     // Adds an entry; returns where its name is kept, to be given as
     // `nameAt` for the same name listed again (kNewName the first time).
@@ -122,12 +159,13 @@ class CFolderListing {
                       bool usable, std::int64_t size, std::int64_t time, std::uint8_t pass);
     std::uint32_t TypeOf(std::u16string_view name);
     void FinishReading();
-    void FinishNaming();
     void StartSorting();
+    bool Chunk();
+    void RankTypes();
     bool Due(Clock::time_point deadline, std::size_t& counter) const;
 
-    std::vector<Item> items_;
-    std::u16string names_;  // every name, one after another
+    CBlocks<Item, 10> items_;
+    CBlocks<char16_t, 14> names_;  // every name, one after another
     std::vector<std::u16string> types_;
     std::vector<std::uint32_t> typeRank_;  // by type id, once ordered
     std::unordered_map<std::u16string, std::uint32_t> typeOfExtension_;
@@ -142,4 +180,9 @@ class CFolderListing {
     int column_ = 0;
     SlicedSort<NameRef, NameLess> naming_;
     SlicedSort<Keyed, KeyedLess> sorting_;
+    std::vector<NameRef> byName_;  // the names' order, while ranks and rows are made of it
+    std::vector<Keyed> keyed_;
+    std::vector<std::size_t> passStart_;
+    std::size_t position_ = 0;
+    std::uint32_t rank_ = 0;
 };

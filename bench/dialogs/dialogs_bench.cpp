@@ -14,7 +14,9 @@
 //   MillionOpen      the file browser opened there until every row is read
 //                    and sorted, and `ls -l` in the same folder, one after the
 //                    other in each iteration (ls_s, ratio = dialog / ls -l);
-//                    bytes_per_entry is what the listing holds for each entry
+//                    bytes_per_entry is what the listing holds for each entry,
+//                    longest_slice_ms the longest the window went without
+//                    taking its input
 //   MillionResort    the listing re-sorted by each column (from the order of
 //                    another column, as after a click on it)
 
@@ -210,6 +212,10 @@ BENCHMARK(ResortListing)
 
 // ---------------------------------------------------------------- a million files
 
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
 struct MillionFolder {
     std::string root, folder;
     std::u16string device;
@@ -248,9 +254,21 @@ MillionFolder& Million() {
     return folder;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// The dialog, timing each slice of its work: the longest is the longest the
+// window waits to take a key or paint.
+class TimedBrowser : public CFileBrowserDialog {
+  public:
+    double longestSlice = 0;
+    int slices = 0;
+
+  protected:
+    void OnTimer(int timerId) override {
+        const auto start = std::chrono::steady_clock::now();
+        CFileBrowserDialog::OnTimer(timerId);
+        longestSlice = std::max(longestSlice, Seconds(start));
+        ++slices;
+    }
+};
 
 void MillionOpen(benchmark::State& state) {
     MillionFolder& million = Million();
@@ -265,7 +283,8 @@ void MillionOpen(benchmark::State& state) {
     if (!platform::headless::ParseScript("wait 100000000\nkey Escape\n", steps, error))
         state.SkipWithError("the script does not parse");
     const std::string ls = "ls -l '" + million.folder + "' > /dev/null";
-    double lsTotal = 0, dialogTotal = 0, bytes = 0;
+    double lsTotal = 0, dialogTotal = 0, bytes = 0, longestSlice = 0;
+    int slices = 0;
     std::size_t rows = 0;
     bool complete = true;
     for (auto _ : state) {
@@ -275,7 +294,7 @@ void MillionOpen(benchmark::State& state) {
         lsTotal += Seconds(start);
         start = std::chrono::steady_clock::now();
         {
-            CFileBrowserDialog dialog;
+            TimedBrowser dialog;
             dialog.AddFilter(u"All Files", u"*.*");
             dialog.SetInitialFolder(million.device);
             session.App().PostCall([&] { dialog.DoModal(&owner); });
@@ -283,6 +302,8 @@ void MillionOpen(benchmark::State& state) {
             rows = dialog.Listing().Count();
             complete = complete && !dialog.Working();
             bytes = static_cast<double>(dialog.Listing().BytesHeld());
+            longestSlice = std::max(longestSlice, dialog.longestSlice);
+            slices = dialog.slices;
         }
         const double took = Seconds(start);
         dialogTotal += took;
@@ -295,6 +316,8 @@ void MillionOpen(benchmark::State& state) {
     state.counters["ls_s"] = lsTotal / n;
     state.counters["dialog_s"] = dialogTotal / n;
     state.counters["ratio"] = dialogTotal / lsTotal;
+    state.counters["slices"] = slices;
+    state.counters["longest_slice_ms"] = longestSlice * 1000;
     state.counters["bytes_per_entry"] = bytes / static_cast<double>(std::max<std::size_t>(1, rows));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
