@@ -168,8 +168,9 @@ void ListFolderOnly(benchmark::State& state) {
 }
 BENCHMARK(ListFolderOnly)->Unit(benchmark::kMillisecond);
 
-// Re-sorting a listing of many names by a column, as a click on its header
-// does (the comparisons of the list's stable sort, without the disk).
+// Re-sorting entries by a column with a stable sort of whole entries and
+// CFileBrowserDialog::CompareEntries (the order the listing's own sorts give,
+// by the way a list of entries would be sorted without them), no disk.
 constexpr int kResortEntries = 200000;
 void ResortListing(benchmark::State& state) {
     const int column = static_cast<int>(state.range(0));

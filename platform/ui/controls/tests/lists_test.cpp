@@ -174,6 +174,57 @@ TEST(ListView, RowsTapsAndDeletion) {
     EXPECT_EQ(view.GetSelectionMark(), -1);
 }
 
+// Rows its owner keeps: texts, images and data asked for; none held here.
+class NumberRows : public ListRowSource {
+  public:
+    int count = 0;
+    mutable int asked = 0;
+    std::u16string RowText(int row, int column) const override {
+        ++asked;
+        return (column == 0 ? u"row " : u"col ") + std::u16string(1, char16_t(u'a' + row % 26));
+    }
+    int RowImage(int row) const override { return row % 2; }
+    std::intptr_t RowData(int row) const override { return 1000 + row; }
+};
+
+TEST(ListView, RowsFromTheirOwnerAreReadAndPaintedButNotHeld) {
+    ListView view;
+    Harness h;
+    ASSERT_TRUE(view.CreateControl(&h.main, {0, 0, 300, 200}, 1000, u"", 0));
+    view.InsertColumn(0, u"Name", 100);
+    view.InsertColumn(1, u"Type", 80);
+    view.InsertItem(-1, u"held");
+    NumberRows rows;
+    view.SetRowSource(&rows, 3);
+    EXPECT_EQ(view.ItemCount(), 3);  // the held row went
+    EXPECT_EQ(view.GetItemText(2, 0), u"row c");
+    EXPECT_EQ(view.GetItemText(1, 1), u"col b");
+    EXPECT_EQ(view.GetItemData(2), 1002);
+    // Rows are the owner's to add, remove and order.
+    EXPECT_EQ(view.InsertItem(-1, u"x"), -1);
+    EXPECT_FALSE(view.SetItemText(0, 0, u"x"));
+    EXPECT_FALSE(view.DeleteItem(0));
+    EXPECT_EQ(view.ItemCount(), 3);
+    // More rows at the end keep the selection; fewer drop one past the end.
+    view.Select(2);
+    view.SetSourceRowCount(1000000);
+    EXPECT_EQ(view.GetSelected(), 2);
+    EXPECT_EQ(view.GetItemText(999999, 0), u"row n");
+    view.SetSourceRowCount(2);
+    EXPECT_EQ(view.GetSelected(), -1);
+    EXPECT_EQ(view.GetSelectionMark(), -1);
+    // Painting asks for the rows in sight only, however many there are.
+    view.SetSourceRowCount(1000000);
+    rows.asked = 0;
+    h.session.Settle();
+    EXPECT_GT(rows.asked, 0);
+    EXPECT_LT(rows.asked, 200);
+    // Type-ahead reads the owner's texts.
+    view.SetFocus();
+    ASSERT_TRUE(h.session.Run(controls_test::Steps("type row d\n"))) << h.Failures();
+    EXPECT_EQ(view.GetSelected(), 3);
+}
+
 TEST(ListBox, DoubleTapNotifiesAndTheExtentSetsTheHorizontalRange) {
     Harness h;
     ListsDialog dlg;
