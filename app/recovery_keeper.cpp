@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <new>
@@ -12,6 +13,7 @@
 #include "buffer/lineend.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/appending_file.h"
 #include "platform/system/devicepath.h"
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
@@ -24,8 +26,8 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "TESSEL RECOVERY 1\n";
 constexpr std::string_view kSuffix = ".rec";
+constexpr std::string_view kHeldSuffix = ".held";
 constexpr char16_t kUnwritableFormat[] =
     u"The recovery folder %1 cannot be written (it is read-only or full), so no copy of the "
     u"unsaved text is kept. Save your work.";
@@ -34,65 +36,6 @@ constexpr char16_t kTooLargeFormat[] =
     u"kept in %2.";
 constexpr char16_t kAskFormat[] =
     u"Tessel was closed without saving %1. Do you want to recover the unsaved text?";
-
-void PutU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutUnits(std::string& out, std::u16string_view text) {
-    PutU32(out, static_cast<std::uint32_t>(text.size()));
-    std::size_t at = out.size();
-    out.resize(at + 2 * text.size());
-    for (char16_t c : text) {
-        out[at++] = static_cast<char>(c & 0xFF);
-        out[at++] = static_cast<char>(c >> 8);
-    }
-}
-
-// The copy's bytes from any sequence of lines, sized before it is filled.
-template <typename LineAt>
-std::string EncodeLines(std::uint32_t owner, int lineEndMode, std::u16string_view path,
-                        std::size_t count, LineAt lineAt) {
-    std::size_t size = kMagic.size() + 16 + 2 * path.size() + 4 * count;
-    for (std::size_t i = 0; i < count; ++i)
-        size += 2 * lineAt(i).size();
-    std::string out;
-    out.reserve(size);
-    out += kMagic;
-    PutU32(out, owner);
-    PutU32(out, static_cast<std::uint32_t>(lineEndMode));
-    PutUnits(out, path);
-    PutU32(out, static_cast<std::uint32_t>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        PutUnits(out, lineAt(i));
-    return out;
-}
-
-// Reads what Put* wrote; every length is checked against what is left.
-struct Reader {
-    const std::string& bytes;
-    std::size_t at = 0;
-    bool U32(std::uint32_t& v) {
-        if (bytes.size() - at < 4)
-            return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-        at += 4;
-        return true;
-    }
-    bool Units(std::u16string& text) {
-        std::uint32_t n = 0;
-        if (!U32(n) || (bytes.size() - at) / 2 < n)
-            return false;
-        text.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i, at += 2)
-            text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                            (static_cast<unsigned char>(bytes[at + 1]) << 8));
-        return true;
-    }
-};
 
 // The recovery folder, made when missing (with the profile folder above it).
 // Refused when the profile folder or the recovery folder is not the user's
@@ -163,7 +106,12 @@ CRecoveryKeeper::CRecoveryKeeper(CSampleDoc& document) : Document(&document) {
                   static_cast<unsigned long long>(
                       std::chrono::system_clock::now().time_since_epoch().count()));
     Tag = tag;
-    Document->TextBuffer().AttachView(this);
+    CTextBuffer& buffer = Document->TextBuffer();
+    buffer.AttachView(this);
+    // The text there now is where the first journal starts; one changed
+    // already is taken whole at the first copy.
+    if (!buffer.IsModified())
+        StartGeneration(std::nullopt);
     const std::string folder = Folder();
     // Without the lock (a file system that has none), others fall back on
     // whether this process is there; the copies are kept either way.
@@ -173,6 +121,9 @@ CRecoveryKeeper::CRecoveryKeeper(CSampleDoc& document) : Document(&document) {
 }
 
 CRecoveryKeeper::~CRecoveryKeeper() {
+    // A journal set aside holds nothing unsaved: it goes with the program.
+    if (Parked)
+        Push({Job::Kind::Drop, Generation});
     {
         std::lock_guard<std::mutex> lock(Mutex);
         Stop = true;
@@ -204,50 +155,55 @@ std::string CRecoveryKeeper::CopyPath() const {
     return Folder() + name + Tag + std::string(kSuffix);
 }
 
-void CRecoveryKeeper::OnTextChanged(CTextBufferView*, const ChangeContext*, unsigned, int) {
+void CRecoveryKeeper::StartGeneration(std::optional<Start> start) {
+    // What the last generation left on the disk has nothing to do with this text.
+    if (Sent || Parked)
+        Push({Job::Kind::Drop, Generation});
+    ++Generation;
+    Log.Clear();
+    Sent = false;
+    Parked = false;
+    if (!start && Document != nullptr) {
+        const CTextBuffer& buffer = Document->TextBuffer();
+        const CTextBuffer::LoadOrigin& origin = buffer.Origin();
+        start = Start();
+        start->lineEndMode = buffer.LineEndMode();
+        if (origin.fromFile) {
+            start->kind = Start::Kind::File;
+            start->source = origin.path;
+            start->stamp = origin.stamp;
+            start->codePage = origin.page == platform::CodePage::Windows1252 ? 1 : 0;
+            start->lineEndMode = origin.lineEndMode;
+        }
+    }
+    NextStart = std::move(start);
+}
+
+void CRecoveryKeeper::OnTextChanged(CTextBufferView*, const ChangeContext* context, unsigned hints,
+                                    int) {
     ++Changes;
+    if ((hints & HINT_RESET) != 0) {
+        StartGeneration(std::nullopt);
+        return;
+    }
+    if (context != nullptr && Document != nullptr)
+        Log.Record(Document->TextBuffer(), *context);
 }
 
 std::string CRecoveryKeeper::Encode(const RecoveryCopy& copy) {
-    return EncodeLines(copy.owner, copy.lineEndMode, copy.path, copy.lines.size(),
-                       [&copy](std::size_t i) { return std::u16string_view(copy.lines[i]); });
+    return recovery::EncodeWholeCopy(copy);
 }
 
 std::string CRecoveryKeeper::Encode(const CTextBuffer& buffer, std::u16string_view path) {
-    return EncodeLines(platform::ProcessId(), buffer.LineEndMode(), path,
-                       static_cast<std::size_t>(buffer.LineCount()),
-                       [&buffer](std::size_t i) { return buffer.LineView(static_cast<int>(i)); });
+    return recovery::EncodeWholeCopy(buffer, path, platform::ProcessId());
 }
 
 bool CRecoveryKeeper::Decode(const std::string& bytes, RecoveryCopy& copy) {
-    copy = RecoveryCopy();
-    if (bytes.compare(0, kMagic.size(), kMagic) != 0)
-        return false;
-    Reader in{bytes, kMagic.size()};
-    std::uint32_t mode = 0, count = 0;
-    if (!in.U32(copy.owner) || !in.U32(mode) || !in.Units(copy.path) || !in.U32(count))
-        return false;
-    copy.lineEndMode = static_cast<int>(mode);
-    // Each line takes at least its length field: a count beyond that is damage.
-    if (count == 0 || (bytes.size() - in.at) / 4 < count)
-        return false;
-    copy.lines.resize(count);
-    for (std::u16string& line : copy.lines)
-        if (!in.Units(line))
-            return false;
-    return in.at == bytes.size();
+    return recovery::DecodeWholeCopy(bytes, copy);
 }
 
 bool CRecoveryKeeper::DecodeHeader(const std::string& bytes, RecoveryCopy& copy) {
-    copy = RecoveryCopy();
-    if (bytes.compare(0, kMagic.size(), kMagic) != 0)
-        return false;
-    Reader in{bytes, kMagic.size()};
-    std::uint32_t mode = 0;
-    if (!in.U32(copy.owner) || !in.U32(mode) || !in.Units(copy.path))
-        return false;
-    copy.lineEndMode = static_cast<int>(mode);
-    return true;
+    return recovery::DecodeCopyHeader(bytes, copy);
 }
 
 bool CRecoveryKeeper::ReadCopy(const std::string& hostPath, RecoveryCopy& copy, bool headerOnly) {
@@ -263,9 +219,7 @@ CRecoveryKeeper::CopyRead CRecoveryKeeper::ReadCopyChecked(const std::string& ho
     platform::ReadLimits limits;
     limits.followLinks = false;
     limits.trustedOnly = true;
-    // The magic line, owner, mode and the longest path a copy can hold.
-    constexpr std::size_t kHeaderMax = kMagic.size() + 12 + 2 * 65536;
-    limits.maxBytes = headerOnly ? kHeaderMax : std::numeric_limits<std::size_t>::max();
+    limits.maxBytes = headerOnly ? recovery::kHeaderMax : std::numeric_limits<std::size_t>::max();
     limits.prefixOnly = headerOnly;
     std::string bytes;
     const platform::ReadResult read = platform::ReadRegularFile(hostPath, limits, bytes);
@@ -274,52 +228,203 @@ CRecoveryKeeper::CopyRead CRecoveryKeeper::ReadCopyChecked(const std::string& ho
     if (read != platform::ReadResult::Read)
         return CopyRead::Unusable;
     try {
-        return (headerOnly ? DecodeHeader(bytes, copy) : Decode(bytes, copy)) ? CopyRead::Read
-                                                                              : CopyRead::Unusable;
+        if (headerOnly)
+            return DecodeHeader(bytes, copy) ? CopyRead::Read : CopyRead::Unusable;
+        if (!recovery::IsJournal(bytes))
+            return Decode(bytes, copy) ? CopyRead::Read : CopyRead::Unusable;
+        // A journal's base lives beside it, in the same folder.
+        const std::size_t slash = hostPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+        std::string why;
+        switch (recovery::ReadJournal(folder, bytes, copy, why)) {
+            case recovery::ReadOutcome::Read:
+                return CopyRead::Read;
+            case recovery::ReadOutcome::TooLarge:
+                return CopyRead::TooLarge;
+            case recovery::ReadOutcome::Unusable:
+                break;
+        }
+        std::fprintf(stderr, "tessel: %s cannot be recovered: %s; it is left as it is\n",
+                     hostPath.c_str(), why.c_str());
+        copy = RecoveryCopy();
+        return CopyRead::Unusable;
     } catch (const std::bad_alloc&) {
         copy = RecoveryCopy();
         return CopyRead::TooLarge;
     }
 }
 
+void CRecoveryKeeper::Push(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        // Edits waiting for the worker go out in one write.
+        if (job.kind == Job::Kind::Append && !Jobs.empty() &&
+            Jobs.back().kind == Job::Kind::Append && Jobs.back().generation == job.generation &&
+            !job.start) {
+            Job& last = Jobs.back();
+            last.records += job.records;
+            last.copyPath = std::move(job.copyPath);
+            last.path = std::move(job.path);
+            last.lineEndMode = job.lineEndMode;
+        } else {
+            Jobs.push_back(std::move(job));
+        }
+    }
+    Signal.notify_all();
+}
+
 void CRecoveryKeeper::Snapshot() {
     if (Document == nullptr || !Document->TextBuffer().IsReady())
         return;
-    // The copy of the text is all the UI thread does; the disk is the worker's.
-    Job job{CopyPath(), Encode(Document->TextBuffer(), Document->PathName())};
+    const CTextBuffer& buffer = Document->TextBuffer();
+    bool whole = !Sent && !NextStart;
     {
         std::lock_guard<std::mutex> lock(Mutex);
-        Pending = std::move(job);
+        whole = whole || WholeNeeded == Generation;
     }
-    Signal.notify_all();
-    // A Save As moved the document: its copy under the old name is stale.
-    if (!WrittenPath.empty() && WrittenPath != CopyPath()) {
-        Flush();
-        (void)platform::RemoveHostFile(WrittenPath);  // not there is as good as removed
+    if (whole) {
+        // The one case the UI thread copies the whole text: there is no
+        // file that holds what the edits apply to (it changed on disk
+        // since it was loaded).
+        Start start;
+        start.kind = Start::Kind::Whole;
+        start.whole = Encode(buffer, Document->PathName());
+        StartGeneration(std::move(start));
     }
+    Job job;
+    job.generation = Generation;
+    if (!Sent)
+        job.start = std::move(NextStart);
+    NextStart.reset();
+    job.path = Document->PathName();
+    job.lineEndMode = buffer.LineEndMode();
+    job.records = Log.TakeRecords(job.lineEndMode, job.path);
+    job.copyPath = CopyPath();
+    Push(std::move(job));
+    Sent = true;
+    Parked = false;
     WrittenPath = CopyPath();
     CopiedChanges = Changes;
 }
 
+void CRecoveryKeeper::RemoveFiles(OnDisk& disk) {
+    for (const std::string* path : {&disk.journal, &disk.held})
+        if (!path->empty())
+            platform::RemoveHostFile(*path);
+    disk = OnDisk{disk.generation};
+}
+
+bool CRecoveryKeeper::WorkAppend(Job& job, OnDisk& disk, bool folderReady) {
+    if (job.generation != disk.generation) {
+        RemoveFiles(disk);
+        disk.generation = job.generation;
+    }
+    if (job.start)
+        disk.start = std::move(job.start);
+    if (disk.broken)
+        return true;  // the UI thread starts a new journal with the whole text
+    // Kept until written: a journal lacking an edit would recover a wrong text.
+    disk.unwritten += job.records;
+    std::string().swap(job.records);
+    if (!folderReady)
+        return false;
+    const std::string folder = Folder();
+    if (!disk.live) {
+        if (!disk.start) {
+            disk.broken = true;
+            return true;
+        }
+        const Start& start = *disk.start;
+        recovery::JournalHeader header;
+        header.owner = platform::ProcessId();
+        header.lineEndMode = job.lineEndMode;
+        header.path = job.path;
+        header.base.lineEndMode = static_cast<std::uint32_t>(start.lineEndMode);
+        if (start.kind == Start::Kind::File) {
+            header.base.kind = recovery::JournalBase::FileBytes;
+            header.base.codePage = start.codePage;
+            header.base.size =
+                static_cast<std::uint64_t>(std::max<std::int64_t>(start.stamp.size, 0));
+        } else if (start.kind == Start::Kind::Whole) {
+            header.base.kind = recovery::JournalBase::WholeCopy;
+            header.base.size = start.whole.size();
+        }
+        platform::ReplacingFile out;
+        const recovery::StartResult result =
+            out.OpenHost(job.copyPath, u"TES", 0600)
+                ? recovery::WriteJournalStart(out, header, start.source, start.stamp, start.whole)
+                : recovery::StartResult::Failed;
+        if (result == recovery::StartResult::Changed) {
+            // What the edits apply to is gone: the UI thread copies the text.
+            out.Discard();
+            std::lock_guard<std::mutex> lock(Mutex);
+            WholeNeeded = disk.generation;
+            disk.broken = true;
+            std::string().swap(disk.unwritten);
+            return true;
+        }
+        if (result != recovery::StartResult::Written ||
+            !out.Write(disk.unwritten.data(), disk.unwritten.size()) || !out.Commit()) {
+            out.Discard();
+            return false;  // tried again with the next edits
+        }
+        disk.live = true;
+        disk.journal = job.copyPath;
+        disk.held =
+            folder + "/" + Tag + "-" + std::to_string(disk.generation) + std::string(kHeldSuffix);
+        disk.start.reset();
+        std::string().swap(disk.unwritten);
+        return true;
+    }
+    // Back from being set aside, or moved with the document (Save As).
+    const std::string& from = disk.parked ? disk.held : disk.journal;
+    if (from != job.copyPath) {
+        if (!platform::RenameHostFile(from, job.copyPath))
+            return false;
+        disk.journal = job.copyPath;
+        disk.parked = false;
+    }
+    if (!platform::AppendToHostFile(disk.journal, disk.unwritten.data(), disk.unwritten.size()))
+        return false;
+    std::string().swap(disk.unwritten);
+    return true;
+}
+
+void CRecoveryKeeper::WorkPark(OnDisk& disk) {
+    if (!disk.live || disk.parked)
+        return;
+    // Nothing unsaved: no copy to offer, but the journal goes on from here
+    // at the next change, without a new base.
+    if (platform::RenameHostFile(disk.journal, disk.held)) {
+        disk.parked = true;
+        return;
+    }
+    RemoveFiles(disk);
+    disk.broken = true;
+}
+
 void CRecoveryKeeper::WorkerLoop() {
+    OnDisk disk;
     std::unique_lock<std::mutex> lock(Mutex);
     while (true) {
-        Signal.wait(lock, [this] { return Stop || Pending.has_value(); });
-        if (!Pending)
+        Signal.wait(lock, [this] { return Stop || !Jobs.empty(); });
+        if (Jobs.empty())
             return;  // stopping, nothing left to write
-        Job job = std::move(*Pending);
-        Pending.reset();
+        Job job = std::move(Jobs.front());
+        Jobs.pop_front();
         Busy = true;
         lock.unlock();
         // Whole or not at all, readable by the user alone.
         const FolderState folder = PrepareFolder(Folder());
-        bool written = false;
-        if (folder == FolderState::Ready) {
-            platform::ReplacingFile out;
-            written = out.OpenHost(job.path, u"TES", 0600) &&
-                      out.Write(job.bytes.data(), job.bytes.size()) && out.Commit();
-            if (!written)
-                out.Discard();
+        bool written = true;
+        if (job.kind == Job::Kind::Drop) {
+            if (job.generation == disk.generation)
+                RemoveFiles(disk);
+        } else if (job.kind == Job::Kind::Park) {
+            if (job.generation == disk.generation)
+                WorkPark(disk);
+        } else {
+            written = WorkAppend(job, disk, folder == FolderState::Ready);
         }
         lock.lock();
         // A folder refused for its owner was said once already, on stderr.
@@ -356,7 +461,7 @@ void CRecoveryKeeper::TellIfUnwritable() {
 
 void CRecoveryKeeper::Flush() {
     std::unique_lock<std::mutex> lock(Mutex);
-    Signal.wait(lock, [this] { return !Pending && !Busy; });
+    Signal.wait(lock, [this] { return Jobs.empty() && !Busy; });
 }
 
 void CRecoveryKeeper::OnIdle() {
@@ -369,7 +474,12 @@ void CRecoveryKeeper::OnIdle() {
             Discard();
         return;
     }
-    if (Changes != CopiedChanges || WrittenPath != CopyPath())
+    bool restart = false;
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        restart = WholeNeeded == Generation;
+    }
+    if (Changes != CopiedChanges || WrittenPath != CopyPath() || restart)
         Snapshot();
 }
 
@@ -382,15 +492,13 @@ void CRecoveryKeeper::WriteNow() {
 }
 
 void CRecoveryKeeper::Discard() {
-    {
-        std::unique_lock<std::mutex> lock(Mutex);
-        Pending.reset();
-        Signal.wait(lock, [this] { return !Busy; });
+    // Every edit handed over is written first: the journal set aside must
+    // hold them all to go on from there.
+    if (Sent && !Parked) {
+        Push({Job::Kind::Park, Generation});
+        Parked = true;
     }
-    // A copy that cannot be removed stays and is offered at the next start.
-    if (!WrittenPath.empty())
-        (void)platform::RemoveHostFile(WrittenPath);
-    (void)platform::RemoveHostFile(CopyPath());
+    Flush();
     WrittenPath.clear();
     CopiedChanges = Changes;
 }
@@ -440,12 +548,37 @@ void CRecoveryKeeper::StopAnsweringSignals() {
     }
 }
 
+void CRecoveryKeeper::SweepLeftovers(const std::string& folder,
+                                     const std::vector<std::string>& all) {
+    constexpr std::string_view kHeld = kHeldSuffix;
+    for (const std::string& name : all) {
+        // A journal set aside held no unsaved text, and a reading's file is
+        // a copy of one: once their program has ended they are of no use.
+        std::uint32_t owner = 0;
+        const bool held = name.size() > kHeld.size() &&
+                          name.compare(name.size() - kHeld.size(), kHeld.size(), kHeld) == 0;
+        if (held) {
+            RecoveryCopy copy;
+            if (!ReadCopy(folder + "/" + name, copy, true))
+                continue;  // not one of ours: left alone
+            owner = copy.owner;
+        } else if (!recovery::IsReadingFile(name, owner)) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        if (owner != platform::ProcessId() && !OwnerRuns(folder, owner) &&
+            platform::IsTrusted(path))
+            platform::RemoveHostFile(path);
+    }
+}
+
 void CRecoveryKeeper::OfferLeftCopies() {
     const std::string folder = Folder();
     std::vector<std::string> names, all;
     // Nothing is offered from a folder others can write.
     if (!EnsureFolder(folder) || !platform::ListHostFolder(folder, all))
         return;
+    SweepLeftovers(folder, all);
     for (std::string& name : all) {
         if (name.size() > kSuffix.size() &&
             name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
@@ -459,9 +592,12 @@ void CRecoveryKeeper::OfferLeftCopies() {
         RecoveryCopy copy;
         if (!ReadCopy(path, copy, true) || OwnerRuns(folder, copy.owner))
             continue;  // a damaged copy is left for a person to look at
-        const std::u16string shown =
-            copy.path.empty() ? std::u16string(u"Untitled.cpp") : platform::ShownPath(copy.path);
         // Kept for a start with more memory; this one goes on without it.
+        auto shownPath = [&copy] {
+            return copy.path.empty() ? std::u16string(u"Untitled.cpp")
+                                     : platform::ShownPath(copy.path);
+        };
+        std::u16string shown = shownPath();
         auto sayTooLarge = [&shown, &path] {
             platform::ShowMessageBox(
                 platform::ApplicationMainWindow(),
@@ -477,6 +613,8 @@ void CRecoveryKeeper::OfferLeftCopies() {
         }
         if (whole != CopyRead::Read)
             continue;
+        // A journal names the document as it was last (after a Save As).
+        shown = shownPath();
         // Only a No deletes: Escape, or a question nobody answers (a script
         // without the step), keeps the copy for the next start.
         const int answer = platform::ShowMessageBox(

@@ -3,16 +3,25 @@
 // folder, so unsaved text survives a crash, a kill or a closed terminal, and
 // the offer of such copies at the next start.
 //
-// The copy of the text is taken on the UI thread when the program is idle
-// (the main frame's timer, at most once a period while typing goes on) and
-// written by a worker thread through a replacing file with mode 0600. There is
-// one file per document and program, holding the document's path, the process
-// id of the program that wrote it and the text. A running program holds a lock on
-// "<pid>.lock" in the same folder, so a copy whose program still runs is
-// never offered.
+// The copy is a journal (see recovery_journal.h): the keeper hears of every
+// edit and logs it; when the program is idle (the main frame's timer, at most
+// once a period while typing goes on) the edits logged since the last time are
+// handed to a worker thread, which appends them to the journal. The UI thread
+// so pays for what changed, never for the whole text. The journal's base, the
+// text it starts from, is made by the worker too: a copy of the file the text
+// was loaded from, checked to be still that file; only when it has changed
+// since does the UI thread take one whole copy of the text instead.
+//
+// There is one journal per document and program (mode 0600), holding the
+// document's path and the process id of the program that wrote it. While the
+// document has no unsaved changes its journal is set aside under another
+// name, so it goes on from there at the next change. A running program holds
+// a lock on "<pid>.lock" in the same folder, so a copy whose program still
+// runs is never offered.
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -22,20 +31,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/recovery_journal.h"
 #include "app/sample_doc.h"
 #include "buffer/textbufferview.h"
 #include "platform/system/host_files.h"
 
 class CSampleDoc;
 class CTextBuffer;
-
-// What a recovery copy holds.
-struct RecoveryCopy {
-    std::u16string path;  // the document's device path; empty for a new document
-    int lineEndMode = 0;
-    std::vector<std::u16string> lines;
-    std::uint32_t owner = 0;  // process id of the program that wrote it
-};
 
 class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
   public:
@@ -81,7 +83,8 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
     static std::string Folder();
     std::string CopyPath() const;
 
-    // The copy's bytes, and reading them back (false for a damaged file).
+    // A whole copy's bytes (the form earlier versions wrote, still read),
+    // and reading a copy back (false for a damaged file).
     static std::string Encode(const RecoveryCopy& copy);
     // The copy of a buffer's text, owned by this process (what the UI thread takes).
     static std::string Encode(const CTextBuffer& buffer, std::u16string_view path);
@@ -95,12 +98,44 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
                                     bool headerOnly);
 
   private:
-    struct Job {
-        std::string path;
-        std::string bytes;
+    // How a journal starts: from nothing, from the file the text was loaded
+    // from, or from a whole copy the UI thread took.
+    struct Start {
+        enum class Kind { Empty, File, Whole } kind = Kind::Empty;
+        int lineEndMode = 0;
+        std::u16string source;
+        platform::FileStamp stamp;
+        std::uint32_t codePage = 0;
+        std::string whole;
     };
+    struct Job {
+        enum class Kind { Append, Park, Drop } kind = Kind::Append;
+        std::uint64_t generation = 0;
+        std::optional<Start> start;  // with the first Append of a generation
+        std::string records;
+        std::string copyPath;
+        std::u16string path;
+        int lineEndMode = 0;
+    };
+    // The worker's own view of what is on the disk for the newest generation.
+    struct OnDisk {
+        std::uint64_t generation = 0;
+        bool live = false;    // the journal exists
+        bool parked = false;  // under its set-aside name
+        bool broken = false;  // its base could not be made: the UI thread starts anew
+        std::string journal, held;
+        std::optional<Start> start;  // kept until the journal exists
+        std::string unwritten;       // records a failed write left over
+    };
+    void StartGeneration(std::optional<Start> start);
+    void Push(Job job);
     void Snapshot();
     void WorkerLoop();
+    bool WorkAppend(Job& job, OnDisk& disk, bool folderReady);
+    void WorkPark(OnDisk& disk);
+    static void RemoveFiles(OnDisk& disk);
+    // Removes set-aside journals and bases whose program has ended.
+    static void SweepLeftovers(const std::string& folder, const std::vector<std::string>& all);
     bool Restore(const RecoveryCopy& copy);
     void AnswerUi(const std::shared_ptr<std::promise<void>>& request);
     // Says once, in the window, that copies cannot be written.
@@ -111,10 +146,16 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
     std::uint64_t CopiedChanges = 0;  // the changes the last copy holds
     std::string WrittenPath;          // the file the last copy went to
     std::string Tag;                  // this program's part of its copies' names
+    recovery::EditLog Log;            // the edits not yet handed over
+    std::uint64_t Generation = 1;     // a new one for each new content of the buffer
+    std::optional<Start> NextStart;   // how this generation's journal starts, until sent
+    bool Sent = false;                // the worker has this generation's journal
+    bool Parked = false;              // ... set aside, with no unsaved changes
 
     std::mutex Mutex;
     std::condition_variable Signal;
-    std::optional<Job> Pending;
+    std::deque<Job> Jobs;
+    std::uint64_t WholeNeeded = 0;  // the generation whose base could not be made
     bool Busy = false;
     bool Stop = false;
     bool WriteFailed = false;     // the worker could not write a copy

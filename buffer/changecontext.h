@@ -52,6 +52,11 @@ class ReplacementContext : public ChangeContext {
                        std::int32_t newLength);
     void AdjustPos(TextPos& pos) const override;
 
+    // What was replaced, for whoever keeps a record of the change (the line is Start.y).
+    std::span<const std::int32_t> RangeStarts() const { return Starts; }
+    std::int32_t ReplacedLength() const { return OldLength; }
+    std::int32_t ReplacementLength() const { return NewLength; }
+
   private:
     std::span<const std::int32_t> Starts;
     std::int32_t OldLength;

@@ -443,6 +443,7 @@ bool CTextBuffer::InitEmpty(int lineEndMode) {
         ReleaseAll();  // never stack a second content on the first
     }
     lines_.PushBack(nullptr, 0);
+    origin_ = LoadOrigin();
     ResetContentState(lineEndMode);
     NotifyViews(nullptr, nullptr, HINT_RESET, -1);
     return true;
@@ -452,6 +453,7 @@ void CTextBuffer::ReleaseAll() {
     std::vector<bool>().swap(readAscii_);
     undoRecords_.clear();
     undoRecords_.shrink_to_fit();
+    origin_ = LoadOrigin();
     lines_.Clear();  // last: it gives what was freed back to the system
     undoPosition_ = 0;
     savedPosition_ = 0;

@@ -17,6 +17,8 @@
 #include "buffer/textbufferview.h"
 #include "buffer/textpos.h"
 #include "buffer/undorecord.h"
+#include "platform/system/codepage.h"
+#include "platform/system/file_stamp.h"
 
 class CTextBuffer {
   public:
@@ -130,6 +132,19 @@ class CTextBuffer {
     void ReleaseAll();
     // path is a device path.
     bool LoadTextFile(std::u16string_view path, int lineEndMode);
+    // The same with the bytes read in `page` instead of the active code page.
+    bool LoadTextFile(std::u16string_view path, int lineEndMode, platform::CodePage page);
+    // What the text was read from, for whoever keeps a copy of it in terms of
+    // the file's bytes: the file's stamp taken before the read, its code page
+    // and line-end mode. `fromFile` is false after InitEmpty and ReleaseAll.
+    struct LoadOrigin {
+        bool fromFile = false;
+        std::u16string path;
+        platform::FileStamp stamp;
+        platform::CodePage page = platform::CodePage::Utf8;
+        int lineEndMode = LINEEND_CRLF;
+    };
+    const LoadOrigin& Origin() const { return origin_; }
     bool StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified);
 
     // --- Undo ---
@@ -213,6 +228,7 @@ class CTextBuffer {
     std::vector<CTextBufferView*> views_;
     std::uint64_t changeCount_ = 0;
     LoadSplit loadSplit_;
+    LoadOrigin origin_;
 
     std::vector<UndoRecord> undoRecords_;
     int undoPosition_ = 0;

@@ -458,6 +458,10 @@ void CTextBuffer::SetLoadSplit(const LoadSplit& split) {
 }
 
 bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
+    return LoadTextFile(path, lineEndMode, platform::ActiveCodePage());
+}
+
+bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode, platform::CodePage page) {
     platform::FileAttributes attributes;
     if (!platform::GetFileAttributes(path, attributes) || !attributes.exists) {
         return false;
@@ -469,6 +473,9 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     if (!lines_.Empty()) {
         ReleaseAll();
     }
+    // Taken before the read: a change made while it reads is a change since.
+    platform::FileStamp stamp;
+    platform::GetFileStamp(path, stamp);
     platform::File file =
         platform::File::Open(path, platform::FileAccess::Read, platform::FileShare::Read,
                              platform::FileCreate::OpenExisting);
@@ -508,7 +515,6 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     }
     mode = ValidMode(mode);
     const Separator sep = kSeparators[mode];
-    const platform::CodePage page = platform::ActiveCodePage();
     const std::int64_t fileSize = std::max<std::int64_t>(file.Size(), 0);
     readAscii_.clear();
 
@@ -526,6 +532,7 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode) {
     ResetContentState(mode);
     readOnly_ = attributes.readOnly;
     readAsciiFresh_ = true;
+    origin_ = {true, std::u16string(path), stamp, page, mode};
     NotifyViews(nullptr, nullptr, HINT_RESET, -1);
     return true;
 }

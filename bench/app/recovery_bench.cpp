@@ -1,8 +1,10 @@
-// What the UI thread pays for a recovery copy, beside its baseline measured
-// in the same run:
+// What the UI thread pays for a whole recovery copy, beside its baseline
+// measured in the same run. It takes one only when the file a text was
+// loaded from changed on disk before the first copy (otherwise it hands over
+// the edits alone: see recovery_pause_bench.cpp for what a tick costs then).
 //
 //   RecoveryCopy     the bytes of the copy of a 200,000-line text (6.8 million
-//                    characters), taken from the buffer as the idle tick takes them
+//                    characters), taken from the buffer
 //     vs PlainCopy   the same lines appended to one string (a bare copy)
 //
 // Writing the copy to the disk is the worker thread's and is not measured.

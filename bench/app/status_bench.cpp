@@ -30,6 +30,7 @@
 #include "app/main_frame.h"
 #include "app/sample_view.h"
 #include "app/tessel_app.h"
+#include "bench/app/big_source_file.h"
 #include "platform/backend/headless/session.h"
 #include "platform/system/devicepath.h"
 
@@ -43,21 +44,7 @@ struct Program {
         std::filesystem::create_directories(folder + "/profile");
         setenv("TESSEL_PROFILE", (folder + "/profile").c_str(), 1);
         const std::string file = folder + "/big.c";
-        {
-            std::ofstream out(file, std::ios::binary);
-            static const char* const lines[] = {
-                "static int count_lines(const char* text, int width)\r\n",
-                "{\r\n",
-                "\tint total = width + 12;  // the rows of the text\r\n",
-                "    printf(\"%d\\n\", total);\r\n",
-                "}\r\n",
-                "\r\n"};
-            std::size_t written = 0;
-            for (std::size_t i = 0; written < kTargetBytes; ++i) {
-                out << lines[i % 6];
-                written += std::char_traits<char>::length(lines[i % 6]);
-            }
-        }
+        WriteBigSourceFile(file, kTargetBytes);
         app.SetCommandLine(platform::HostToDevice(file));
         started = app.Start();
         // The status line is brought up to date by the measured part alone.
