@@ -87,9 +87,14 @@ struct JournalFixture : testing::Test {
 };
 
 // Edits of every kind the buffer announces, CRs inside lines included.
-void EditEverything(CTextBuffer& b, std::vector<std::function<void()>>& steps) {
+struct Where {
     int endLine = 0, endChar = 0;
     TextPos caret;
+};
+void EditEverything(CTextBuffer& b, Where& w, std::vector<std::function<void()>>& steps) {
+    int& endLine = w.endLine;
+    int& endChar = w.endChar;
+    TextPos& caret = w.caret;
     steps = {
         [&] { b.InsertAt(nullptr, 0, 1, u"new\r\nlines\r\n", endLine, endChar); },
         [&] {
@@ -120,7 +125,8 @@ TEST_F(JournalFixture, RecordsReplayToTheLinesAndACutJournalStopsAtItsLastWholeR
     std::vector<Lines> states = {LinesOf(buffer)};
     std::vector<std::size_t> ends = {journal.size()};
     std::vector<std::function<void()>> steps;
-    EditEverything(buffer, steps);
+    Where where;
+    EditEverything(buffer, where, steps);
     for (auto& step : steps) {
         step();
         journal += view.log.TakeRecords(buffer.LineEndMode(), u"\\a.txt");
