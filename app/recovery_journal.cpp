@@ -488,6 +488,19 @@ bool LoadFileBase(const std::string& folder, std::string_view bytes, const Journ
 ReadOutcome ReadJournal(const std::string& folder, const std::string& bytes, RecoveryCopy& copy,
                         std::string& why) {
     copy = RecoveryCopy();
+    CTextBuffer text;
+    const ReadOutcome outcome = ReplayJournal(folder, bytes, text, copy, why);
+    if (outcome != ReadOutcome::Read)
+        return outcome;
+    copy.lines.reserve(static_cast<std::size_t>(text.LineCount()));
+    for (int i = 0; i < text.LineCount(); ++i)
+        copy.lines.emplace_back(text.LineView(i));
+    return ReadOutcome::Read;
+}
+
+ReadOutcome ReplayJournal(const std::string& folder, const std::string& bytes, CTextBuffer& text,
+                          RecoveryCopy& copy, std::string& why) {
+    copy = RecoveryCopy();
     JournalHeader header;
     std::size_t at = 0;
     if (!DecodeJournalHeader(bytes, header, at)) {
@@ -505,7 +518,6 @@ ReadOutcome ReadJournal(const std::string& folder, const std::string& bytes, Rec
     }
     const std::string_view base =
         std::string_view(bytes).substr(at, static_cast<std::size_t>(header.base.size));
-    CTextBuffer text;
     bool started = true;
     switch (header.base.kind) {
         case JournalBase::None:
@@ -554,10 +566,47 @@ ReadOutcome ReadJournal(const std::string& folder, const std::string& bytes, Rec
         copy.lineEndMode = static_cast<int>(mode);
         copy.path = std::move(path);
     }
-    copy.lines.reserve(static_cast<std::size_t>(text.LineCount()));
-    for (int i = 0; i < text.LineCount(); ++i)
-        copy.lines.emplace_back(text.LineView(i));
+    text.SetLineEndMode(copy.lineEndMode);
     return ReadOutcome::Read;
+}
+
+bool WriteCompactedJournal(platform::ReplacingFile& out, std::uint32_t owner,
+                           std::u16string_view path, const CTextBuffer& text) {
+    // A whole copy as the base, written line by line as it is made.
+    const auto count = static_cast<std::size_t>(text.LineCount());
+    std::string head;
+    head += kWholeMagic;
+    PutU32(head, owner);
+    PutU32(head, static_cast<std::uint32_t>(text.LineEndMode()));
+    PutUnits(head, path);
+    PutU32(head, static_cast<std::uint32_t>(count));
+    std::uint64_t size = head.size() + 4 * count;
+    for (std::size_t i = 0; i < count; ++i)
+        size += 2 * static_cast<std::uint64_t>(text.LineLength(static_cast<int>(i)));
+    JournalHeader header;
+    header.owner = owner;
+    header.lineEndMode = text.LineEndMode();
+    header.path = std::u16string(path);
+    header.base.kind = JournalBase::WholeCopy;
+    header.base.size = size;
+    const std::string start = EncodeJournalHeader(header);
+    Checksum sum;
+    sum.Add(head.data(), head.size());
+    if (!out.Write(start.data(), start.size()) || !out.Write(head.data(), head.size()))
+        return false;
+    std::string block;
+    for (std::size_t i = 0; i < count; ++i) {
+        PutUnits(block, text.LineView(static_cast<int>(i)));
+        if (block.size() >= kCopyBlock || i + 1 == count) {
+            sum.Add(block.data(), block.size());
+            if (!out.Write(block.data(), block.size()))
+                return false;
+            block.clear();
+        }
+    }
+    std::string tail;
+    PutU64(tail, sum.Value());
+    return out.Write(tail.data(), tail.size());
 }
 
 StartResult WriteJournalStart(platform::ReplacingFile& out, const JournalHeader& header,

@@ -109,6 +109,15 @@ enum class ReadOutcome { Read, Unusable, TooLarge };
 // copy unusable.
 ReadOutcome ReadJournal(const std::string& folder, const std::string& bytes, RecoveryCopy& copy,
                         std::string& why);
+// The same into `text`, with `copy` taking the owner, path and line-end mode
+// (its lines stay empty).
+ReadOutcome ReplayJournal(const std::string& folder, const std::string& bytes, CTextBuffer& text,
+                          RecoveryCopy& copy, std::string& why);
+// Writes to `out` (a new file) a journal whose base is a whole copy of
+// `text` and which has no records yet.
+bool WriteCompactedJournal(platform::ReplacingFile& out, std::uint32_t owner,
+                           std::u16string_view path, const CTextBuffer& text);
+
 // True for the name of the file a reading makes ("REC<pid>-XXXX.tmp"), with
 // the id of the program that made it: one a killed program left is removed.
 bool IsReadingFile(std::string_view name, std::uint32_t& owner);

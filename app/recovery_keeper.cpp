@@ -1,6 +1,7 @@
 #include "app/recovery_keeper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr std::string_view kSuffix = ".rec";
+std::atomic<std::uint64_t> journalLimit{std::uint64_t{64} << 20};
 constexpr std::string_view kHeldSuffix = ".held";
 constexpr char16_t kUnwritableFormat[] =
     u"The recovery folder %1 cannot be written (it is read-only or full), so no copy of the "
@@ -369,6 +371,8 @@ bool CRecoveryKeeper::WorkAppend(Job& job, OnDisk& disk, bool folderReady) {
             return false;  // tried again with the next edits
         }
         disk.live = true;
+        disk.baseBytes = header.base.size;
+        disk.recordBytes = disk.unwritten.size();
         disk.journal = job.copyPath;
         disk.held =
             folder + "/" + Tag + "-" + std::to_string(disk.generation) + std::string(kHeldSuffix);
@@ -386,8 +390,49 @@ bool CRecoveryKeeper::WorkAppend(Job& job, OnDisk& disk, bool folderReady) {
     }
     if (!platform::AppendToHostFile(disk.journal, disk.unwritten.data(), disk.unwritten.size()))
         return false;
+    disk.recordBytes += disk.unwritten.size();
     std::string().swap(disk.unwritten);
+    if (disk.recordBytes > std::max(journalLimit.load(), 2 * disk.baseBytes))
+        Compact(disk);
     return true;
+}
+
+void CRecoveryKeeper::SetJournalLimit(std::uint64_t bytes) {
+    journalLimit = bytes;
+}
+
+void CRecoveryKeeper::Compact(OnDisk& disk) {
+    // Read back as a reader at the next start would, and written in its
+    // place in one step: a kill meanwhile leaves the journal as it was.
+    try {
+        platform::ReadLimits limits;
+        limits.followLinks = false;
+        limits.trustedOnly = true;
+        limits.maxBytes = std::numeric_limits<std::size_t>::max();
+        std::string bytes;
+        if (platform::ReadRegularFile(disk.journal, limits, bytes) != platform::ReadResult::Read)
+            return;
+        CTextBuffer text;
+        RecoveryCopy copy;
+        std::string why;
+        if (recovery::ReplayJournal(Folder(), bytes, text, copy, why) !=
+            recovery::ReadOutcome::Read)
+            return;
+        std::string().swap(bytes);
+        platform::ReplacingFile out;
+        if (!out.OpenHost(disk.journal, u"TES", 0600) ||
+            !recovery::WriteCompactedJournal(out, platform::ProcessId(), copy.path, text) ||
+            !out.Commit()) {
+            out.Discard();
+            return;
+        }
+        disk.baseBytes = 0;
+        for (int i = 0; i < text.LineCount(); ++i)
+            disk.baseBytes += 4 + 2 * static_cast<std::uint64_t>(text.LineLength(i));
+        disk.recordBytes = 0;
+    } catch (const std::bad_alloc&) {
+        // Not now: the journal as it stands is still whole.
+    }
 }
 
 void CRecoveryKeeper::WorkPark(OnDisk& disk) {

@@ -78,6 +78,9 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
     void StopAnsweringSignals();
     // Waits until the copy handed to the worker is on the disk.
     void Flush();
+    // A journal is rewritten whole once its records pass twice its base's
+    // size and this many bytes (64 MB unless set).
+    static void SetJournalLimit(std::uint64_t bytes);
 
     // The folder of the copies (host path) and the file for the document now.
     static std::string Folder();
@@ -124,8 +127,10 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
         bool parked = false;  // under its set-aside name
         bool broken = false;  // its base could not be made: the UI thread starts anew
         std::string journal, held;
-        std::optional<Start> start;  // kept until the journal exists
-        std::string unwritten;       // records a failed write left over
+        std::optional<Start> start;     // kept until the journal exists
+        std::string unwritten;          // records a failed write left over
+        std::uint64_t baseBytes = 0;    // the text it starts from
+        std::uint64_t recordBytes = 0;  // the records after it
     };
     void StartGeneration(std::optional<Start> start);
     void Push(Job job);
@@ -134,6 +139,9 @@ class CRecoveryKeeper : public CTextBufferView, public DocumentObserver {
     bool WorkAppend(Job& job, OnDisk& disk, bool folderReady);
     void WorkPark(OnDisk& disk);
     static void RemoveFiles(OnDisk& disk);
+    // Rewrites the journal with the text it gives as its base, once its
+    // records have outgrown that base: recovery then replays little.
+    void Compact(OnDisk& disk);
     // Removes set-aside journals and bases whose program has ended.
     static void SweepLeftovers(const std::string& folder, const std::vector<std::string>& all);
     bool Restore(const RecoveryCopy& copy);

@@ -261,6 +261,40 @@ TEST(RecoveryJournal, AFileChangedOnDiskBeforeTheFirstCopyIsCopiedWhole) {
     EXPECT_TRUE(Exists(copyPath));
 }
 
+TEST(RecoveryJournal, AJournalThatOutgrowsItsTextIsRewrittenWholeAndGoesOn) {
+    struct Limit {
+        Limit() { CRecoveryKeeper::SetJournalLimit(256); }
+        ~Limit() { CRecoveryKeeper::SetJournalLimit(std::uint64_t{64} << 20); }
+    } limit;
+    AppFixture f;
+    const std::u16string path = f.MakeFile("a.cpp", "int a;\n");
+    ASSERT_TRUE(f.Start(path));
+    auto kind = [&f] {
+        std::ifstream in(f.app.Recovery()->CopyPath(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        recovery::JournalHeader header;
+        std::size_t end = 0;
+        return recovery::DecodeJournalHeader(bytes, header, end) ? header.base.kind : 99u;
+    };
+    RecoveryCopy copy;
+    ASSERT_TRUE(f.Run("type first words\nwait 2500\n")) << f.Failures();
+    ASSERT_TRUE(ReadCurrentCopy(f, copy));
+    EXPECT_EQ(kind(), recovery::JournalBase::FileBytes);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(f.Run("key Enter\ntype more words on a line of their own\nwait 2500\n"))
+            << f.Failures();
+        f.app.Recovery()->Flush();
+    }
+    EXPECT_EQ(kind(), recovery::JournalBase::WholeCopy);
+    ASSERT_TRUE(ReadCurrentCopy(f, copy));
+    EXPECT_EQ(copy.lines, LinesOf(f.Doc().TextBuffer()));
+    // Edits after the rewrite go on the rewritten journal.
+    ASSERT_TRUE(f.Run("key Ctrl+Home\ntype top \nwait 2500\n")) << f.Failures();
+    ASSERT_TRUE(ReadCurrentCopy(f, copy));
+    EXPECT_EQ(copy.lines, LinesOf(f.Doc().TextBuffer()));
+    EXPECT_EQ(copy.lines.front().substr(0, 4), u"top ");
+}
+
 TEST(RecoveryJournal, LeftoversOfAProgramThatEndedAreSweptAndOthersLeftAlone) {
     AppFixture f;
     const std::string folder = f.profile + "/recovery";
