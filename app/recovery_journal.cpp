@@ -479,7 +479,8 @@ bool LoadFileBase(const std::string& folder, std::string_view bytes, const Journ
     }
     loaded = loaded && text.LoadTextFile(temp, static_cast<int>(base.lineEndMode),
                                          PageFromNumber(base.codePage));
-    platform::DeleteFile(temp);
+    // One left behind is removed at the next start (see IsReadingFile).
+    (void)platform::DeleteFile(temp);
     return loaded;
 }
 

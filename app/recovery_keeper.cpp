@@ -312,7 +312,7 @@ void CRecoveryKeeper::Snapshot() {
 void CRecoveryKeeper::RemoveFiles(OnDisk& disk) {
     for (const std::string* path : {&disk.journal, &disk.held})
         if (!path->empty())
-            platform::RemoveHostFile(*path);
+            (void)platform::RemoveHostFile(*path);  // one left is swept or offered at a start
     disk = OnDisk{disk.generation};
 }
 
@@ -613,7 +613,7 @@ void CRecoveryKeeper::SweepLeftovers(const std::string& folder,
         const std::string path = folder + "/" + name;
         if (owner != platform::ProcessId() && !OwnerRuns(folder, owner) &&
             platform::IsTrusted(path))
-            platform::RemoveHostFile(path);
+            (void)platform::RemoveHostFile(path);  // tried again at the next start
     }
 }
 
