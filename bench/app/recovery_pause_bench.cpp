@@ -10,10 +10,13 @@
 //   recovery_pause_bench [MB] [ROUNDS]      (defaults 100 and 30)
 //
 // It prints the distribution of the tick's and the edits' times (min,
-// median, 90th and 99th percentile, max), the resident memory after the load,
+// median, 90th and 99th percentile, max), the tick's time on the UI thread's
+// own clock beside it (on a loaded machine a tick's real time also holds the
+// time the thread waited for a core), the resident memory after the load,
 // after the rounds and once the worker is done, and the peak.
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +69,13 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The calling thread's processor time, in ms.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
         std::printf("%zu MB, %d lines, %d rounds of 20 edits and one tick\n", megabytes,
                     buffer.LineCount(), rounds);
 
-        std::vector<double> ticks, edits;
+        std::vector<double> ticks, tickCpu, edits;
         for (int round = 0; round < rounds; ++round) {
             for (int k = 0; k < 20; ++k) {
                 const int line = static_cast<int>(
@@ -118,9 +128,11 @@ int main(int argc, char** argv) {
                 }
                 edits.push_back(Ms(Clock::now() - start));
             }
+            const double cpu = ThreadCpuMs();
             const auto start = Clock::now();
             app.RecoveryTick();
             ticks.push_back(Ms(Clock::now() - start));
+            tickCpu.push_back(ThreadCpuMs() - cpu);
             // The period between ticks is the worker's time to write.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
@@ -129,6 +141,7 @@ int main(int argc, char** argv) {
         app.Recovery()->Flush();
         const double flushMs = Ms(Clock::now() - flushStart);
         Report("idle tick (copy)", ticks);
+        Report("  on the thread's clock", tickCpu);
         Report("edit", edits);
         std::printf(
             "resident: %.0f MB after the load, %.0f MB after the rounds, %.0f MB once "
