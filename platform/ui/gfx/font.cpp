@@ -323,8 +323,41 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const Gly
     const std::string choice = ToUtf8(d.FaceName()) + "|" + std::to_string(d.pitchAndFamily & 3) +
                                "|" + (cache->wantBold_ ? "b" : "") +
                                (cache->wantItalic_ ? "i" : "");
-    if (FaceChoices::Instance().Find(choice, file))
+    // What the face gives this font (its cell and its glyphs) depends on
+    // these alone; the file they are kept in is named by them.
+    auto storeFor = [&](const FaceFile& f) {
+        FT_Int major = 0, minor = 0, patch = 0;
+        FT_Library_Version(Library(), &major, &minor, &patch);
+        std::string key = choice + "\t" + f.path + "#" + std::to_string(f.index) + "\t" +
+                          FileStamp(f.path) + "\theight " + std::to_string(d.height) + " width " +
+                          std::to_string(d.width) + " dpi " + std::to_string(g_dpi);
+        if (base)
+            key += " scaled " + std::to_string(scale) + " of " + std::to_string(base->em_) + "x" +
+                   std::to_string(base->emX_);
+        key += "\tfreetype " + std::to_string(major) + "." + std::to_string(minor) + "." +
+               std::to_string(patch) + "\tdefault hinting, normal rendering";
+        return std::make_unique<GlyphStore>(std::move(key));
+    };
+    if (FaceChoices::Instance().Find(choice, file)) {
+        // Kept from an earlier run: the face is opened only for a glyph not kept.
+        cache->store_ = storeFor(file);
+        if (const KeptFace* kept = cache->store_->Face()) {
+            m = kept->metrics;
+            cache->em_ = kept->em;
+            cache->emX_ = kept->emX;
+            cache->ascent_ = kept->ascent;
+            cache->cellWidth_ = kept->cellWidth;
+            cache->fixed_ = kept->fixed;
+            cache->family_ = file.family;
+            familyOut = file.family;
+            cache->primaryPath_ = file.path;
+            cache->primaryIndex_ = file.index;
+            return cache;
+        }
         cache->primary_ = OpenFace(file);
+    }
+    // The file just read is the one for the face chosen unless fontconfig chooses now.
+    const bool storeIsForFile = cache->primary_ != nullptr;
     for (const auto& [family, exact] : Candidates(d)) {
         if (cache->primary_)
             break;
@@ -432,18 +465,23 @@ std::unique_ptr<GlyphCache> GlyphCache::Open(const FontDescription& d, const Gly
         m.averageCharWidth = std::max(1, RoundDiv(avg > 0 ? avg * emX : upem * emX / 2, upem));
     }
     keepBaseCell();
-    // What the primary face's glyphs depend on names the file they are kept in.
-    FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(Library(), &major, &minor, &patch);
-    const GlyphCache::Face& primary = *cache->primary_;
-    cache->store_ = std::make_unique<GlyphStore>(
-        file.path + "#" + std::to_string(file.index) + "\t" + FileStamp(file.path) + "\tem " +
-        std::to_string(em) + "x" + std::to_string(emX) +
-        (cache->wantBold_ && !primary.bold ? "\tembolden" : "") +
-        (cache->wantItalic_ && !primary.italic ? "\toblique" : "") + "\tfreetype " +
-        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) +
-        "\tdefault hinting, normal rendering");
+    if (!storeIsForFile)
+        cache->store_ = storeFor(file);
+    cache->store_->KeepFace(
+        {m, cache->em_, cache->emX_, cache->ascent_, cache->cellWidth_, cache->fixed_});
     return cache;
+}
+
+GlyphCache::Face* GlyphCache::Primary() {
+    if (!primary_ && !primaryPath_.empty()) {
+        primary_ = OpenFace({primaryPath_, primaryIndex_, family_});
+        if (primary_ && FT_Set_Pixel_Sizes(primary_->face, static_cast<FT_UInt>(emX_),
+                                           static_cast<FT_UInt>(em_)) != 0) {
+            primary_.reset();
+        }
+        primaryPath_.clear();  // opened once, or found unusable once
+    }
+    return primary_.get();
 }
 
 bool GlyphCache::RenderFrom(Face& f, char32_t cp, Glyph& g) {
@@ -578,8 +616,8 @@ Glyph GlyphCache::Render(char32_t cp) {
         if (const Glyph* kept = store_ ? store_->Find(shown) : nullptr) {
             g = *kept;
             ok = true;
-        } else if (primary_) {
-            ok = RenderFrom(*primary_, shown, g);
+        } else if (Face* primary = Primary()) {
+            ok = RenderFrom(*primary, shown, g);
             if (ok && store_)
                 store_->Keep(shown, g);
         }

@@ -56,8 +56,14 @@ class GlyphCache {
     Glyph ControlPicture(char32_t cp) const;
     Face* FallbackFor(char32_t cp);
 
+    // The face, opened when first needed: when its cell and the glyphs asked
+    // for were kept by an earlier run it may never be.
+    Face* Primary();
+
     std::unique_ptr<Face> primary_;
-    // The primary face's glyphs rasterised by earlier runs, and those made now.
+    std::string primaryPath_;  // the face to open, and its index in the file; "" once tried
+    int primaryIndex_ = 0;
+    // The primary face's cell and glyphs kept by earlier runs, and those made now.
     std::unique_ptr<GlyphStore> store_;
     std::unordered_map<std::string, std::unique_ptr<Face>> fallbacks_;
     std::unordered_map<char32_t, Face*> fallbackOf_;

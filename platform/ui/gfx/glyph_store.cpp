@@ -11,11 +11,13 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kMagic = "TESSEL GLYPHS 1\n";
+constexpr std::string_view kMagic = "TESSEL GLYPHS 2\n";
 // Far above what a font's glyphs at any drawn size take; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 constexpr int kMaxSide = 2048;
 constexpr std::size_t kRecordHead = 4 + 2 + 2 + 2 + 2 + 2 + 1;
+constexpr std::size_t kFaceFields = 11;  // FontMetrics' six sizes and pitch, em, emX, ascent, cell
+constexpr int kMaxFaceSize = 1 << 16;
 
 // FNV-1a: the file's name from its key; the key itself is inside the file.
 std::uint64_t NameHash(std::string_view text) {
@@ -59,11 +61,20 @@ std::string FileStamp(const std::string& path) {
            std::to_string(st.st_mtim.tv_nsec);
 }
 
-std::string GlyphStore::Encode(std::string_view key,
+std::string GlyphStore::Encode(std::string_view key, const std::optional<KeptFace>& face,
                                const std::unordered_map<char32_t, Glyph>& glyphs) {
     std::string out(kMagic);
     Put<std::uint32_t>(out, static_cast<std::uint32_t>(key.size()));
     out.append(key);
+    Put<std::uint8_t>(out, face ? 1 : 0);
+    if (face) {
+        const FontMetrics& m = face->metrics;
+        for (int v :
+             {m.ascent, m.descent, m.height, m.internalLeading, m.averageCharWidth, m.maxCharWidth,
+              m.fixedPitch ? 1 : 0, face->em, face->emX, face->ascent, face->cellWidth})
+            Put<std::int32_t>(out, v);
+        Put<std::uint8_t>(out, face->fixed ? 1 : 0);
+    }
     Put<std::uint32_t>(out, static_cast<std::uint32_t>(glyphs.size()));
     for (const auto& [cp, g] : glyphs) {
         Put<std::uint32_t>(out, cp);
@@ -78,8 +89,9 @@ std::string GlyphStore::Encode(std::string_view key,
     return out;
 }
 
-bool GlyphStore::Decode(std::string_view bytes, std::string_view key,
+bool GlyphStore::Decode(std::string_view bytes, std::string_view key, std::optional<KeptFace>& face,
                         std::unordered_map<char32_t, Glyph>& glyphs) {
+    face.reset();
     glyphs.clear();
     if (bytes.substr(0, kMagic.size()) != kMagic)
         return false;
@@ -91,6 +103,25 @@ bool GlyphStore::Decode(std::string_view bytes, std::string_view key,
     if (left() < key.size() || bytes.substr(at, key.size()) != key)
         return false;
     at += key.size();
+    if (left() < 1 || static_cast<std::uint8_t>(bytes[at]) > 1)
+        return false;
+    std::optional<KeptFace> kept;
+    if (bytes[at++] == 1) {
+        if (left() < kFaceFields * 4 + 1)
+            return false;
+        std::int32_t v[kFaceFields];
+        for (std::size_t i = 0; i < kFaceFields; ++i) {
+            v[i] = Take<std::int32_t>(bytes.data() + at + i * 4);
+            if (v[i] < -kMaxFaceSize || v[i] > kMaxFaceSize)
+                return false;
+        }
+        at += kFaceFields * 4;
+        const auto fixed = static_cast<std::uint8_t>(bytes[at++]);
+        if (v[6] < 0 || v[6] > 1 || fixed > 1 || v[7] <= 0 || v[8] <= 0)
+            return false;
+        kept = KeptFace{
+            {v[0], v[1], v[2], v[3], v[4], v[5], v[6] == 1}, v[7], v[8], v[9], v[10], fixed == 1};
+    }
     if (left() < 4)
         return false;
     const std::uint32_t count = Take<std::uint32_t>(bytes.data() + at);
@@ -122,6 +153,7 @@ bool GlyphStore::Decode(std::string_view bytes, std::string_view key,
     }
     if (left() != 0)
         return false;
+    face = kept;
     glyphs = std::move(read);
     return true;
 }
@@ -139,7 +171,7 @@ GlyphStore::GlyphStore(std::string key) : key_(std::move(key)) {
     limits.trustedOnly = true;  // drawn on the screen: only the user's own file
     std::string bytes;
     if (ReadRegularFile(path_, limits, bytes) == ReadResult::Read)
-        (void)Decode(bytes, key_, glyphs_);
+        (void)Decode(bytes, key_, face_, glyphs_);
 }
 
 GlyphStore::~GlyphStore() {
@@ -158,11 +190,18 @@ void GlyphStore::Keep(char32_t cp, const Glyph& glyph) {
     changed_ = true;
 }
 
+void GlyphStore::KeepFace(const KeptFace& face) {
+    if (path_.empty())
+        return;
+    face_ = face;
+    changed_ = true;
+}
+
 bool GlyphStore::Save() {
     if (!changed_ || path_.empty())
         return true;
     changed_ = false;
-    const std::string bytes = Encode(key_, glyphs_);
+    const std::string bytes = Encode(key_, face_, glyphs_);
     // A cache that cannot be written only costs the next start its time.
     ReplacingFile out;
     return MakeFolderTree(path_.substr(0, path_.rfind('/')), 0700) &&

@@ -55,37 +55,60 @@ const std::unordered_map<char32_t, Glyph> kGlyphs = {
     {U'\U0001F600', Made(-1, -3, 3, 2, -1, false)},
 };
 
+const KeptFace kFace = {{12, 3, 15, 2, 8, 8, true}, 13, 13, 12, 8, true};
+
 TEST(GlyphStoreForm, WhatIsWrittenReadsBackForItsKeyAlone) {
-    const std::string bytes = GlyphStore::Encode("face a 13", kGlyphs);
-    std::unordered_map<char32_t, Glyph> read;
-    ASSERT_TRUE(GlyphStore::Decode(bytes, "face a 13", read));
-    ASSERT_EQ(read.size(), kGlyphs.size());
-    for (const auto& [cp, g] : kGlyphs)
-        ExpectSame(read.at(cp), g, "U+" + std::to_string(cp));
-    // Another face, size or library version: not these glyphs.
-    for (const char* other : {"face a 14", "face a 1", "face a 13 ", ""})
-        EXPECT_FALSE(GlyphStore::Decode(bytes, other, read)) << other;
+    for (const std::optional<KeptFace>& face :
+         {std::optional<KeptFace>(kFace), std::optional<KeptFace>()}) {
+        const std::string bytes = GlyphStore::Encode("face a 13", face, kGlyphs);
+        std::optional<KeptFace> readFace;
+        std::unordered_map<char32_t, Glyph> read;
+        ASSERT_TRUE(GlyphStore::Decode(bytes, "face a 13", readFace, read));
+        ASSERT_EQ(readFace.has_value(), face.has_value());
+        if (face) {
+            const FontMetrics& a = readFace->metrics;
+            const FontMetrics& b = face->metrics;
+            EXPECT_EQ(std::vector<int>({a.ascent, a.descent, a.height, a.internalLeading,
+                                        a.averageCharWidth, a.maxCharWidth, a.fixedPitch,
+                                        readFace->em, readFace->emX, readFace->ascent,
+                                        readFace->cellWidth, readFace->fixed}),
+                      std::vector<int>({b.ascent, b.descent, b.height, b.internalLeading,
+                                        b.averageCharWidth, b.maxCharWidth, b.fixedPitch, face->em,
+                                        face->emX, face->ascent, face->cellWidth, face->fixed}));
+        }
+        ASSERT_EQ(read.size(), kGlyphs.size());
+        for (const auto& [cp, g] : kGlyphs)
+            ExpectSame(read.at(cp), g, "U+" + std::to_string(cp));
+        // Another face, size or library version: not these glyphs.
+        for (const char* other : {"face a 14", "face a 1", "face a 13 ", ""})
+            EXPECT_FALSE(GlyphStore::Decode(bytes, other, readFace, read)) << other;
+    }
 }
 
 TEST(GlyphStoreForm, OnlyAWholeFileIsRead) {
-    const std::string bytes = GlyphStore::Encode("k", kGlyphs);
+    const std::string bytes = GlyphStore::Encode("k", kFace, kGlyphs);
+    std::optional<KeptFace> face;
     std::unordered_map<char32_t, Glyph> read;
     // Cut anywhere (a run killed while the file was made by hand, a full disk).
     for (std::size_t n = 0; n < bytes.size(); ++n) {
-        EXPECT_FALSE(GlyphStore::Decode(bytes.substr(0, n), "k", read)) << n;
+        EXPECT_FALSE(GlyphStore::Decode(bytes.substr(0, n), "k", face, read)) << n;
         EXPECT_TRUE(read.empty());
+        EXPECT_FALSE(face);
     }
-    EXPECT_FALSE(GlyphStore::Decode(bytes + "x", "k", read));
-    // A record whose sizes are not a glyph's, or a code point twice.
+    EXPECT_FALSE(GlyphStore::Decode(bytes + "x", "k", face, read));
+    // A record whose sizes are not a glyph's, a face of no size, or a code point twice.
     std::unordered_map<char32_t, Glyph> wide = {{U'W', Made(0, 0, 3000, 1, 1, false)}};
-    EXPECT_FALSE(GlyphStore::Decode(GlyphStore::Encode("k", wide), "k", read));
-    std::string twice = GlyphStore::Encode("k", {{U'A', kGlyphs.at(U'A')}});
+    EXPECT_FALSE(GlyphStore::Decode(GlyphStore::Encode("k", kFace, wide), "k", face, read));
+    KeptFace empty = kFace;
+    empty.em = 0;
+    EXPECT_FALSE(GlyphStore::Decode(GlyphStore::Encode("k", empty, {}), "k", face, read));
+    std::string twice = GlyphStore::Encode("k", std::nullopt, {{U'A', kGlyphs.at(U'A')}});
     const std::size_t head = twice.size() - (15 + kGlyphs.at(U'A').coverage.size());
     const std::string record = twice.substr(head);
     twice[head - 4] = 2;  // the count
-    EXPECT_FALSE(GlyphStore::Decode(twice + record, "k", read));
-    // Not the file at all.
-    EXPECT_FALSE(GlyphStore::Decode("TESSEL GLYPHS 2\n", "k", read));
+    EXPECT_FALSE(GlyphStore::Decode(twice + record, "k", face, read));
+    // Not the file at all, or the form before this one.
+    EXPECT_FALSE(GlyphStore::Decode("TESSEL GLYPHS 1\n", "k", face, read));
 }
 
 // A font of its own cache folder; the folder is removed afterwards.
@@ -154,8 +177,10 @@ TEST_F(GlyphStoreFont, KeptGlyphsAreTheOnesFreeTypeMakes) {
     }
     ASSERT_EQ(Files().size(), 1u);
     const std::string first = Read(Files()[0]);
+    std::optional<KeptFace> face;
     std::unordered_map<char32_t, Glyph> kept;
-    ASSERT_TRUE(GlyphStore::Decode(first, KeyOf(first), kept));
+    ASSERT_TRUE(GlyphStore::Decode(first, KeyOf(first), face, kept));
+    EXPECT_TRUE(face);
     EXPECT_EQ(kept.size(), std::u32string(U"int ma(){reu0;}/\u00e9\u00df").size());
     {
         auto font = Courier();
@@ -172,13 +197,40 @@ TEST_F(GlyphStoreFont, AKeptGlyphIsDrawnWithoutFreeType) {
     ASSERT_EQ(Files().size(), 1u);
     const std::string bytes = Read(Files()[0]);
     const std::string key = KeyOf(bytes);
+    std::optional<KeptFace> face;
     std::unordered_map<char32_t, Glyph> kept;
-    ASSERT_TRUE(GlyphStore::Decode(bytes, key, kept));
-    // No face draws this (the advance stays the font's cell).
+    ASSERT_TRUE(GlyphStore::Decode(bytes, key, face, kept));
+    ASSERT_TRUE(face);
+    // No face draws this (the advance stays the font's cell), and no face has this cell.
     kept[U'x'] = Made(0, 5, 4, 5, kept[U'x'].advance, false);
-    Write(Files()[0], GlyphStore::Encode(key, kept));
+    face->metrics.maxCharWidth = 77;
+    Write(Files()[0], GlyphStore::Encode(key, face, kept));
     auto font = Courier();
+    EXPECT_EQ(font->Metrics().maxCharWidth, 77);
     ExpectSame(font->Glyphs().Get(U'x'), kept[U'x'], "x");
+}
+
+TEST_F(GlyphStoreFont, AGlyphNotKeptIsDrawnFromTheFace) {
+    Glyph y;
+    {
+        auto font = Courier();
+        font->Glyphs().Get(U'x');
+        y = font->Glyphs().Get(U'y');
+    }
+    ASSERT_EQ(Files().size(), 1u);
+    const std::string bytes = Read(Files()[0]);
+    std::optional<KeptFace> face;
+    std::unordered_map<char32_t, Glyph> kept;
+    ASSERT_TRUE(GlyphStore::Decode(bytes, KeyOf(bytes), face, kept));
+    kept.erase(U'y');
+    Write(Files()[0], GlyphStore::Encode(KeyOf(bytes), face, kept));
+    {
+        auto font = Courier();
+        font->Glyphs().Get(U'x');
+        ExpectSame(font->Glyphs().Get(U'y'), y, "y");
+    }
+    ASSERT_TRUE(GlyphStore::Decode(Read(Files()[0]), KeyOf(bytes), face, kept));
+    EXPECT_EQ(kept.count(U'y'), 1u);
 }
 
 TEST_F(GlyphStoreFont, ADamagedFileIsRenderedAfreshAndWrittenWhole) {
@@ -200,8 +252,10 @@ TEST_F(GlyphStoreFont, ADamagedFileIsRenderedAfreshAndWrittenWhole) {
                 ExpectSame(font->Glyphs().Get(kText[i]), fresh[i],
                            "character " + std::to_string(i));
         }
+        std::optional<KeptFace> face;
         std::unordered_map<char32_t, Glyph> kept;
-        EXPECT_TRUE(GlyphStore::Decode(Read(file), KeyOf(whole), kept));
+        EXPECT_TRUE(GlyphStore::Decode(Read(file), KeyOf(whole), face, kept));
+        EXPECT_TRUE(face);
         EXPECT_EQ(kept.size(), std::u32string(U"int ma(){reu0;}/\u00e9\u00df").size());
     }
 }
@@ -210,11 +264,12 @@ TEST_F(GlyphStoreFont, AFileOthersMayWriteIsNotUsed) {
     { Courier()->Glyphs().Get(U'x'); }
     ASSERT_EQ(Files().size(), 1u);
     const std::string bytes = Read(Files()[0]);
+    std::optional<KeptFace> face;
     std::unordered_map<char32_t, Glyph> kept;
-    ASSERT_TRUE(GlyphStore::Decode(bytes, KeyOf(bytes), kept));
+    ASSERT_TRUE(GlyphStore::Decode(bytes, KeyOf(bytes), face, kept));
     const Glyph real = kept[U'x'];
     kept[U'x'] = Made(0, 5, 4, 5, 99, false);
-    Write(Files()[0], GlyphStore::Encode(KeyOf(bytes), kept));
+    Write(Files()[0], GlyphStore::Encode(KeyOf(bytes), face, kept));
     fs::permissions(Files()[0], fs::perms::others_write, fs::perm_options::add);
     auto font = Courier();
     ExpectSame(font->Glyphs().Get(U'x'), real, "x");
