@@ -112,9 +112,9 @@ class CTextBuffer {
     // over the line and with one notification. Recorded as the deletion and
     // insertion of each run of ranges, so undo and redo restore the line
     // exactly, also where it holds CR characters between the ranges.
-    bool ReplaceInLine(CTextBufferView* sourceView, int line,
-                       const std::vector<std::int32_t>& starts, std::int32_t length,
-                       std::u16string_view with);
+    [[nodiscard]] bool ReplaceInLine(CTextBufferView* sourceView, int line,
+                                     const std::vector<std::int32_t>& starts, std::int32_t length,
+                                     std::u16string_view with);
 
     // --- Content ---
     // How a big file is loaded on several threads: a file of at least
@@ -131,9 +131,10 @@ class CTextBuffer {
     bool InitEmpty(int lineEndMode);
     void ReleaseAll();
     // path is a device path.
-    bool LoadTextFile(std::u16string_view path, int lineEndMode);
+    [[nodiscard]] bool LoadTextFile(std::u16string_view path, int lineEndMode);
     // The same with the bytes read in `page` instead of the active code page.
-    bool LoadTextFile(std::u16string_view path, int lineEndMode, platform::CodePage page);
+    [[nodiscard]] bool LoadTextFile(std::u16string_view path, int lineEndMode,
+                                    platform::CodePage page);
     // What the text was read from, for whoever keeps a copy of it in terms of
     // the file's bytes: the file's stamp taken before the read, its code page
     // and line-end mode. `fromFile` is false after InitEmpty and ReleaseAll.
@@ -145,7 +146,7 @@ class CTextBuffer {
         int lineEndMode = LINEEND_CRLF;
     };
     const LoadOrigin& Origin() const { return origin_; }
-    bool StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified);
+    [[nodiscard]] bool StoreTextFile(std::u16string_view path, int lineEndMode, bool clearModified);
 
     // --- Undo ---
     void OpenUndoGroup(bool merge);

@@ -292,7 +292,8 @@ void BM_LoadTextFile(benchmark::State& state) {
         ResetPeakRss();
         const long baseRss = ProcStatusKb("VmRSS:");
         CTextBuffer buffer;
-        buffer.LoadTextFile(path, LINEEND_DETECT);
+        if (!buffer.LoadTextFile(path, LINEEND_DETECT))
+            state.SkipWithError("load failed");
         const long peakRss = ProcStatusKb("VmHWM:");
         const long heldRss = ProcStatusKb("VmRSS:");
         const double bytes = static_cast<double>(size);
@@ -340,7 +341,8 @@ void BM_VimOpen(benchmark::State& state) {
 void BM_StoreTextFile(benchmark::State& state) {
     const int i = static_cast<int>(state.range(0));
     CTextBuffer buffer;
-    buffer.LoadTextFile(Files::Get().Device(i), LINEEND_DETECT);
+    if (!buffer.LoadTextFile(Files::Get().Device(i), LINEEND_DETECT))
+        state.SkipWithError("load failed");
     const std::u16string out = platform::HostToDevice(Files::Get().Out(i));
     for (auto _ : state) {
         if (!buffer.StoreTextFile(out, LINEEND_DETECT, true)) {
@@ -377,7 +379,8 @@ void BM_TypingAtEnd(benchmark::State& state) {
     constexpr int kCalls = 100000;
     const int i = static_cast<int>(state.range(0));
     CTextBuffer buffer;
-    buffer.LoadTextFile(Files::Get().Device(i), LINEEND_DETECT);
+    if (!buffer.LoadTextFile(Files::Get().Device(i), LINEEND_DETECT))
+        state.SkipWithError("load failed");
     const int last = buffer.LineCount() - 1;
     const int start = buffer.LineLength(last);
     for (auto _ : state) {

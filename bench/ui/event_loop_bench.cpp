@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "platform/backend/headless/session.h"
 #include "platform/ui/gfx/surface.h"
 #include "platform/ui/window.h"
@@ -39,7 +41,7 @@ struct Fixture {
     Rows rows;
     Fixture() {
         if (!rows.Create(nullptr, {0, 0, 480, 640}, WINDOW_VISIBLE | WINDOW_VSCROLL))
-            std::abort();  // no window, nothing to measure;
+            std::abort();  // no window, nothing to measure
         rows.SetFocus();
         session.Settle();
     }

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -131,7 +132,8 @@ struct World {
         RegisterResources();
         SourceLanguage = CFamily;
         const std::u16string path = WriteTemp("tessel_view_bench.c", Generator().Make(target));
-        buffer.LoadTextFile(path, LINEEND_DETECT);
+        if (!buffer.LoadTextFile(path, LINEEND_DETECT))
+            std::abort();  // without its text there is nothing to measure
         std::remove("/tmp/tessel_view_bench.c");
         view.CreateView(nullptr, {0, 0, 480, 640});
         view.SetBaseFont(BareFrameEditorFont());
@@ -362,7 +364,8 @@ struct LongLineWorld {
             bytes += "value = call(item, 42); /* note */ \t";
         bytes += "needle end\r\nlast\r\n";
         const std::u16string path = WriteTemp("tessel_view_long.c", bytes);
-        buffer.LoadTextFile(path, LINEEND_DETECT);
+        if (!buffer.LoadTextFile(path, LINEEND_DETECT))
+            std::abort();  // without its text there is nothing to measure
         std::remove("/tmp/tessel_view_long.c");
     }
     ~LongLineWorld() { buffer.ReleaseAll(); }
@@ -451,7 +454,8 @@ void BM_ManyLongLinesRepaint(benchmark::State& state) {
         for (int i = 0; i < 8; ++i)
             bytes += line + "\r\n";
         const std::u16string path = WriteTemp("tessel_view_lines.c", bytes);
-        buffer.LoadTextFile(path, LINEEND_DETECT);
+        if (!buffer.LoadTextFile(path, LINEEND_DETECT))
+            state.SkipWithError("load failed");
         std::remove("/tmp/tessel_view_lines.c");
     }
     w.view.AttachBuffer(&buffer);
@@ -476,7 +480,8 @@ void BM_OneRunLineRepaintAtItsEnd(benchmark::State& state) {
             bytes += "words of a comment that never ends ";
         bytes += "end\r\n";
         const std::u16string path = WriteTemp("tessel_view_run.c", bytes);
-        buffer.LoadTextFile(path, LINEEND_DETECT);
+        if (!buffer.LoadTextFile(path, LINEEND_DETECT))
+            state.SkipWithError("load failed");
         std::remove("/tmp/tessel_view_run.c");
     }
     w.view.AttachBuffer(&buffer);
