@@ -11,23 +11,9 @@
 #include "dialogs/tests/dialog_fixture.h"
 #include "platform/ui/controls/list_box.h"
 #include "syntax/colour_model.h"
+#include "view/tests/text_view_kit.h"
 
 namespace {
-
-// Lines separated by "\n".
-void Fill(CTextBuffer& buffer, std::u16string_view text) {
-    buffer.ReleaseAll();
-    buffer.InitEmpty(LINEEND_CRLF);
-    std::u16string crlf;
-    for (char16_t c : text) {
-        if (c == u'\n')
-            crlf += u"\r\n";
-        else
-            crlf.push_back(c);
-    }
-    int endLine = 0, endChar = 0;
-    buffer.InsertAt(nullptr, 0, 0, crlf, endLine, endChar);
-}
 
 using Entries = std::vector<std::pair<std::u16string, int>>;
 
@@ -74,7 +60,7 @@ TEST(OutlineTest, CFamilyHeaders) {
     CTextBuffer buffer;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fill(buffer, c.text);
+        FillBuffer(buffer, c.text);
         EXPECT_EQ(Flatten(BuildCFamilyOutline(buffer)), c.expected);
     }
 }
@@ -87,21 +73,21 @@ TEST(OutlineTest, HeaderSearchLooksBackFifteenLinesAtMost) {
     for (int i = 0; i < 20; ++i)
         text += u"a\n";
     text += u"{\n}";
-    Fill(buffer, text);
+    FillBuffer(buffer, text);
     EXPECT_EQ(Flatten(BuildCFamilyOutline(buffer)), (Entries{{u"a", 19}}));
     // Within 15 lines a modifier line decides.
-    Fill(buffer, u"static int f(int a,\n  int b,\n  int c)\n{\n}");
+    FillBuffer(buffer, u"static int f(int a,\n  int b,\n  int c)\n{\n}");
     EXPECT_EQ(Flatten(BuildCFamilyOutline(buffer)), (Entries{{u"static int f(int a,", 0}}));
     // An attribute line without a modifier below it does not stop the search.
-    Fill(buffer, u"public x\n[Obsolete]\nvoid f()\n{\n}");
+    FillBuffer(buffer, u"public x\n[Obsolete]\nvoid f()\n{\n}");
     EXPECT_EQ(Flatten(BuildCFamilyOutline(buffer)), (Entries{{u"public x", 0}}));
 }
 
 TEST(OutlineTest, BasicLines) {
     CTextBuffer buffer;
-    Fill(buffer,
-         u"Begin VB.Form Form1\nPrivate Sub Form_Load()\n  Dim subtotal\nEnd Sub\n"
-         u"  Public Function Add(a, b)\nEnd Function\nx = 1\n\nProtected Overloads x");
+    FillBuffer(buffer,
+               u"Begin VB.Form Form1\nPrivate Sub Form_Load()\n  Dim subtotal\nEnd Sub\n"
+               u"  Public Function Add(a, b)\nEnd Function\nx = 1\n\nProtected Overloads x");
     EXPECT_EQ(Flatten(BuildBasicOutline(buffer)), (Entries{{u"Begin VB.Form Form1", 0},
                                                            {u"Private Sub Form_Load()", 1},
                                                            {u"Dim subtotal", 2},
@@ -111,7 +97,7 @@ TEST(OutlineTest, BasicLines) {
 
 TEST(OutlineTest, TheLanguageChoosesTheRules) {
     CTextBuffer buffer;
-    Fill(buffer, u"Sub A()\nEnd Sub\nvoid f()\n{\n}");
+    FillBuffer(buffer, u"Sub A()\nEnd Sub\nvoid f()\n{\n}");
     const int saved = SourceLanguage;
     SourceLanguage = Basic;
     EXPECT_EQ(Flatten(BuildOutline(buffer)), (Entries{{u"Sub A()", 0}}));
@@ -124,9 +110,10 @@ class OutlineDialogTest : public DialogTest {};
 
 TEST_F(OutlineDialogTest, ConfirmHandsBackTheChosenEntrysLine) {
     CTextBuffer buffer;
-    Fill(buffer,
-         u"void a()\n{\n}\n\nvoid "
-         u"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb()\n{\n}");
+    FillBuffer(
+        buffer,
+        u"void a()\n{\n}\n\nvoid "
+        u"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb()\n{\n}");
     struct Run {
         const char* script;
         int result;
@@ -165,7 +152,7 @@ TEST_F(OutlineDialogTest, ConfirmHandsBackTheChosenEntrysLine) {
 
 TEST_F(OutlineDialogTest, AnEmptyOutlineConfirmsLineZero) {
     CTextBuffer buffer;
-    Fill(buffer, u"int x;\n");
+    FillBuffer(buffer, u"int x;\n");
     COutlineDialog dialog;
     dialog.SetTextBuffer(&buffer);
     EXPECT_EQ(RunDialog(dialog, "expect-caption File Outline\nanswer OK\n"), platform::COMMAND_OK);

@@ -24,6 +24,23 @@ inline std::ostream& operator<<(std::ostream& os, const TextPos& p) {
     return os << "(" << p.x << ", " << p.y << ")";
 }
 
+// Replaces a buffer's text (lines separated by "\n") as a load does: CR LF line
+// ends, no undo history.
+inline void FillBuffer(CTextBuffer& buffer, std::u16string_view text) {
+    buffer.ReleaseAll();
+    buffer.InitEmpty(LINEEND_CRLF);
+    std::u16string crlf;
+    for (char16_t c : text) {
+        if (c == u'\n')
+            crlf += u"\r\n";
+        else
+            crlf.push_back(c);
+    }
+    int endLine = 0;
+    int endChar = 0;
+    buffer.InsertRaw(nullptr, 0, 0, crlf, endLine, endChar);
+}
+
 template <class View>
 class TextViewKit : public ::testing::Test {
   protected:
@@ -47,18 +64,7 @@ class TextViewKit : public ::testing::Test {
     // Replaces the text (lines separated by "\n") as a load does: no undo
     // history, caret at the start.
     void SetText(std::u16string_view text) {
-        buffer.ReleaseAll();
-        buffer.InitEmpty(LINEEND_CRLF);
-        std::u16string crlf;
-        for (char16_t c : text) {
-            if (c == u'\n')
-                crlf += u"\r\n";
-            else
-                crlf.push_back(c);
-        }
-        int endLine = 0;
-        int endChar = 0;
-        buffer.InsertRaw(nullptr, 0, 0, crlf, endLine, endChar);
+        FillBuffer(buffer, text);
         view.AttachBuffer(&buffer);
         session.Settle();
     }
