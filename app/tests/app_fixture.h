@@ -28,22 +28,33 @@
 // Every fixture of one test shares its folder (a later fixture is the program's next start), so
 // the folder lives as long as the test: it goes when the test ends, and whatever an earlier
 // program with the same pid left under its name goes before the test takes it.
+// The test program's own process, taken at start-up before any test forks.
+inline const pid_t kTestProcess = ::getpid();
+
 class TestFolders : public testing::EmptyTestEventListener {
   public:
-    // Makes `folder` for the running test, unless an earlier fixture of this test made it.
-    static void Claim(const std::string& folder) {
+    // Makes `folder` for the running test, unless an earlier fixture of this test made it;
+    // true when this call made it.
+    static bool Claim(const std::string& folder) {
         static TestFolders* const folders = [] {
             auto* listener = new TestFolders;  // the listener list owns it
             testing::UnitTest::GetInstance()->listeners().Append(listener);
             return listener;
         }();
         if (folders->current_ == folder)
-            return;
+            return false;
         const std::error_code ec = Remove(folder);
         EXPECT_FALSE(ec) << folder << ": " << ec.message();
         EXPECT_EQ(::mkdir(folder.c_str(), 0777), 0) << folder;
         folders->current_ = folder;
         folders->made_.push_back(folder);
+        return true;
+    }
+    // A test run as another user makes its fixture in a forked child, which ends without a
+    // test end of its own: the folder goes with the fixture that made it there.
+    static void Leave(const std::string& folder, bool made) {
+        if (made && ::getpid() != kTestProcess)
+            Report(Remove(folder), folder);
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
@@ -74,7 +85,15 @@ class TestFolders : public testing::EmptyTestEventListener {
     std::vector<std::string> made_;
 };
 
+// Declared first in the fixture, so it goes last, after the program that wrote in the folder.
+struct TestFolderHold {
+    std::string folder;
+    bool made = false;
+    ~TestFolderHold() { TestFolders::Leave(folder, made); }
+};
+
 struct AppFixture {
+    TestFolderHold folderHold;
     std::string folder;
     std::string profile;
     platform::headless::Session session;
@@ -90,7 +109,8 @@ struct AppFixture {
             temp.pop_back();
         folder = temp + "/tessel-app-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
                  "-" + info->name();
-        TestFolders::Claim(folder);
+        folderHold.folder = folder;
+        folderHold.made = TestFolders::Claim(folder);
         chmod(folder.c_str(), 0777);
         // A profile of its own: tests run side by side and look for each other.
         profile = folder + "/profile";
