@@ -102,7 +102,8 @@ void EditEverything(CTextBuffer& b, Where& w, std::vector<std::function<void()>>
         },
         [&] { b.DeleteRange(nullptr, 0, 2, 2, 1); },
         [&] {
-            b.ReplaceInLine(nullptr, b.LineCount() - 2, {0, 2}, 1, u"[xy]");
+            // Refused or done, the journal must replay to what the buffer holds.
+            (void)b.ReplaceInLine(nullptr, b.LineCount() - 2, {0, 2}, 1, u"[xy]");
         },
         [&] { b.UndoStep(caret); },
         [&] { b.UndoStep(caret); },
