@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf
   fonts-droid-fallback fonts-symbola
-  xvfb xdotool x11-apps x11-utils xclip
+  xvfb xdotool x11-apps x11-utils xclip libx11-dev
   desktop-file-utils shared-mime-info libxml2-utils man-db dpkg-dev file procps time
   locales lintian
 )
