@@ -15,6 +15,7 @@
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/progress.h"
 #include "platform/system/splitpath.h"
 #include "platform/system/termination_signals.h"
 #include "platform/ui/application.h"
@@ -208,6 +209,25 @@ bool CTesselApp::StartUp() {
         return true;
     };
 
+    // Long work (a big load or save, Replace All over many lines, a big
+    // import) says how far it has come in the status line, painted at once:
+    // the loop does not run until it ends.
+    platform::SetProgressSink([](std::u16string_view what, int percent) {
+        CTesselApp* app = CTesselApp::Current();
+        CMainFrame* frame = app != nullptr ? app->Frame() : nullptr;
+        platform::MenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        if (bar == nullptr || !bar->Exists())
+            return;
+        if (percent < 0) {
+            frame->UpdateStatus();
+            return;
+        }
+        bar->SetStatusText(std::u16string(what) + u" " +
+                           platform::FromUtf8(std::to_string(percent)) + u"%");
+        platform::Application& ui = platform::Application::Current();
+        ui.PaintWindow(*bar);
+        ui.Present();
+    });
     platform::Application::Current().SetFileDropHandler([](std::u16string_view path, int order) {
         if (CTesselApp* app = CTesselApp::Current())
             app->OpenDroppedFile(path, order);

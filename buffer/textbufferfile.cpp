@@ -19,6 +19,7 @@
 #include "platform/system/file_errors.h"
 #include "platform/system/files.h"
 #include "platform/system/notify.h"
+#include "platform/system/progress.h"
 #include "platform/system/replacing_file.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr std::size_t kBlockSize = 32768;
 constexpr std::size_t kWriteBufferSize = std::size_t{1} << 20;
 constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
 constexpr int kMaxLines = (1 << 30) + (1 << 29);  // well below INT_MAX, checked once a block
+// Loads and saves of files from this size on show their progress.
+constexpr std::uint64_t kProgressShownFromBytes = std::uint64_t{50} << 20;
 
 struct Separator {
     const char* bytes;
@@ -305,7 +308,7 @@ void RunInParallel(unsigned threads, std::size_t count, const Job& job) {
 
 bool LoadInOrder(platform::File& file, std::int64_t fileSize, Separator sep,
                  platform::CodePage page, const std::string& head, char* block, std::size_t got,
-                 LineArray& lines, std::vector<bool>& ascii) {
+                 LineArray& lines, std::vector<bool>& ascii, platform::Progress& progress) {
     // Source averages well over 16 bytes a line, so this reservation rarely
     // grows; capacity that is never written costs no memory.
     lines.Reserve(std::max<std::size_t>(4096, static_cast<std::size_t>(fileSize / 16)));
@@ -314,6 +317,7 @@ bool LoadInOrder(platform::File& file, std::int64_t fileSize, Separator sep,
     };
     LineSplitter splitter(sep);
     bool ok = true;
+    std::uint64_t fed = 0;
     for (bool fromHead = !head.empty();; fromHead = false) {
         // Line counts are 32-bit as well; checked once a block.
         if (!splitter.Feed(fromHead ? head.data() : block, fromHead ? head.size() : got, store) ||
@@ -322,6 +326,8 @@ bool LoadInOrder(platform::File& file, std::int64_t fileSize, Separator sep,
             ok = false;
             break;
         }
+        fed += fromHead ? head.size() : got;
+        progress.Advance(fed);
         if (got < kBlockSize) {
             break;
         }
@@ -342,7 +348,7 @@ bool LoadInOrder(platform::File& file, std::int64_t fileSize, Separator sep,
 // a separator, so each splits exactly as it would within the whole file.
 bool LoadInParts(const platform::File& file, std::int64_t fileSize, Separator sep,
                  platform::CodePage page, const CTextBuffer::LoadSplit& split, LineArray& lines,
-                 std::vector<bool>& ascii) {
+                 std::vector<bool>& ascii, platform::Progress& progress) {
     const std::int64_t partBytes =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(split.partBytes));
     const auto parts = static_cast<std::size_t>((fileSize + partBytes - 1) / partBytes);
@@ -373,6 +379,10 @@ bool LoadInParts(const platform::File& file, std::int64_t fileSize, Separator se
     }
     std::vector<DecodedLines> decoded(parts);
     std::vector<char> tooLong(parts, 0);
+    // Every thread counts what it read; this one, a thread of the work too,
+    // shows it (the display is this thread's alone).
+    std::atomic<std::uint64_t> read{0};
+    const std::thread::id shower = std::this_thread::get_id();
     RunInParallel(threads, parts, [&](std::size_t i) {
         if (starts[i] < 0) {
             return;
@@ -405,6 +415,9 @@ bool LoadInParts(const platform::File& file, std::int64_t fileSize, Separator se
                 tooLong[i] = 1;
                 return;
             }
+            const std::uint64_t sum = read.fetch_add(got, std::memory_order_relaxed) + got;
+            if (std::this_thread::get_id() == shower)
+                progress.Advance(sum);
             if (got < want) {
                 break;
             }
@@ -518,10 +531,13 @@ bool CTextBuffer::LoadTextFile(std::u16string_view path, int lineEndMode, platfo
     const std::int64_t fileSize = std::max<std::int64_t>(file.Size(), 0);
     readAscii_.clear();
 
+    platform::Progress progress(u"Opening", static_cast<std::uint64_t>(fileSize),
+                                kProgressShownFromBytes);
     const bool loaded =
         got == kBlockSize && static_cast<std::uint64_t>(fileSize) >= loadSplit_.minFileBytes
-            ? LoadInParts(file, fileSize, sep, page, loadSplit_, lines_, readAscii_)
-            : LoadInOrder(file, fileSize, sep, page, head, block.get(), got, lines_, readAscii_);
+            ? LoadInParts(file, fileSize, sep, page, loadSplit_, lines_, readAscii_, progress)
+            : LoadInOrder(file, fileSize, sep, page, head, block.get(), got, lines_, readAscii_,
+                          progress);
     if (!loaded) {
         const std::uint32_t error = platform::LastError();
         ReleaseAll();
@@ -542,9 +558,11 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
     // Nothing is turned into '?' unasked: a character the code page cannot
     // store (half a surrogate pair, or one 1252 lacks) stops the save before
     // anything is written, and says where it is.
+    std::uint64_t characters = 0;
     for (int i = 0; i < lines_.Size(); ++i) {
         const LineRecord& line = lines_[i];
         const auto length = static_cast<std::size_t>(line.Length);
+        characters += length;
         // A single-byte line holds characters below 0x80 only, which every
         // code page stores as they are.
         if (!line.SingleByte && platform::FirstUnstorable(page, line.Units(), length) < length) {
@@ -581,9 +599,14 @@ bool CTextBuffer::StoreTextFile(std::u16string_view path, int lineEndMode, bool 
         return ok;
     };
     const int count = lines_.Size();
+    // A character is about a byte of the file.
+    platform::Progress progress(u"Saving", characters, kProgressShownFromBytes);
+    std::uint64_t written = 0;
     for (int i = 0; i < count; ++i) {
         const LineRecord& line = lines_[i];
         const auto length = static_cast<std::size_t>(line.Length);
+        written += length;
+        progress.Advance(written);
         const std::size_t most = (line.SingleByte ? length : 3 * length) + sep.size;
         if (most > kWriteBufferSize - used && !flush()) {
             return fail();

@@ -5,6 +5,7 @@
 // change goes through the buffer's InsertAt and DeleteRange inside undo
 // groups, and the caret follows it.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "buffer/textbuffer.h"
 #include "buffer/textpos.h"
+#include "platform/system/progress.h"
 #include "view/text_view.h"
 
 // Editing commands of accelerator table 22901.
@@ -135,6 +137,13 @@ class CEditView : public CTextView {
     // Replace All's two ways after the selection: one line at a time, or
     // (when `with` holds a line break) one occurrence at a time. Each gives
     // the last new text's ends and whether it replaced anything.
+    // Replace All's progress over its lines, while it runs.
+    void AdvanceReplace(int line) {
+        if (ReplaceProgress != nullptr)
+            ReplaceProgress->Advance(static_cast<std::uint64_t>(std::max(line - ReplaceFirst, 0)));
+    }
+    platform::Progress* ReplaceProgress = nullptr;
+    int ReplaceFirst = 0;
     bool ReplaceInLines(std::u16string_view what, std::u16string_view with, unsigned flags,
                         TextPos from, TextPos until, TextPos& s, TextPos& e);
     // A regular expression's matches, each with its own replacement text.

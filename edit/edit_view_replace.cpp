@@ -8,6 +8,13 @@
 #include "platform/ui/application.h"
 #include "view/text_rules.h"
 
+namespace {
+
+// Replace All over at least this many lines shows its progress.
+constexpr std::uint64_t kReplaceProgressFromLines = 100000;
+
+}  // namespace
+
 bool CEditView::ReplaceSelection(std::u16string_view text) {
     if (!HasSelection() || !CanEdit())
         return false;
@@ -36,6 +43,13 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
     if (!CanEdit() || what.empty())
         return false;
     platform::WaitCursor wait;
+    // Over many lines the status line shows how far it has come.
+    const int lastLine = std::min(until.y, LineCount() - 1);
+    platform::Progress progress(u"Replacing",
+                                static_cast<std::uint64_t>(std::max(lastLine - from.y + 1, 0)),
+                                kReplaceProgressFromLines);
+    ReplaceProgress = &progress;
+    ReplaceFirst = from.y;
     flags &= ~SEARCH_UP;
     TextPos s = from, e = from;
     bool replaced = false;
@@ -80,6 +94,7 @@ bool CEditView::ReplaceAll(std::u16string_view what, std::u16string_view with, u
             BringIntoView(e);
             return true;
         });
+    ReplaceProgress = nullptr;
     SetHorzScrollHold(false);
     UpdateHorzScrollBar(false);
     if (!done) {
@@ -113,6 +128,7 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
     std::vector<std::int32_t> starts;
     bool replaced = false;
     for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
+        AdvanceReplace(y);
         const int column = y == from.y ? std::max(from.x, 0) : 0;
         const int n = LineLength(y);
         if (n - column < length)
@@ -178,6 +194,7 @@ bool CEditView::ReplaceMatchesInLines(std::u16string_view what, std::u16string_v
     std::u16string rebuilt, piece, wide;
     bool replaced = false;
     for (int y = std::max(from.y, 0); y < LineCount() && y <= until.y; ++y) {
+        AdvanceReplace(y);
         const char16_t* text = LineTextIn(y, wide).data();
         const int n = LineLength(y);
         int first = -1, lastEnd = 0, lastStart = 0, lastLength = 0, count = 0;
@@ -221,6 +238,7 @@ bool CEditView::ReplaceEachFound(std::u16string_view what, std::u16string_view w
     TextPos found;
     std::u16string text;
     while (SearchText(what, from, flags, false, found) && Before(found, until)) {
+        AdvanceReplace(found.y);
         const int length = FoundLength();
         if (!ReplacementAt(what, with, flags, found, text))
             break;

@@ -1,9 +1,11 @@
 #include "project/projectlinereader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "platform/system/progress.h"
 
 ProjectLineReader::Encoding ProjectLineReader::EncodingOf(std::string_view start,
                                                           std::size_t& markLength) {
@@ -76,6 +78,11 @@ bool ProjectLineReader::ReadFile(std::u16string_view path, const LineHandler& ha
     if (!file.Read(chunk.data(), kChunkSize, got)) {
         return false;
     }
+    // A project of thousands of entries shows how far its import has come.
+    platform::Progress progress(u"Importing",
+                                static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)),
+                                kProgressFromBytes);
+    std::uint64_t read = got;
     std::size_t from = 0;
     encoding_ = EncodingOf(std::string_view(chunk.data(), got), from);
     const bool wide = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be;
@@ -100,11 +107,13 @@ bool ProjectLineReader::ReadFile(std::u16string_view path, const LineHandler& ha
         if (got < kChunkSize) {
             break;
         }
+        progress.Advance(read);
         if (!file.Read(chunk.data(), kChunkSize, got)) {
             bytes_.clear();
             units_.clear();
             return false;
         }
+        read += got;
     }
     Emit(handler);
     return true;

@@ -13,6 +13,9 @@
 class ProjectLineReader {
   public:
     static constexpr std::size_t kChunkSize = 32768;
+    // Project files from this size on (some thousand entries) show the
+    // progress of their import; the XML importer's reader too.
+    static constexpr std::uint64_t kProgressFromBytes = 65536;
 
     using LineHandler = std::function<void(std::u16string_view line)>;
 

@@ -7,10 +7,13 @@
 #endif
 #include <expat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
+#include "platform/system/progress.h"
+#include "project/projectlinereader.h"
 
 namespace {
 
@@ -229,20 +232,27 @@ XmlProjectReader::Result XmlProjectReader::ReadFile(std::u16string_view path,
                                     platform::FileCreate::OpenExisting);
     };
     std::string buffer(kPiece, '\0');
-    auto reader = [&buffer](platform::File& file) {
-        return [&buffer, &file](std::string_view& piece) {
-            std::size_t got = 0;
-            if (!file.Read(buffer.data(), buffer.size(), got)) {
-                return false;
-            }
-            piece = std::string_view(buffer.data(), got);
-            return true;
-        };
-    };
     platform::File file = open();
     if (!file.IsOpen()) {
         return Result::NotOpened;
     }
+    // A big project shows how far its import has come, over both readings.
+    platform::Progress progress(
+        u"Importing", 2 * static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)),
+        2 * ProjectLineReader::kProgressFromBytes);
+    std::uint64_t read = 0;
+    auto reader = [&buffer, &progress, &read](platform::File& from) {
+        return [&buffer, &from, &progress, &read](std::string_view& piece) {
+            std::size_t got = 0;
+            if (!from.Read(buffer.data(), buffer.size(), got)) {
+                return false;
+            }
+            read += got;
+            progress.Advance(read);
+            piece = std::string_view(buffer.data(), got);
+            return true;
+        };
+    };
     ByteCheck check;
     auto next = reader(file);
     for (std::string_view piece; next(piece) && !piece.empty();) {
