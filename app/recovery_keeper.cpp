@@ -630,6 +630,13 @@ void CRecoveryKeeper::OfferLeftCopies() {
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
+    // The copy of the file this window was started with comes first: the
+    // file named is the one asked about, another window's file waits.
+    if (Document != nullptr && !Document->PathName().empty())
+        std::stable_partition(names.begin(), names.end(), [&](const std::string& name) {
+            RecoveryCopy head;
+            return ReadCopy(folder + "/" + name, head, true) && head.path == Document->PathName();
+        });
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
         // The header first: a copy of a program that still runs, or a file

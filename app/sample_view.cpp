@@ -253,19 +253,25 @@ void CSampleView::OptionsCommand() {
     dialog.HighlightLine = IsCurrentLineShown();
     dialog.AutoIndent = IsAutoIndent();
     dialog.MatchBrackets = AreBracketsShown();
+    const bool wasNumbers = dialog.LineNumbers, wasHighlight = dialog.HighlightLine,
+               wasIndent = dialog.AutoIndent, wasBrackets = dialog.MatchBrackets;
     if (dialog.DoModal(Frame_) != platform::COMMAND_OK)
         return;
     ApplyDesktopOptions(dialog.LineNumbers, dialog.HighlightLine, dialog.AutoIndent,
                         dialog.MatchBrackets);
     if (platform::CWinApp* app = platform::CWinApp::Current()) {
-        // The options hold for this run either way; a store that cannot be
-        // written leaves the next start on the defaults.
-        (void)app->WriteProfileNumber(kDesktopOptions, u"LineNumbers", dialog.LineNumbers ? 1 : 0);
-        (void)app->WriteProfileNumber(kDesktopOptions, u"HighlightLine",
-                                      dialog.HighlightLine ? 1 : 0);
-        (void)app->WriteProfileNumber(kDesktopOptions, u"AutoIndent", dialog.AutoIndent ? 1 : 0);
-        (void)app->WriteProfileNumber(kDesktopOptions, u"MatchBrackets",
-                                      dialog.MatchBrackets ? 1 : 0);
+        // Only the switches changed here are written: another window may
+        // have written the others since this one read them. The options
+        // hold for this run either way; a store that cannot be written
+        // leaves the next start on the defaults.
+        const auto write = [app](const char16_t* name, bool was, bool now) {
+            if (was != now)
+                (void)app->WriteProfileNumber(kDesktopOptions, name, now ? 1 : 0);
+        };
+        write(u"LineNumbers", wasNumbers, dialog.LineNumbers);
+        write(u"HighlightLine", wasHighlight, dialog.HighlightLine);
+        write(u"AutoIndent", wasIndent, dialog.AutoIndent);
+        write(u"MatchBrackets", wasBrackets, dialog.MatchBrackets);
     }
     // The caret and the selection stay, and the caret stays in view.
     ApplyFontSize(dialog.GetChosenFontSize());
