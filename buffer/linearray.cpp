@@ -1,5 +1,9 @@
 #include "buffer/linearray.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -44,10 +48,7 @@ std::uintptr_t Address(const void* p) {
 void CopyUnits(const LineRecord& line, char16_t* out) {
     const auto n = static_cast<std::size_t>(line.Length);
     if (line.SingleByte) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Bytes());
-        for (std::size_t i = 0; i < n; ++i) {
-            out[i] = bytes[i];
-        }
+        LineArray::WidenBytes(line.Bytes(), n, out);
     } else if (n > 0) {
         std::memcpy(out, line.Units(), n * sizeof(char16_t));
     }
@@ -165,6 +166,81 @@ void LineArray::EraseLines(int at, int count) {
         FreeText((*this)[i]);
     }
     records_.Erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+}
+
+void LineArray::WidenBytes(const char* bytes, std::size_t count, char16_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = static_cast<unsigned char>(bytes[i]);
+    }
+}
+
+bool LineArray::AllBelow80(const char16_t* units, std::size_t count) {
+    std::size_t i = 0;
+    char16_t seen = 0;
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
+    }
+    // Every unit below 0x80 leaves bits 7 to 15 clear in each lane.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(any, high), _mm_setzero_si128())) !=
+        0xFFFF) {
+        return false;
+    }
+#endif
+    for (; i < count; ++i) {
+        seen = static_cast<char16_t>(seen | units[i]);
+    }
+    return seen < 0x80;
+}
+
+LineRecord LineArray::Prepare(const char16_t* text, std::int32_t length) {
+    const auto n = static_cast<std::size_t>(length);
+    LineRecord made;
+    made.Length = length;
+    made.Capacity = CapacityFor(length);
+    if (length == 0) {
+        made.Data = gEmptyLine;
+        made.Pooled = 1;
+        return made;
+    }
+    made.SingleByte = AllBelow80(text, n) ? 1 : 0;
+    const std::size_t bytes = made.SingleByte ? n : n * sizeof(char16_t);
+    made.Pooled = bytes <= kPoolMaxLineBytes ? 1 : 0;
+    if (made.Pooled) {
+        made.Data = PoolSpace(bytes, !made.SingleByte);
+    } else {
+        made.Data = made.SingleByte ? ::operator new(n) : AllocText(made.Capacity);
+    }
+    if (made.SingleByte) {
+        auto* out = static_cast<char*>(made.Data);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = static_cast<char>(text[i]);
+        }
+    } else {
+        std::memcpy(made.Data, text, bytes);
+    }
+    if (made.Pooled) {
+        TakeFromPool(bytes);
+    }
+    return made;
+}
+
+void LineArray::Install(LineRecord& line, const LineRecord& prepared) {
+    const std::uint32_t flags = line.Flags;
+    FreeText(line);
+    line = prepared;
+    line.Flags = flags;
 }
 
 void LineArray::Widen(LineRecord& line) {

@@ -62,6 +62,21 @@ class LineArray {
     // Removes lines [at, at + count) and frees their texts.
     void EraseLines(int at, int count);
 
+    // Units from bytes below 0x80 (any byte, as its value), and whether
+    // units are all below 0x80; sixteen at a time where the processor can.
+    static void WidenBytes(const char* bytes, std::size_t count, char16_t* out);
+    static bool AllBelow80(const char16_t* units, std::size_t count);
+
+    // A new text for a line that is replaced whole, made before the line
+    // changes (it may throw std::bad_alloc; nothing has changed then) and
+    // then put in with Install, or given back with Discard. It is kept as
+    // compactly as a loaded line: exact size in the bulk storage, in one byte
+    // a character where every unit is below 0x80.
+    LineRecord Prepare(const char16_t* text, std::int32_t length);
+    // The line takes the prepared text; its old text is freed, its flags stay.
+    void Install(LineRecord& line, const LineRecord& prepared);
+    void Discard(LineRecord& prepared) { FreeText(prepared); }
+
     // A single-byte line becomes a line of units (in the bulk storage when
     // it is short), with the same characters; any other line stays as it is.
     // May throw std::bad_alloc, leaving the line as it was.

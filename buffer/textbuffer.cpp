@@ -52,8 +52,10 @@ char16_t* CTextBuffer::WritableLineText(int line) {
 void CTextBuffer::AppendChars(std::u16string& out, const LineRecord& line, std::int32_t from,
                               std::int32_t to) {
     if (line.SingleByte) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Bytes());
-        out.append(bytes + from, bytes + to);
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(to - from));
+        LineArray::WidenBytes(line.Bytes() + from, static_cast<std::size_t>(to - from),
+                              out.data() + at);
     } else {
         out.append(line.Units() + from, line.Units() + to);
     }
@@ -86,6 +88,7 @@ void CTextBuffer::CopyRange(int startLine, int startChar, int endLine, int endCh
 
 void CTextBuffer::AttachView(CTextBufferView* view) {
     views_.push_back(view);
+    staleViews_.reserve(views_.size());
 }
 
 void CTextBuffer::DetachView(CTextBufferView* view) {
@@ -93,6 +96,11 @@ void CTextBuffer::DetachView(CTextBufferView* view) {
     if (it != views_.end()) {
         views_.erase(it);
     }
+    ForgetStale(view);
+}
+
+void CTextBuffer::ForgetStale(CTextBufferView* view) {
+    staleViews_.erase(std::remove(staleViews_.begin(), staleViews_.end(), view), staleViews_.end());
 }
 
 void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* context,
@@ -103,12 +111,35 @@ void CTextBuffer::NotifyViews(CTextBufferView* sourceView, const ChangeContext* 
     }
     // By index: a view may detach itself while being told.
     for (std::size_t i = 0; i < views_.size(); ++i) {
+        CTextBufferView* view = views_[i];
+        // (Found again after the call: a view may detach itself while told.)
+        const bool isStale =
+            std::find(staleViews_.begin(), staleViews_.end(), view) != staleViews_.end();
+        if (isStale && (hints & HINT_RESET) == 0) {
+            continue;  // it hears of the text again with its reset
+        }
         try {
-            views_[i]->OnTextChanged(sourceView, context, hints, line);
+            view->OnTextChanged(sourceView, context, hints, line);
+            if (isStale) {
+                ForgetStale(view);
+            }
         } catch (const std::bad_alloc&) {
             // The change stands and is recorded first; the editing call
-            // then reports the failure, and the views are reset.
+            // then reports the failure. The view may be half-way through
+            // its own figures: it starts afresh at once, before it hears of
+            // anything else, and when even that fails it hears nothing more
+            // until a reset gets through.
             notifyFailed_ = true;
+            try {
+                view->OnTextChanged(nullptr, nullptr, HINT_RESET, -1);
+                if (isStale) {
+                    ForgetStale(view);
+                }
+            } catch (const std::bad_alloc&) {
+                if (!isStale) {
+                    staleViews_.push_back(view);  // room kept by AttachView
+                }
+            }
         }
     }
 }
@@ -119,7 +150,7 @@ void CTextBuffer::ThrowIfNotifyFailed() {
 }
 
 void CTextBuffer::ResetViewsIfNotifyFailed() {
-    if (std::exchange(notifyFailed_, false))
+    if (std::exchange(notifyFailed_, false) || !staleViews_.empty())
         NotifyViews(nullptr, nullptr, HINT_RESET, -1);
 }
 

@@ -213,6 +213,7 @@ class CTextBuffer {
     // the views instead.
     void ThrowIfNotifyFailed();
     void ResetViewsIfNotifyFailed();
+    void ForgetStale(CTextBufferView* view);
     // Room for `count` more records, so recording a change made never fails.
     void ReserveUndoRecords(std::size_t count);
     void ApplyModifiedRule();
@@ -238,6 +239,9 @@ class CTextBuffer {
     bool inUndoGroup_ = false;
     bool groupStartPending_ = false;
     bool notifyFailed_ = false;
+    // Views whose reset after running out of memory failed too: they are
+    // told nothing but the next reset.
+    std::vector<CTextBufferView*> staleViews_;
     std::uint64_t trimmed_ = 0;       // records ever trimmed from the front
     bool groupApart_ = false;         // the newest group takes no merging records
     std::size_t lastGroupStart_ = 0;  // index of the newest record that starts a group

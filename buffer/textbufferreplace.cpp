@@ -1,6 +1,7 @@
 // CTextBuffer: many replacements within one line as one change.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "buffer/textbuffer.h"
@@ -27,15 +28,13 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     const auto newLength = static_cast<std::int32_t>(with.size());
     const std::int32_t first = starts.front();
     const std::int32_t lastEnd = starts.back() + length;
-    // A single-byte line is read through a widened copy; the replaced line
-    // goes to storage of units of its own.
+    // A single-byte line is read through a widened copy.
     static thread_local std::u16string wide;
     const char16_t* chars = LineTextIn(line, wide).data();
 
-    // The line from the first range on, rebuilt in one pass, in storage kept
-    // from line to line.
+    // The new line, rebuilt in one pass, in storage kept from line to line.
     static thread_local std::u16string rebuilt;
-    rebuilt.clear();
+    rebuilt.assign(chars, static_cast<std::size_t>(first));
     for (std::size_t i = 0; i < starts.size(); ++i) {
         rebuilt.append(with);
         const std::int32_t end = starts[i] + length;
@@ -44,11 +43,10 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     }
     rebuilt.append(chars + lastEnd, chars + lineLength);
     // Everything that allocates comes first, so that out of memory leaves the
-    // line and the history as they were: room for the record and for the
-    // line (which may move it, so its units are read again after).
+    // line and the history as they were: room for the record, and the new
+    // text, kept as compactly as a loaded line (a Replace All makes many).
     ReserveUndoRecords(1);
-    lines_.ReserveText(lines_[line], std::int64_t{first} + std::int64_t(rebuilt.size()));
-    chars = lines_[line].Units();
+    LineRecord made = lines_.Prepare(rebuilt.data(), static_cast<std::int32_t>(rebuilt.size()));
     // Recorded as what was replaced where: undo and redo then cost one pass
     // over each line, however many ranges it had, and a Replace All's
     // history costs about what it changed.
@@ -56,13 +54,19 @@ bool CTextBuffer::ReplaceInLine(CTextBufferView* sourceView, int line,
     if (ownGroup) {
         OpenUndoGroup(false);
     }
-    RecordReplacement(line, starts, length, with, chars);
+    try {
+        RecordReplacement(line, starts, length, with, chars);
+    } catch (...) {
+        lines_.Discard(made);
+        if (ownGroup) {
+            CloseUndoGroup();
+        }
+        throw;
+    }
     if (ownGroup) {
         CloseUndoGroup();
     }
-    LineRecord& record = lines_[line];
-    record.Length = first;
-    lines_.AppendText(record, rebuilt.data(), static_cast<std::int32_t>(rebuilt.size()));
+    lines_.Install(lines_[line], made);
     if (rebuilt.capacity() > (std::size_t{1} << 20)) {
         std::u16string().swap(rebuilt);  // a long line's storage is not kept
     }
@@ -211,27 +215,48 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
             }
         }
     };
-    // Every allocation comes before the first line changes, so that out of
-    // memory leaves all of them as they were: room for the longest rebuilt
-    // part, and each line's room for its new length.
-    std::size_t most = 0;
-    eachLine([&](std::size_t at, std::int32_t) {
+    // The texts the ranges become, as one run for `with` or the replaced
+    // texts: a single-byte line stays one when they are all below 0x80.
+    const std::u16string_view toTexts =
+        undo ? std::u16string_view(r.Text).substr(static_cast<std::size_t>(newLength)) : with;
+    const bool toSingleByte = LineArray::AllBelow80(toTexts.data(), toTexts.size());
+    const std::int32_t toLength = undo ? length : newLength;
+    // Where the line whose count stands at data[at] stands now, and its new length.
+    struct Span {
+        std::int32_t from, oldEnd, newEnd, newLength;
+    };
+    const auto spanOf = [&](std::size_t at) {
         const std::int32_t count = data[at];
-        const int line = data[at + 1];
-        const std::int64_t now = lines_[line].Length;
-        const std::int64_t grown = now + std::int64_t{count} * (undo ? -delta : delta);
-        most = std::max(most, static_cast<std::size_t>(grown));
-        lines_.ReserveText(lines_[line], std::max(now, grown));
-    });
-    std::u16string rebuilt;
-    rebuilt.reserve(most);
-    std::vector<Piece> piece(1);
-    eachLine([&](std::size_t at, std::int32_t first) {
-        const std::int32_t count = data[at];
-        const int line = data[at + 1];
         const std::int32_t* starts = data.data() + at + 2;
-        auto now = [&](std::int32_t i) { return undo ? starts[i] + i * delta : starts[i]; };
-        const char16_t* chars = lines_[line].Units();
+        const std::int32_t shift = undo ? delta : 0;
+        const std::int32_t from = starts[0];
+        const std::int32_t oldEnd = starts[count - 1] + (count - 1) * shift + nowLength;
+        const std::int32_t newEnd = oldEnd + count * (toLength - nowLength);
+        return Span{from, oldEnd, newEnd, lines_[data[at + 1]].Length + newEnd - oldEnd};
+    };
+    // A line is rewritten where it stands when its new text fits there (a
+    // Replace All undone that had made the lines longer); any other gets a
+    // new text made before the first line changes, so that out of memory
+    // leaves every line as it was. The lines of a record made in one pass
+    // are in order; should one come twice, each is done in turn.
+    bool ordered = true;
+    for (std::size_t at = kHeader, next = 0; ordered && at < data.size();
+         at += static_cast<std::size_t>(data[at]) + 3) {
+        ordered = data[at + 1] >= static_cast<std::int32_t>(next);
+        next = static_cast<std::size_t>(data[at + 1]) + 1;
+    }
+    const auto fits = [&](const LineRecord& line, std::int32_t newLine) {
+        const std::int32_t room = line.Pooled || line.SingleByte ? line.Length : line.Capacity;
+        return newLine <= room && (!line.SingleByte || toSingleByte);
+    };
+    std::u16string scratch;
+    std::u16string rebuilt;
+    // The new text of a line, from its first range to its end.
+    const auto rebuild = [&](std::size_t at, std::int32_t first) {
+        const std::int32_t count = data[at];
+        const std::int32_t* starts = data.data() + at + 2;
+        const std::u16string_view chars = LineTextIn(data[at + 1], scratch);
+        const auto now = [&](std::int32_t i) { return undo ? starts[i] + i * delta : starts[i]; };
         rebuilt.clear();
         for (std::int32_t i = 0; i < count; ++i) {
             if (!undo) {
@@ -243,19 +268,87 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
                     static_cast<std::size_t>(newLength) + k * static_cast<std::size_t>(length),
                     static_cast<std::size_t>(length));
             }
-            if (i + 1 < count) {
-                rebuilt.append(chars + now(i) + nowLength, chars + now(i + 1));
-            }
+            const auto end = static_cast<std::size_t>(
+                i + 1 < count ? now(i + 1) : static_cast<std::int32_t>(chars.size()));
+            rebuilt.append(chars.substr(static_cast<std::size_t>(now(i) + nowLength),
+                                        end - static_cast<std::size_t>(now(i) + nowLength)));
         }
-        const std::int32_t from = now(0);
-        DeleteRaw(nullptr, line, from, line, now(count - 1) + nowLength);
-        int endLine = 0;
-        int endChar = 0;
-        piece[0] = {0, static_cast<std::int32_t>(rebuilt.size())};
-        InsertPieces(nullptr, line, from, rebuilt, piece, endLine, endChar);
-        // Where the caret went when each line was its own deletion and
-        // insertion: after the last old range of the first line (undo), after
-        // the last new range of the last line (redo).
-        caret = {undo ? starts[count - 1] + length : endChar, line};
-    });
+    };
+    std::vector<LineRecord> made;
+    // The scratch texts get their room here too, so that nothing is asked
+    // for once the lines change.
+    std::size_t mostRebuilt = 0;
+    std::size_t mostRead = 0;
+    const auto prepare = [&](std::size_t at, std::int32_t first) {
+        const Span span = spanOf(at);
+        const LineRecord& line = lines_[data[at + 1]];
+        mostRebuilt = std::max(mostRebuilt, static_cast<std::size_t>(span.newLength));
+        mostRead = std::max(mostRead, static_cast<std::size_t>(line.SingleByte ? line.Length : 0));
+        if (fits(line, span.newLength)) {
+            return;
+        }
+        rebuild(at, first);
+        const std::u16string_view before = LineTextIn(data[at + 1], scratch);
+        rebuilt.insert(0, before.substr(0, static_cast<std::size_t>(span.from)));
+        made.push_back(lines_.Prepare(rebuilt.data(), span.newLength));
+    };
+    std::size_t next = 0;
+    const auto apply = [&](std::size_t at, std::int32_t first) {
+        const std::int32_t count = data[at];
+        const int line = data[at + 1];
+        const std::int32_t* starts = data.data() + at + 2;
+        const Span span = spanOf(at);
+        LineRecord& target = lines_[line];
+        if (fits(target, span.newLength)) {
+            // In place: the units (or bytes) from the first range on.
+            rebuild(at, first);
+            if (target.SingleByte) {
+                char* bytes = static_cast<char*>(target.Data) + span.from;
+                for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+                    bytes[i] = static_cast<char>(rebuilt[i]);
+                }
+            } else {
+                std::memcpy(target.Units() + span.from, rebuilt.data(),
+                            rebuilt.size() * sizeof(char16_t));
+            }
+            target.Length = span.newLength;
+        } else {
+            lines_.Install(target, made[next++]);
+        }
+        // The same two announcements as a deletion and an insertion of the
+        // ranges; the caret where they would leave it: after the last old
+        // range of the first line (undo), after the last new range of the
+        // last line (redo).
+        const DeletionContext removed({span.from, line}, {span.oldEnd, line});
+        NotifyViews(nullptr, &removed, HINT_LENGTHS | HINT_SINGLELINE, line);
+        const InsertionContext added({span.from, line}, {span.newEnd, line});
+        NotifyViews(nullptr, &added, HINT_LENGTHS | HINT_SINGLELINE, line);
+        caret = {undo ? starts[count - 1] + length : span.newEnd, line};
+    };
+    const auto prepareAll = [&](const auto& each) {
+        try {
+            each();
+            rebuilt.reserve(mostRebuilt);
+            scratch.reserve(mostRead);
+        } catch (...) {
+            for (LineRecord& text : made) {
+                lines_.Discard(text);
+            }
+            throw;
+        }
+    };
+    if (ordered) {
+        prepareAll([&] { eachLine(prepare); });
+        eachLine(apply);
+    } else {
+        eachLine([&](std::size_t at, std::int32_t first) {
+            made.clear();
+            next = 0;
+            prepareAll([&] { prepare(at, first); });
+            apply(at, first);
+        });
+    }
+    if (!modified_) {
+        SetModifiedState(true);
+    }
 }

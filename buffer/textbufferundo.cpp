@@ -102,30 +102,41 @@ bool CTextBuffer::UndoStep(TextPos& caret) {
     if (readOnly_ || undoPosition_ <= 0) {
         return false;
     }
+    // Out of memory part-way (the records done so far stay done, and are
+    // counted): the modified mark follows them, and a view that missed a
+    // change starts afresh.
+    const auto settle = [this] {
+        ApplyModifiedRule();
+        ResetViewsIfNotifyFailed();
+    };
     bool groupStart = false;
-    do {
-        // Counted back once the record is undone: a record that ran out of
-        // memory is still the one to undo next.
-        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_ - 1)];
-        if (r.Kind & UNDO_REPLACEMENT) {
-            ApplyReplacement(r, true, caret);
-        } else if (r.Kind & UNDO_INSERTION) {
-            DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
-            caret = r.Start;
-        } else {
-            // Put back exactly the recorded line breaks; the text itself may
-            // hold CR characters that were never breaks.
-            int endLine = 0;
-            int endChar = 0;
-            InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text, PiecesAt(r.Breaks, r.Text.size()),
-                         endLine, endChar);
-            caret = (r.Kind & UNDO_CARET_BEFORE) != 0 ? r.Start : r.End;
-        }
-        groupStart = (r.Kind & UNDO_GROUP_START) != 0;
-        --undoPosition_;
-    } while (!groupStart && undoPosition_ > 0);
-    ApplyModifiedRule();
-    ResetViewsIfNotifyFailed();
+    try {
+        do {
+            // Counted back once the record is undone: a record that ran out of
+            // memory is still the one to undo next.
+            const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_ - 1)];
+            if (r.Kind & UNDO_REPLACEMENT) {
+                ApplyReplacement(r, true, caret);
+            } else if (r.Kind & UNDO_INSERTION) {
+                DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
+                caret = r.Start;
+            } else {
+                // Put back exactly the recorded line breaks; the text itself may
+                // hold CR characters that were never breaks.
+                int endLine = 0;
+                int endChar = 0;
+                InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text,
+                             PiecesAt(r.Breaks, r.Text.size()), endLine, endChar);
+                caret = (r.Kind & UNDO_CARET_BEFORE) != 0 ? r.Start : r.End;
+            }
+            groupStart = (r.Kind & UNDO_GROUP_START) != 0;
+            --undoPosition_;
+        } while (!groupStart && undoPosition_ > 0);
+    } catch (...) {
+        settle();
+        throw;
+    }
+    settle();
     return true;
 }
 
@@ -134,29 +145,37 @@ bool CTextBuffer::RedoStep(TextPos& caret) {
     if (readOnly_ || undoPosition_ >= count) {
         return false;
     }
-    do {
-        const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
-        if (r.Kind & UNDO_REPLACEMENT) {
-            ApplyReplacement(r, false, caret);
-        } else if (r.Kind & UNDO_INSERTION) {
-            int endLine = 0;
-            int endChar = 0;
-            if (r.Kind & UNDO_KEEPS_BREAKS) {
-                InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text,
-                             PiecesAt(r.Breaks, r.Text.size()), endLine, endChar);
+    const auto settle = [this] {
+        ApplyModifiedRule();
+        ResetViewsIfNotifyFailed();
+    };
+    try {
+        do {
+            const UndoRecord& r = undoRecords_[static_cast<std::size_t>(undoPosition_)];
+            if (r.Kind & UNDO_REPLACEMENT) {
+                ApplyReplacement(r, false, caret);
+            } else if (r.Kind & UNDO_INSERTION) {
+                int endLine = 0;
+                int endChar = 0;
+                if (r.Kind & UNDO_KEEPS_BREAKS) {
+                    InsertPieces(nullptr, r.Start.y, r.Start.x, r.Text,
+                                 PiecesAt(r.Breaks, r.Text.size()), endLine, endChar);
+                } else {
+                    InsertRaw(nullptr, r.Start.y, r.Start.x, r.Text, endLine, endChar);
+                }
+                caret = r.End;
             } else {
-                InsertRaw(nullptr, r.Start.y, r.Start.x, r.Text, endLine, endChar);
+                DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
+                caret = r.Start;
             }
-            caret = r.End;
-        } else {
-            DeleteRaw(nullptr, r.Start.y, r.Start.x, r.End.y, r.End.x);
-            caret = r.Start;
-        }
-        ++undoPosition_;
-    } while (undoPosition_ < count &&
-             !(undoRecords_[static_cast<std::size_t>(undoPosition_)].Kind & UNDO_GROUP_START));
-    ApplyModifiedRule();
-    ResetViewsIfNotifyFailed();
+            ++undoPosition_;
+        } while (undoPosition_ < count &&
+                 !(undoRecords_[static_cast<std::size_t>(undoPosition_)].Kind & UNDO_GROUP_START));
+    } catch (...) {
+        settle();  // as for undo
+        throw;
+    }
+    settle();
     return true;
 }
 

@@ -297,8 +297,14 @@ TEST_F(FileTest, SingleByteLinesReadEditAndSaveExactlyWhetherWidenedOrNot) {
             ASSERT_TRUE(buffer.DeleteRange(nullptr, 3, 2, 4, 199990));
             model[3] = model[3].substr(0, 2) + model[4].substr(199990);
             model.erase(model.begin() + 4);
+            // A line replaced whole is kept as compactly as a loaded one: in
+            // one byte a character while every character fits.
             ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 6, {0, 2}, 1, u"LA"));
             model[6] = u"LAaLAt";
+            EXPECT_TRUE(buffer.Line(6).SingleByte);
+            ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 1, {0}, 3, u"\u0103"));
+            model[1].replace(0, 3, u"\u0103");
+            EXPECT_FALSE(buffer.Line(1).SingleByte);
             ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 0, u"x\r\ny", endLine, endChar));
             model[0] = u"y" + model[0];
             model.insert(model.begin(), u"x");

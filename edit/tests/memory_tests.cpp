@@ -167,28 +167,37 @@ TEST_F(MemoryEditTest, ReplaceAllIsAllOrNothing) {
 }
 
 TEST_F(MemoryEditTest, UndoAndRedoTakeEachRecordWholeOrNotAtAll) {
-    // One group: an insertion that makes a line, then replacements that
-    // make that line outgrow its room. Redo makes the line again at its
-    // exact size, so the replacements have to ask for room as they are
-    // redone; undo of both lines' records goes last line first.
+    // One group: an insertion that makes two lines, then replacements that
+    // make both outgrow their room, kept as one record. Redo makes the
+    // lines again at their exact size, so the record has to ask for a new
+    // text for each line as it is redone (long lines of units: storage of
+    // their own each); undo goes last line first.
     SetText(u"ab\ncd");
+    const std::u16string e14(40000, u'e');
+    const std::u16string x28(80000, u'\u00e9');
+    std::vector<std::int32_t> starts;
+    for (std::int32_t at = 0; at < 40000; at += 2)
+        starts.push_back(at);
     // The text after each record of the group.
-    const std::u16string states[] = {u"ab\ncd", u"ab\neeeeeeeeeeeeee\ncd",
-                                     u"ab\nxxxxxxxxxxxxxxxxxxxxxxxxxxxx\ncd",
-                                     u"ab\nxxxxxxxxxxxxxxxxxxxxxxxxxxxx\nyd"};
+    const std::u16string states[] = {u"ab\ncd", u"ab\n" + e14 + u"\n" + e14 + u"\ncd",
+                                     u"ab\n" + x28 + u"\n" + x28 + u"\ncd",
+                                     u"ab\n" + x28 + u"\n" + x28 + u"\nyd"};
     int endLine = 0, endChar = 0;
     buffer.OpenUndoGroup(false);
-    ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 2, u"\r\neeeeeeeeeeeeee", endLine, endChar));
-    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 1, {0, 2, 4, 6, 8, 10, 12}, 2, u"xxxx"));
-    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 2, {0}, 1, u"y"));
+    ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 2, u"\r\n" + e14 + u"\r\n" + e14, endLine, endChar));
+    for (int line : {1, 2})
+        ASSERT_TRUE(buffer.ReplaceInLine(nullptr, line, starts, 2, u"\u00e9\u00e9\u00e9\u00e9"));
+    ASSERT_TRUE(buffer.ReplaceInLine(nullptr, 3, {0}, 1, u"y"));
     buffer.CloseUndoGroup();
     ASSERT_EQ(Text(), states[3]);
+    ASSERT_EQ(buffer.UndoRecords().size(), 3U);  // both lines' replacements are one record
     TextPos caret;
     ASSERT_TRUE(buffer.UndoStep(caret));
     ASSERT_EQ(Text(), states[0]);
     // Runs `step` with the n-th allocation failing, for n = 1, 2, ...: a
     // failure throws, and the text is then the state of the records done
     // so far; the step run again finishes the group.
+    int lastFailures = 0;
     auto failEach = [&](const std::function<bool(TextPos&)>& step, int to) {
         const int from = buffer.UndoPosition();
         int failures = 0;
@@ -221,9 +230,13 @@ TEST_F(MemoryEditTest, UndoAndRedoTakeEachRecordWholeOrNotAtAll) {
             ASSERT_EQ(buffer.UndoPosition(), from);
             ASSERT_LT(n, 10000);
         }
-        EXPECT_GT(failures, 2);
+        EXPECT_GT(failures, 0);  // the countdown reached into the step
+        lastFailures = failures;
     };
+    // Redo asks for the lines of the insertion and then for each replaced
+    // line's new text.
     failEach([&](TextPos& c) { return buffer.RedoStep(c); }, 3);
+    EXPECT_GE(lastFailures, 4);
     failEach([&](TextPos& c) { return buffer.UndoStep(c); }, 0);
 }
 
