@@ -214,7 +214,7 @@ LineRecord LineArray::Prepare(const char16_t* text, std::int32_t length) {
         made.Pooled = 1;
         return made;
     }
-    made.SingleByte = AllBelow80(text, n) ? 1 : 0;
+    made.SingleByte = n <= kMostSingleByte && AllBelow80(text, n) ? 1 : 0;
     const std::size_t bytes = made.SingleByte ? n : n * sizeof(char16_t);
     made.Pooled = bytes <= kPoolMaxLineBytes ? 1 : 0;
     if (made.Pooled) {

@@ -40,6 +40,11 @@ class LineArray {
     LineArray(const LineArray&) = delete;
     LineArray& operator=(const LineArray&) = delete;
 
+    // The longest single-byte line: a longer one is kept as units, since its
+    // first reader (the painting) would widen it anyway, and no reader's
+    // scratch copy of a line grows beyond this.
+    static constexpr std::size_t kMostSingleByte = std::size_t{1} << 18;
+
     // The smallest multiple of 16 strictly greater than n: even an empty line
     // owns 16 units, and typing rarely reallocates.
     static std::int32_t CapacityFor(std::int64_t n);

@@ -31,6 +31,7 @@ std::u16string_view CTextBuffer::LineTextIn(int line, std::u16string& scratch) c
     if (line < 0 || line >= lines_.Size()) {
         return {};
     }
+    // Only reads: the state pass calls this on several threads at once.
     const LineRecord& record = lines_[line];
     if (!record.SingleByte) {
         return {record.Units(), static_cast<std::size_t>(record.Length)};

@@ -45,6 +45,8 @@ class CTextBuffer {
     // The line's units without widening its storage: its own units, or a
     // single-byte line's characters widened into `scratch`. Valid until the
     // next change of the line or of scratch.
+    // Never changes the storage, so readers may call it on several threads
+    // at once.
     std::u16string_view LineTextIn(int line, std::u16string& scratch) const;
     std::u16string_view LineView(int line) const {
         return {LineText(line), static_cast<std::size_t>(LineLength(line))};

@@ -176,7 +176,9 @@ void StoreLine(LineArray& lines, std::vector<bool>& ascii, platform::CodePage pa
                const char* bytes, std::size_t count) {
     // The bytes are in the cache now; the views would read the units again.
     bool withoutTab = false;
-    if (AllAscii(bytes, count, withoutTab)) {
+    // (A very long line is kept as units from the start: its first reader
+    // would widen it anyway.)
+    if (AllAscii(bytes, count, withoutTab) && count <= LineArray::kMostSingleByte) {
         // Every code page reads a byte below 0x80 as that character: the
         // line is kept as its bytes.
         void* space = lines.PoolSpace(count, false);

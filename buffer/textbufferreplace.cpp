@@ -268,10 +268,11 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
                     static_cast<std::size_t>(newLength) + k * static_cast<std::size_t>(length),
                     static_cast<std::size_t>(length));
             }
-            const auto end = static_cast<std::size_t>(
-                i + 1 < count ? now(i + 1) : static_cast<std::int32_t>(chars.size()));
-            rebuilt.append(chars.substr(static_cast<std::size_t>(now(i) + nowLength),
-                                        end - static_cast<std::size_t>(now(i) + nowLength)));
+            const std::int32_t after = now(i) + nowLength;
+            const std::size_t end =
+                i + 1 < count ? static_cast<std::size_t>(now(i + 1)) : chars.size();
+            const auto begin = static_cast<std::size_t>(after);
+            rebuilt.append(chars.substr(begin, end - begin));
         }
     };
     std::vector<LineRecord> made;

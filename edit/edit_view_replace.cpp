@@ -133,11 +133,16 @@ bool CEditView::ReplaceInLines(std::u16string_view what, std::u16string_view wit
         const int n = LineLength(y);
         if (n - column < length)
             continue;
-        // Read without widening the line in the buffer: only the lines
-        // replaced in change.
-        const char16_t* text = LineTextIn(y, wide).data();
-        if (!matchCase) {
-            upper.assign(text, static_cast<std::size_t>(n));
+        // Read without widening the line in the buffer (only the lines
+        // replaced change); without the case, straight into the copy that
+        // is upper-cased.
+        const char16_t* text = nullptr;
+        if (matchCase) {
+            text = LineTextIn(y, wide).data();
+        } else {
+            const std::u16string_view line = LineTextIn(y, upper);
+            if (line.data() != upper.data())
+                upper.assign(line);
             for (char16_t& c : upper)
                 c = platform::ToUpper(c);
             text = upper.data();

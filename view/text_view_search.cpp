@@ -57,16 +57,21 @@ int CTextView::MatchInLine(int y, int x, int& length) {
         if (x >= n && !(length == 0 && x == n))
             return -1;
         // Read without widening the line in the buffer: a search goes
-        // through many lines once.
-        const char16_t* text = LineTextIn(y, SearchWide).data();
+        // through many lines once. Without the case, a line kept in one byte
+        // a character is widened straight into the copy that is upper-cased.
+        const char16_t* text = nullptr;
         if ((SearchFlags & SEARCH_MATCHCASE) == 0) {
             // Once per line, however many matches an upward search steps over.
             if (SearchLineY != y) {
-                SearchLine.assign(text, static_cast<std::size_t>(n));
+                const std::u16string_view line = LineTextIn(y, SearchLine);
+                if (line.data() != SearchLine.data())
+                    SearchLine.assign(line);
                 UpperCase(SearchLine);
                 SearchLineY = y;
             }
             text = SearchLine.data();
+        } else {
+            text = LineTextIn(y, SearchWide).data();
         }
         return FindInText(text, n, x, SearchPattern.data(), length, wholeWord);
     }
