@@ -291,7 +291,13 @@ void CTextBuffer::ApplyReplacement(const UndoRecord& r, bool undo, TextPos& care
         rebuild(at, first);
         const std::u16string_view before = LineTextIn(data[at + 1], scratch);
         rebuilt.insert(0, before.substr(0, static_cast<std::size_t>(span.from)));
-        made.push_back(lines_.Prepare(rebuilt.data(), span.newLength));
+        LineRecord text = lines_.Prepare(rebuilt.data(), span.newLength);
+        try {
+            made.push_back(text);
+        } catch (...) {
+            lines_.Discard(text);
+            throw;
+        }
     };
     std::size_t next = 0;
     const auto apply = [&](std::size_t at, std::int32_t first) {
